@@ -1,0 +1,175 @@
+#include "application.hpp"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "app_identity.hpp"
+#include "app_page.hpp"
+#include "asset_scheme_handler.hpp"
+#include "embedded_assets.hpp"
+#include "host_services.hpp"
+#include "main_window.hpp"
+#include "page_bridge.hpp"
+#include "print_commands.hpp"
+#include "settings_commands.hpp"
+#include "update/updater_config.hpp"
+#include "updater_service.hpp"
+
+namespace velkor {
+namespace {
+
+constexpr char kEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr char kEngineFlags[] =
+    "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --disable-gpu";
+constexpr std::size_t kContextStackSize = 8U << 20U;
+
+struct InjectedScript final {
+    QString name;
+    QString source;
+};
+
+QString readResource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing resource " + path.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+// Everything the page is served with; built once before the window exists.
+struct AppContext final {
+    std::vector<InjectedScript> scripts;
+    AssetTable table{kEmbeddedAssets};
+    std::unique_ptr<SecurityPolicy> policy;
+    std::unique_ptr<RequestResolver> resolver;
+};
+
+std::unique_ptr<AppContext> buildContext() {
+    auto context = std::make_unique<AppContext>();
+    // The bridge carries its own copy of the web channel client, private to its closure.
+    context->scripts = {
+        {"velkor-bridge", "(function () {\n" + readResource(":/qtwebchannel/qwebchannel.js") + "\n" +
+                              readResource(":/velkor/scripts/bridge.js") + "\n})();\n"},
+        {"velkor-external-links", readResource(":/velkor/scripts/external_links.js")},
+        {"velkor-notifications", readResource(":/velkor/scripts/notifications.js")},
+        {"velkor-drag-regions", readResource(":/velkor/scripts/drag_regions.js")},
+    };
+    std::vector<std::string> sources;
+    for (const auto& script : context->scripts) sources.push_back(script.source.toStdString());
+    context->policy = std::make_unique<SecurityPolicy>(sources);
+    context->resolver = std::make_unique<RequestResolver>(
+        context->table, *context->policy, PolicyDelivery::Meta,
+        [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+    return context;
+}
+
+// The context is built on its own thread with a large stack; start-up waits for it.
+std::unique_ptr<AppContext> buildContextOnThread(std::string& error) {
+    std::unique_ptr<AppContext> context;
+    QThread* thread = QThread::create([&] {
+        try {
+            context = buildContext();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    thread->setStackSize(kContextStackSize);
+    thread->start();
+    thread->wait();
+    delete thread;
+    return context;
+}
+
+void injectScripts(QWebEngineProfile& profile, const std::vector<InjectedScript>& scripts) {
+    for (const auto& s : scripts) {
+        QWebEngineScript script;
+        script.setName(s.name);
+        script.setSourceCode(s.source);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        profile.scripts()->insert(script);
+    }
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+    // 1. The engine's extra command-line arguments, replacing whatever the environment held.
+    if (::setenv(kEngineFlagsVariable, kEngineFlags, 1) != 0) {
+        std::fprintf(stderr, "failed to set environment variable `%s` to `%s`\n", kEngineFlagsVariable,
+                     kEngineFlags);
+        return 1;
+    }
+    // Chromium's sandbox cannot run as root; only then is it switched off.
+    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // Print lines to a closed pipe must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    registerAppScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())));
+    QApplication::setApplicationVersion(QString::fromUtf8(kAppVersion.data(), static_cast<int>(kAppVersion.size())));
+    QApplication::setDesktopFileName(QString::fromUtf8(kAppIdentifier.data(), static_cast<int>(kAppIdentifier.size())));
+
+    // 2-3. Host services in order (process control, external links, notifications, settings
+    // store, updater), then the print commands.
+    CommandRegistry registry([](std::function<void()> task) {
+        QThreadPool::globalInstance()->start(std::move(task));
+    });
+    UpdaterService updater(updaterConfig());
+    SettingsStore settings(SettingsStore::defaultDirectory());
+    registerProcessCommands(registry, updater);
+    registerExternalLinkCommand(registry);
+    registerNotificationCommand(registry);
+    registerSettingsCommands(registry, settings);
+    registerUpdateCommands(registry, updater);
+    registerPrintCommands(registry, STDOUT_FILENO);
+
+    // 4. The application context.
+    std::string contextError;
+    const auto context = buildContextOnThread(contextError);
+    if (!context) {
+        std::fprintf(stderr, "failed to build the application context: %s\n", contextError.c_str());
+        return 1;
+    }
+
+    // 5. The window and the event loop.
+    const QString storage = QString::fromStdString((settings.directory() / "webview").string());
+    QWebEngineProfile profile(QStringLiteral("velkor-one"));
+    profile.setPersistentStoragePath(storage);
+    profile.setCachePath(storage + "/cache");
+    AssetSchemeHandler schemeHandler(*context->resolver, &profile);
+    profile.installUrlSchemeHandler(kSchemeName, &schemeHandler);
+    injectScripts(profile, context->scripts);
+
+    PageBridge bridge(registry);
+    QWebChannel channel;
+    channel.registerObject(QStringLiteral("velkorHost"), &bridge);
+    auto* page = new AppPage(&profile);
+    page->setWebChannel(&channel);
+
+    MainWindow window(page);
+    registerWindowCommands(registry, window);
+    page->setParent(&window);
+    page->load(QUrl(QString::fromLatin1(kStartUrl)));
+    window.show();
+    window.activateWindow();
+
+    const int code = QApplication::exec();
+    return code;
+}
+
+}  // namespace velkor

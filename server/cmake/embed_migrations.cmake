@@ -1,0 +1,16 @@
+# Writes a C++ source holding every migration as (version, name, sql). File names are
+# NNNN_name.sql; the number is the schema version.
+set(body "")
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
+foreach(input ${INPUTS})
+  get_filename_component(file_name ${input} NAME_WE)
+  string(REGEX MATCH "^([0-9]+)_(.+)$" matched ${file_name})
+  if(NOT matched)
+    message(FATAL_ERROR "Migration ${input} is not named NNNN_name.sql")
+  endif()
+  math(EXPR version "${CMAKE_MATCH_1}")
+  file(READ ${input} sql)
+  string(APPEND body "    {${version}, \"${CMAKE_MATCH_2}\", R\"velkorsql(${sql})velkorsql\"},\n")
+endforeach()
+file(WRITE ${OUTPUT}.tmp "// Generated from server/migrations at build time.\n#include \"db/migrations.hpp\"\n\nnamespace velkor::db {\n\nconst std::vector<Migration>& builtin_migrations() {\n  static const std::vector<Migration> migrations{\n${body}  };\n  return migrations;\n}\n\n}  // namespace velkor::db\n")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

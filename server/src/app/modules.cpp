@@ -1,0 +1,23 @@
+#include "app/modules.hpp"
+
+#include "admin/admin_routes.hpp"
+#include "auth/auth_routes.hpp"
+#include "events/event_routes.hpp"
+#include "health/health_routes.hpp"
+#include "opd/opd_routes.hpp"
+#include "registration/registration_routes.hpp"
+
+namespace velkor {
+
+std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthService> auth) {
+  std::vector<Module> modules;
+  modules.push_back(health::make_health_module(app));
+  modules.push_back(auth::make_auth_module(std::move(auth)));
+  modules.push_back(admin::make_admin_module(app));
+  modules.push_back(events::make_events_module(app));
+  modules.push_back(registration::make_registration_module(app));
+  modules.push_back(opd::make_opd_module(app));
+  return modules;
+}
+
+}  // namespace velkor

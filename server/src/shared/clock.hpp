@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velkor::clock {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+std::int64_t now_seconds();
+// An instant in UTC, ISO 8601 with milliseconds and "Z".
+std::string iso_utc(TimePoint at);
+std::string now_iso();
+// The calendar date (YYYY-MM-DD) at `at` for a place `offset_minutes` east of UTC.
+std::string local_date(TimePoint at, int offset_minutes);
+// A calendar date moved by whole days.
+std::string add_days(const std::string& date, int days);
+// True for a real calendar date written YYYY-MM-DD.
+bool is_valid_date(const std::string& text);
+// Whole years from `dob` to `today` (both YYYY-MM-DD); none when dob is unreadable or later.
+std::optional<int> age_in_years(const std::string& dob, const std::string& today);
+
+}  // namespace velkor::clock

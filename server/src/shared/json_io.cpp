@@ -1,0 +1,48 @@
+#include "shared/json_io.hpp"
+
+#include "shared/http_error.hpp"
+
+namespace velkor {
+
+void send_json(httplib::Response& res, int status, const Json& body) {
+  res.status = status;
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+void send_data(httplib::Response& res, const Json& data, int status) {
+  send_json(res, status, Json{{"data", data}});
+}
+
+Json parse_body(const httplib::Request& req) {
+  Json body = Json::parse(req.body, nullptr, false);
+  if (body.is_discarded()) throw BadRequest("Request body is not valid JSON");
+  return body;
+}
+
+Json parse_object_body(const httplib::Request& req) {
+  Json body = parse_body(req);
+  if (!body.is_object()) throw BadRequest("Request body must be a JSON object");
+  return body;
+}
+
+std::optional<std::string> optional_text(const Json& body, const std::string& key) {
+  const auto it = body.find(key);
+  if (it == body.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw BadRequest("Field '" + key + "' must be text");
+  return it->get<std::string>();
+}
+
+std::string required_text(const Json& body, const std::string& key) {
+  auto value = optional_text(body, key);
+  if (!value || value->find_first_not_of(" \t\r\n") == std::string::npos) {
+    throw BadRequest("Field '" + key + "' is required");
+  }
+  return *value;
+}
+
+std::optional<std::string> query_param(const httplib::Request& req, const std::string& name) {
+  if (!req.has_param(name)) return std::nullopt;
+  return req.get_param_value(name);
+}
+
+}  // namespace velkor

@@ -1,0 +1,20 @@
+export interface VlMenuItem {
+  id?: string
+  label?: string
+  /** Icon-font class or a custom icon name (see icons.ts). */
+  icon?: string
+  separator?: boolean
+  disabled?: boolean
+  command?: () => void
+}
+
+export interface VlMenuDef {
+  id: string
+  label: string
+  icon?: string
+  /** Tooltip/accessible name, used when the bar shows icons only. */
+  title?: string
+  items: VlMenuItem[]
+  /** A plain action instead of a popup. */
+  command?: () => void
+}

@@ -1,0 +1,66 @@
+import { describe, expect, it } from 'vitest'
+import { formatDate, formatDateTime, formatMoney, formatMoneyIndian, parseMoney } from './format'
+
+describe('formatMoney', () => {
+  it.each([
+    [1234.5, '₹1234.50'],
+    [1234567.891, '₹1234567.89'],
+    ['1200.50', '₹1200.50'],
+    [' 99 ', '₹99.00'],
+    [0, '₹0.00'],
+    [1.005, '₹1.01'],
+    [-250.1, '₹-250.10'],
+    [-0.001, '₹0.00'],
+    ['abc', '₹0.00'],
+    ['12abc', '₹0.00'],
+    ['', '₹0.00'],
+    [null, '₹0.00'],
+    [undefined, '₹0.00'],
+    [Number.NaN, '₹0.00'],
+    [Number.POSITIVE_INFINITY, '₹0.00'],
+    [{}, '₹0.00'],
+  ])('%j → %s', (value, expected) => {
+    expect(formatMoney(value)).toBe(expected)
+  })
+
+  it('uses lakh and crore grouping in the Indian style', () => {
+    expect(formatMoneyIndian('12345678.5')).toBe('₹1,23,45,678.50')
+    expect(formatMoneyIndian(undefined)).toBe('₹0.00')
+  })
+})
+
+describe('parseMoney', () => {
+  it('turns decimal strings into numbers before arithmetic', () => {
+    expect(parseMoney('1200.50') + 300).toBe(1500.5)
+    expect(parseMoney('0x10')).toBe(0)
+    expect(parseMoney(true)).toBe(0)
+  })
+})
+
+describe('formatDate and formatDateTime', () => {
+  it.each([
+    ['', ''],
+    [null, ''],
+    [undefined, ''],
+    ['not a date', ''],
+  ])('%j gives an empty text', (value, expected) => {
+    expect(formatDate(value)).toBe(expected)
+    expect(formatDateTime(value)).toBe(expected)
+  })
+
+  it('writes two-digit day, short month and four-digit year', () => {
+    expect(formatDate('2026-03-05')).toBe('05 Mar 2026')
+    expect(formatDate(new Date(2026, 11, 31, 23, 59))).toBe('31 Dec 2026')
+  })
+
+  it('reads a calendar date as the local day, not UTC midnight', () => {
+    // In a zone west of UTC, new Date("2026-03-05") would be 4 March locally.
+    expect(formatDate('2026-03-05')).toContain('05 Mar')
+  })
+
+  it('shows date and time for an instant', () => {
+    const text = formatDateTime(new Date(2026, 2, 5, 14, 7))
+    expect(text).toMatch(/05-Mar-2026|5 Mar 2026/)
+    expect(text).toMatch(/2:07\s?pm/i)
+  })
+})

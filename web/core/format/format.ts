@@ -1,0 +1,65 @@
+import { parseLocalDate } from './dates'
+
+// Display formats shared by every screen. Dates that are plain calendar dates ("2026-03-05") are
+// read as local dates, never as UTC midnight, so they show the same day everywhere.
+
+type DateInput = string | number | Date | null | undefined
+
+const dateFormat = new Intl.DateTimeFormat('en-IN', {
+  day: '2-digit',
+  month: 'short',
+  year: 'numeric',
+})
+const dateTimeFormat = new Intl.DateTimeFormat('en-IN', { dateStyle: 'medium', timeStyle: 'short' })
+const indianCurrency = new Intl.NumberFormat('en-IN', { style: 'currency', currency: 'INR' })
+
+function toDate(value: DateInput): Date | null {
+  if (value === null || value === undefined || value === '') return null
+  const date =
+    value instanceof Date
+      ? value
+      : typeof value === 'string'
+        ? (parseLocalDate(value) ?? new Date(value))
+        : new Date(value)
+  return Number.isNaN(date.getTime()) ? null : date
+}
+
+/** "05 Mar 2026"; empty for no value or an unreadable one. */
+export function formatDate(value: DateInput): string {
+  const date = toDate(value)
+  return date ? dateFormat.format(date) : ''
+}
+
+/** Medium date and short time in the en-IN style; empty for no value or an unreadable one. */
+export function formatDateTime(value: DateInput): string {
+  const date = toDate(value)
+  return date ? dateTimeFormat.format(date) : ''
+}
+
+const DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/
+
+/** An amount sent as a number or a decimal text; a missing or unreadable amount is 0. */
+export function parseMoney(value: unknown): number {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : 0
+  if (typeof value === 'string') {
+    const text = value.trim()
+    return DECIMAL.test(text) ? Number(text) : 0
+  }
+  return 0
+}
+
+/** Rounds to paise, half away from zero, without binary surprises (1.005 → 1.01). */
+export function roundMoney(value: number): number {
+  const rounded = Math.sign(value) * Number(`${Math.round(Number(`${Math.abs(value)}e2`))}e-2`)
+  return rounded === 0 ? 0 : rounded
+}
+
+/** "₹1234.50": two decimals, no grouping, no space. */
+export function formatMoney(value: unknown): string {
+  return `₹${roundMoney(parseMoney(value)).toFixed(2)}`
+}
+
+/** Indian English currency style: "₹1,23,456.50" (lakh and crore grouping). */
+export function formatMoneyIndian(value: unknown): string {
+  return indianCurrency.format(roundMoney(parseMoney(value)))
+}

@@ -1,0 +1,55 @@
+import { nextTick, type Component } from 'vue'
+import { getRouter } from '@/core/router/instance'
+import { useModuleTabs } from '@/core/tabs/module-tabs'
+import type { Loader, NavOptions } from './define'
+import { findModule } from './registry'
+
+async function load(loader: Loader): Promise<Component> {
+  const loaded = await loader()
+  return (loaded as { default?: Component }).default ?? (loaded as Component)
+}
+
+async function loadPanel(panel: Loader | null | undefined) {
+  return panel ? load(panel) : panel
+}
+
+/**
+ * The module navigator: goes to the module's page and opens the target's screen as a tab there.
+ * An unknown target only switches to the page; a module that is not installed only logs.
+ */
+export async function navigateTo(
+  module: string,
+  target: string,
+  options: NavOptions = {},
+): Promise<void> {
+  const descriptor = findModule(module)
+  if (!descriptor) {
+    console.warn(`[ModuleNavigator] Navigation target module "${module}" not configured.`)
+    return
+  }
+  const router = getRouter()
+  const path = `/${module}`
+  await router.push(path)
+  await nextTick()
+  if (router.currentRoute.value.path !== path) return // turned away (signed out, no access)
+
+  const spec = descriptor.targets?.[target]
+  if (!spec) return
+  const [component, leftPanel, rightPanel] = await Promise.all([
+    load(spec.component),
+    loadPanel(spec.leftPanel),
+    loadPanel(spec.rightPanel),
+  ])
+  const id = typeof spec.tabId === 'function' ? spec.tabId(options) : spec.tabId
+  const label = typeof spec.label === 'function' ? spec.label(options) : spec.label
+  useModuleTabs(module).openTab({
+    id,
+    label,
+    component,
+    ...('leftPanel' in spec ? { leftPanel } : {}),
+    ...('rightPanel' in spec ? { rightPanel } : {}),
+    ...(spec.props ? { props: spec.props(options) } : {}),
+    ...(spec.icon ? { icon: spec.icon } : {}),
+    ...(spec.color ? { color: spec.color } : {}),
+  })
+}

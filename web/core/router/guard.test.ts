@@ -1,0 +1,134 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { createMemoryHistory, createRouter, type Router } from 'vue-router'
+import { useAuthStore } from '@/core/auth/store'
+import { defineModule } from '@/core/modules/define'
+import { fakeFetch, tokenExpiringIn } from '@/core/testing/fake-fetch'
+import { installFakeHost, removeFakeHost } from '@/core/testing/fake-host'
+import { freshPage, storeSession } from '@/core/testing/setup'
+import { sessionGuard } from './guard'
+import { buildRoutes } from './routes'
+
+// The real frames and screens are not needed to test where navigations land.
+vi.mock('@/core/layouts/AuthLayout.vue', () => ({ default: { render: () => null } }))
+vi.mock('@/core/layouts/AppLayout.vue', () => ({ default: { render: () => null } }))
+vi.mock('@/core/views/ErrorView.vue', () => ({ default: { render: () => null } }))
+vi.mock('@/core/views/LoginView.vue', () => ({ default: { render: () => null } }))
+vi.mock('@/core/views/ServerSetupView.vue', () => ({ default: { render: () => null } }))
+
+const Screen = { render: () => null }
+const modules = [
+  defineModule({
+    id: 'reception',
+    routes: [
+      { path: '/reception', component: Screen },
+      { path: '/patients', redirect: '/patients/home' },
+      { path: '/patients/home', name: 'PatientsHome', component: Screen },
+      { path: '/patients/:id', name: 'PatientProfile', component: Screen },
+    ],
+  }),
+  defineModule({
+    id: 'admin',
+    adminFrame: async () => Screen,
+    adminRoutes: [
+      { path: 'system/users', component: Screen },
+      { path: 'dashboard', component: Screen },
+    ],
+  }),
+]
+
+function makeRouter(): Router {
+  const router = createRouter({ history: createMemoryHistory(), routes: buildRoutes(modules) })
+  router.beforeEach((to) => sessionGuard(to))
+  return router
+}
+
+async function land(path: string): Promise<string> {
+  const router = makeRouter()
+  await router.push(path)
+  return router.currentRoute.value.fullPath
+}
+
+const valid = () => tokenExpiringIn(3600)
+const expired = () => tokenExpiringIn(-60)
+
+beforeEach(() => {
+  freshPage()
+  vi.spyOn(console, 'error').mockImplementation(() => {})
+})
+afterEach(removeFakeHost)
+
+describe('guard in an ordinary browser', () => {
+  it.each([
+    // [case, stored session, target, expected landing]
+    ['/ with a session', 'valid', '/', '/reception'],
+    ['/ without a session', 'none', '/', '/login'],
+    ['/home with a session', 'valid', '/home', '/reception'],
+    ['/home signed out', 'none', '/home', '/login'],
+    ['signed-in user opening /login', 'valid', '/login', '/reception'],
+    ['sign-in required, signed out', 'none', '/reception', '/login'],
+    ['/patients/ alone', 'valid', '/patients', '/patients/home'],
+    ['a patient profile', 'valid', '/patients/p-42', '/patients/p-42'],
+    ['/setup goes through (the screen itself leaves the browser)', 'none', '/setup', '/setup'],
+    ['an unknown path', 'none', '/no/such/screen', '/no/such/screen'],
+    ['/error keeps its query', 'none', '/error?msg=x', '/error?msg=x'],
+  ])('%s', async (_, session, target, expected) => {
+    if (session === 'valid') storeSession(valid(), 'r', { role: 'RECEPTIONIST' })
+    expect(await land(target)).toBe(expected)
+  })
+
+  it('signs out a stored but expired session (telling the server) and shows /login', async () => {
+    storeSession(expired(), 'r', { role: 'DOCTOR' })
+    const { callsTo } = fakeFetch({ 'DELETE /auth/sessions': { status: 204 } })
+    expect(await land('/reception')).toBe('/login')
+    expect(callsTo('DELETE /auth/sessions')).toHaveLength(1)
+    expect(localStorage.getItem('velkor_token')).toBeNull()
+  })
+
+  it.each([
+    ['NURSE', '/reception'],
+    ['ADMIN', '/admin/system/users'],
+  ])('administration area for %s lands on %s', async (role, expected) => {
+    storeSession(valid(), 'r', { role })
+    expect(await land('/admin/system/users')).toBe(expected)
+  })
+
+  it('turns a visitor without a session away from the administration area to /login', async () => {
+    expect(await land('/admin/system/users')).toBe('/login')
+  })
+
+  it('never reads the settings store outside the host', async () => {
+    storeSession(valid(), 'r')
+    fakeFetch({})
+    expect(await land('/reception')).toBe('/reception')
+  })
+})
+
+describe('guard inside the host', () => {
+  it.each(['/login', '/error', '/reception', '/', '/admin/dashboard'])(
+    'without a stored address %s leads to /setup and drops the session silently',
+    async (target) => {
+      installFakeHost({ serverUrl: null })
+      storeSession(valid(), 'r', { role: 'ADMIN' })
+      fakeFetch({}) // the server is not told
+      expect(await land(target)).toBe('/setup')
+      expect(localStorage.getItem('velkor_token')).toBeNull()
+      expect(localStorage.getItem('velkor_user')).toBeNull()
+      expect(useAuthStore().token).toBeNull()
+    },
+  )
+
+  it('treats an unreadable store as no address', async () => {
+    installFakeHost({ failSettings: true })
+    expect(await land('/login')).toBe('/setup')
+    expect(console.error).toHaveBeenCalledWith(
+      '[Velkor] Could not read server URL from store:',
+      expect.any(Error),
+    )
+  })
+
+  it('with a stored address follows the browser rules', async () => {
+    installFakeHost({ serverUrl: 'http://10.0.0.5:3700' })
+    storeSession(valid(), 'r', { role: 'NURSE' })
+    expect(await land('/login')).toBe('/reception')
+  })
+})

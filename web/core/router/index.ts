@@ -1,0 +1,47 @@
+import {
+  createRouter,
+  createWebHistory,
+  type RouteLocationNormalized,
+  type Router,
+  type RouterHistory,
+} from 'vue-router'
+import type { Role } from '@/core/auth/types'
+import { modules } from '@/core/modules/registry'
+import { loadPage } from '@/core/startup/page'
+import { sessionGuard } from './guard'
+import { setRouter } from './instance'
+import { buildRoutes } from './routes'
+
+declare module 'vue-router' {
+  interface RouteMeta {
+    requiresAuth?: boolean
+    roles?: Role[]
+  }
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error)
+}
+
+/** A screen that cannot be loaded or a guard that throws lands on the error screen. */
+export function handleNavigationError(
+  router: Router,
+  error: unknown,
+  to: RouteLocationNormalized | undefined,
+): void {
+  console.error('[Velkor Router] Navigation error:', error)
+  const msg = messageOf(error)
+  const code = to?.fullPath || 'unknown'
+  if (to?.name === 'AppError' || to?.name === 'NotFound') return
+  router.push({ name: 'AppError', query: { msg, code } }).catch(() => {
+    loadPage(`/error?msg=${encodeURIComponent(msg)}&code=${encodeURIComponent(code)}`)
+  })
+}
+
+export function createAppRouter(history: RouterHistory = createWebHistory()): Router {
+  const router = createRouter({ history, routes: buildRoutes(modules()) })
+  router.beforeEach((to) => sessionGuard(to))
+  router.onError((error, to) => handleNavigationError(router, error, to))
+  setRouter(router)
+  return router
+}

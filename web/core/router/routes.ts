@@ -1,0 +1,53 @@
+import type { RouteRecordRaw } from 'vue-router'
+import type { ModuleDescriptor } from '@/core/modules/define'
+import { adminOnly, rolesOnly } from './guard'
+
+const AuthLayout = () => import('@/core/layouts/AuthLayout.vue')
+const AppLayout = () => import('@/core/layouts/AppLayout.vue')
+const ErrorView = () => import('@/core/views/ErrorView.vue')
+
+function withRoles(routes: RouteRecordRaw[], module: ModuleDescriptor): RouteRecordRaw[] {
+  if (!module.roles) return routes
+  return routes.map((route) => ({
+    ...route,
+    meta: { ...route.meta, roles: module.roles },
+    beforeEnter: rolesOnly,
+  })) as RouteRecordRaw[]
+}
+
+/** The route table: core's screens plus every discovered module's routes. */
+export function buildRoutes(modules: readonly ModuleDescriptor[]): RouteRecordRaw[] {
+  const appRoutes = modules.flatMap((m) => withRoles(m.routes ?? [], m))
+  const adminRoutes = modules.flatMap((m) => m.adminRoutes ?? [])
+  const adminFrame = modules.find((m) => m.adminFrame)?.adminFrame
+
+  const routes: RouteRecordRaw[] = [
+    {
+      path: '/',
+      component: AuthLayout,
+      children: [
+        { path: '/login', name: 'Login', component: () => import('@/core/views/LoginView.vue') },
+        {
+          path: '/setup',
+          name: 'ServerSetup',
+          component: () => import('@/core/views/ServerSetupView.vue'),
+        },
+      ],
+    },
+    { path: '/', component: AppLayout, meta: { requiresAuth: true }, children: appRoutes },
+    { path: '/home', redirect: '/reception' },
+  ]
+  if (adminRoutes.length > 0) {
+    routes.push({
+      path: '/admin',
+      component: adminFrame ?? AppLayout,
+      beforeEnter: adminOnly,
+      children: [{ path: '', redirect: '/admin/dashboard' }, ...adminRoutes],
+    })
+  }
+  routes.push(
+    { path: '/error', name: 'AppError', component: ErrorView },
+    { path: '/:pathMatch(.*)*', name: 'NotFound', component: ErrorView },
+  )
+  return routes
+}

@@ -1,0 +1,122 @@
+import { createPinia, setActivePinia } from 'pinia'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { flushPromises } from '@vue/test-utils'
+import { nextTick, ref } from 'vue'
+import { heldReply, installFakeFetch, reply } from '../testing/fake-fetch'
+import { useHistoryEditor } from './useHistoryEditor'
+import { usePatientProfile } from './usePatientProfile'
+
+const patient = (id: string, history: string | null = null) => ({
+  id,
+  mrn: `MRN-${id}`,
+  first_name: 'Asha',
+  last_name: 'Rao',
+  gender: 'Female',
+  past_medical_history: history,
+})
+const visit = {
+  id: 'e1',
+  type: 'OPD_VISIT',
+  event_date: '2026-03-01T10:00:00Z',
+  ref_id: 'General',
+  summary: 'Token #3',
+  status: 'WAITING',
+}
+
+beforeEach(() => {
+  localStorage.clear()
+  setActivePinia(createPinia())
+})
+
+describe('patient profile', () => {
+  it('shows the patient with no events when the timeline fails', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    installFakeFetch({
+      'GET /registration/patients/p1': reply({ data: patient('p1') }),
+      'GET /registration/patients/p1/timeline': { networkError: true },
+    })
+    const profile = usePatientProfile(ref('p1'))
+    expect(profile.loading.value).toBe(true)
+    await flushPromises()
+    expect(profile.loading.value).toBe(false)
+    expect(profile.patient.value?.mrn).toBe('MRN-p1')
+    expect(profile.events.value).toEqual([])
+  })
+
+  it('stays blank when the patient is refused, and logs it', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {})
+    installFakeFetch({
+      'GET /registration/patients/nope': reply({ error: 'Patient not found' }, 404),
+      'GET /registration/patients/nope/timeline': reply({ error: 'Patient not found' }, 404),
+    })
+    const profile = usePatientProfile(ref('nope'))
+    await flushPromises()
+    expect(profile.patient.value).toBeNull()
+    expect(error).toHaveBeenCalledWith('Error loading patient profile', expect.anything())
+  })
+
+  it('applies only the newest patient when the id changes during a load', async () => {
+    const slow = heldReply()
+    installFakeFetch({
+      'GET /registration/patients/a': slow.reply,
+      'GET /registration/patients/a/timeline': reply({ data: [visit] }),
+      'GET /registration/patients/b': reply({ data: patient('b') }),
+      'GET /registration/patients/b/timeline': reply({ data: [] }),
+    })
+    const id = ref('a')
+    const profile = usePatientProfile(id)
+    await nextTick()
+    id.value = 'b'
+    await flushPromises()
+    slow.release({ data: patient('a') })
+    await flushPromises()
+    expect(profile.patient.value?.id).toBe('b')
+    expect(profile.events.value).toEqual([])
+  })
+})
+
+describe('medical history editor', () => {
+  const PUT = 'PUT /registration/patients/p1'
+
+  it('saves the text and closes; a refusal or failure keeps the editor open with the text', async () => {
+    const net = installFakeFetch({
+      [PUT]: [
+        reply({ error: 'no' }, 400),
+        { networkError: true },
+        reply({ data: patient('p1', '') }),
+      ],
+    })
+    const current = ref(patient('p1', 'Asthma'))
+    const editor = useHistoryEditor(current)
+    editor.start()
+    expect(editor.text.value).toBe('Asthma')
+    editor.text.value = ''
+
+    await editor.save()
+    expect([editor.error.value, editor.editing.value, editor.text.value]).toEqual([
+      'Failed to save history.',
+      true,
+      '',
+    ])
+    await editor.save()
+    expect(editor.error.value).toBe('Network error.')
+    await editor.save()
+    expect([editor.error.value, editor.editing.value]).toEqual(['', false])
+    expect(current.value.past_medical_history).toBe('')
+    expect(net.sent.map((s) => s.body)).toEqual([
+      { past_medical_history: '' },
+      { past_medical_history: '' },
+      { past_medical_history: '' },
+    ])
+  })
+
+  it('discards the edit on cancel and starts again from the stored history', () => {
+    installFakeFetch({})
+    const editor = useHistoryEditor(ref(patient('p1', 'Asthma')))
+    editor.start()
+    editor.text.value = 'changed'
+    editor.cancel()
+    editor.start()
+    expect(editor.text.value).toBe('Asthma')
+  })
+})

@@ -1,0 +1,148 @@
+import { defineStore } from 'pinia'
+import { computed, ref } from 'vue'
+import { createLatest } from '@/core/format/latest'
+import { fetchFieldConfig, registerPatient, searchRegistry } from '../api'
+import type { FieldConfigEntry, FormSection, PatientSummary } from '../types'
+import {
+  buildRegistrationBody,
+  configMapFrom,
+  duplicateSearchText,
+  emptyRegistrationForm,
+  formProgress as progressOf,
+  isFieldRequired,
+  isFieldVisible,
+  isSectionShown as sectionShown,
+  missingRequiredText,
+  MSG_NETWORK,
+  MSG_REGISTER_FAILED,
+  refusalText,
+  registrationSteps,
+  sectionConfigs,
+  type ConfigMap,
+  type RegistrationForm,
+} from './registration-form'
+
+/** The registration form shared by the centre screen, the progress panel and the live preview. */
+export const useReceptionRegisterStore = defineStore('receptionRegister', () => {
+  // --- state
+  const form = ref<RegistrationForm>(emptyRegistrationForm())
+  const configMap = ref<ConfigMap>({})
+  const configLoading = ref(true)
+  const emergencyWalkin = ref(false)
+  const submitError = ref('')
+  const submitting = ref(false)
+  const submitSuccess = ref(false)
+  const newPatientId = ref('')
+  const newPatientMrn = ref('')
+  const duplicateWarning = ref<PatientSummary | null>(null)
+  const duplicateLookup = createLatest()
+
+  // --- computed
+  const formProgress = computed(() => progressOf(form.value))
+  const steps = computed(() => registrationSteps(form.value, submitError.value))
+
+  // --- actions
+  function isVisible(key: string): boolean {
+    return isFieldVisible(configMap.value, emergencyWalkin.value, key)
+  }
+
+  function isRequired(key: string): boolean {
+    return isFieldRequired(configMap.value, key)
+  }
+
+  function getSectionConfigs(section: FormSection): FieldConfigEntry[] {
+    return sectionConfigs(configMap.value, section)
+  }
+
+  function isSectionShown(section: FormSection): boolean {
+    return sectionShown(configMap.value, emergencyWalkin.value, section)
+  }
+
+  /** A failed load keeps the configuration of the last good one (or none: defaults). */
+  async function loadConfig() {
+    configLoading.value = true
+    try {
+      const answer = await fetchFieldConfig()
+      const entries = answer.body?.data
+      if (!answer.ok || !Array.isArray(entries)) throw new Error(`HTTP ${answer.status}`)
+      configMap.value = configMapFrom(entries)
+    } catch (error) {
+      console.error('Failed to load field config', error)
+    } finally {
+      configLoading.value = false
+    }
+  }
+
+  /** Looks for an existing patient with the typed names; never blocks registration. */
+  async function checkDuplicates() {
+    const q = duplicateSearchText(form.value.first_name, form.value.last_name)
+    if (q === null) return
+    const ticket = duplicateLookup.begin()
+    try {
+      const answer = await searchRegistry(q, 1, ticket.signal)
+      if (!ticket.current || !answer.ok || !answer.body) return
+      duplicateWarning.value = answer.body.data?.[0] ?? null
+    } catch {
+      // The look-up is advisory; a failure leaves the warning as it was.
+    }
+  }
+
+  async function submitForm() {
+    if (submitting.value) return
+    submitError.value = missingRequiredText(form.value)
+    if (submitError.value) return
+    submitting.value = true
+    try {
+      const answer = await registerPatient(buildRegistrationBody(form.value))
+      const created = answer.body?.data
+      if (answer.ok && created?.id) {
+        newPatientId.value = String(created.id)
+        newPatientMrn.value = created.mrn ?? ''
+        submitSuccess.value = true
+      } else if (answer.ok) {
+        // A success without the new record cannot be confirmed: say so rather than claim it.
+        submitError.value = MSG_NETWORK
+      } else {
+        submitError.value = refusalText(answer.body, MSG_REGISTER_FAILED)
+      }
+    } catch {
+      submitError.value = MSG_NETWORK
+    } finally {
+      submitting.value = false
+    }
+  }
+
+  function resetForm() {
+    form.value = emptyRegistrationForm()
+    submitSuccess.value = false
+    submitError.value = ''
+    newPatientId.value = ''
+    newPatientMrn.value = ''
+    duplicateLookup.cancel()
+    duplicateWarning.value = null
+    emergencyWalkin.value = false
+  }
+
+  return {
+    form,
+    configMap,
+    configLoading,
+    emergencyWalkin,
+    submitError,
+    submitting,
+    submitSuccess,
+    newPatientId,
+    newPatientMrn,
+    duplicateWarning,
+    formProgress,
+    steps,
+    isVisible,
+    isRequired,
+    getSectionConfigs,
+    isSectionShown,
+    loadConfig,
+    checkDuplicates,
+    submitForm,
+    resetForm,
+  }
+})

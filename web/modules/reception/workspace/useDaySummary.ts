@@ -1,0 +1,44 @@
+import { onMounted, ref, watch } from 'vue'
+import { todayLocal } from '@/core/format/dates'
+import { createLatest, isAbortError } from '@/core/format/latest'
+import { useModuleTabs } from '@/core/tabs/module-tabs'
+import { countVisits } from '../api'
+
+export interface DayFigures {
+  visits: number | null
+  waiting: number | null
+}
+
+/**
+ * Today's figures from the server's visit list. A figure that cannot be read is null and is left
+ * off the panel rather than shown as a guess. Reloaded whenever the reception tab changes, so
+ * visits started from a tab are counted when the user comes back.
+ */
+export function useDaySummary() {
+  const figures = ref<DayFigures>({ visits: null, waiting: null })
+  const latest = createLatest()
+
+  async function count(date: string, signal: AbortSignal, status?: string) {
+    const answer = await countVisits({ date, status }, signal)
+    const total = answer.body?.pagination?.total
+    return answer.ok && typeof total === 'number' ? total : null
+  }
+
+  async function load() {
+    const ticket = latest.begin()
+    const date = todayLocal()
+    try {
+      const [visits, waiting] = await Promise.all([
+        count(date, ticket.signal),
+        count(date, ticket.signal, 'WAITING'),
+      ])
+      if (ticket.current) figures.value = { visits, waiting }
+    } catch (error) {
+      if (!isAbortError(error)) console.error('[Velkor] Failed to load the day summary', error)
+    }
+  }
+
+  onMounted(load)
+  watch(() => useModuleTabs('reception').activeTabId, load)
+  return { figures, load }
+}
