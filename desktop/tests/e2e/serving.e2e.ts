@@ -34,12 +34,16 @@ describe('pages served from the embedded table', () => {
   });
 
   it('answers client routes and unknown paths with the single page, and modules as scripts', async () => {
+    // fetch() is not offered for custom schemes by this engine; XMLHttpRequest is.
     const probe = (path: string) =>
       page.evaluate<{ status: number; type: string; title: string | undefined }>(`
-        fetch(${JSON.stringify(path)}).then(async (r) => {
-          const text = await r.text();
-          return { status: r.status, type: r.headers.get('content-type'),
-                   title: (text.match(/<title>([^<]*)<\\/title>/) || [])[1] };
+        new Promise((resolve, reject) => {
+          const xhr = new XMLHttpRequest();
+          xhr.open('GET', ${JSON.stringify(path)});
+          xhr.onload = () => resolve({ status: xhr.status, type: xhr.getResponseHeader('content-type'),
+            title: (xhr.responseText.match(/<title>([^<]*)<\\/title>/) || [])[1] });
+          xhr.onerror = () => reject(new Error('request failed'));
+          xhr.send();
         })`);
     for (const path of ['/', '/login', '/reception?x=1', '/no/such/page', '/assets/missing.js']) {
       const answer = await probe(path);

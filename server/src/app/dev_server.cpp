@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <thread>
 
 #include <sodium.h>
 
@@ -69,6 +70,8 @@ void DevServer::start() {
     throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
   }
   m_thread = std::thread([this] { m_http.listen_after_bind(); });
+  // stop() is only effective once the accept loop runs.
+  while (!m_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void DevServer::stop() {

@@ -4,7 +4,7 @@
 
 namespace velkor::auth {
 
-// argon2id hashes with libsodium's interactive limits (fast enough for sign-in).
+// argon2id password hashes (libsodium's crypt-style strings with salt and parameters).
 std::string hash_password(const std::string& password);
 bool verify_password(const std::string& hash, const std::string& password);
 // Spends the same work as a real check; used when the account does not exist so that a

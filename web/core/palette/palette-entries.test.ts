@@ -1,7 +1,9 @@
 import { describe, expect, it, vi } from 'vitest'
 import { filterEntries, moveHighlight, paletteEntries } from './palette-entries'
 
-const entries = (isAdmin: boolean) => paletteEntries({ isAdmin, go: vi.fn(), signOut: vi.fn() })
+const all = () => true
+const entries = (isAdmin: boolean) =>
+  paletteEntries({ isAdmin, hasModule: all, go: vi.fn(), signOut: vi.fn() })
 const labels = (list: { label: string }[]) => list.map((e) => e.label)
 
 describe('palette filtering', () => {
@@ -33,13 +35,23 @@ describe('palette filtering', () => {
   it('runs the chosen action', () => {
     const go = vi.fn()
     const signOut = vi.fn()
-    const list = paletteEntries({ isAdmin: true, go, signOut })
+    const list = paletteEntries({ isAdmin: true, hasModule: all, go, signOut })
     list.find((e) => e.label === 'ZuruVAV')!.run()
     list.find((e) => e.label === 'Server Configuration')!.run()
     list.find((e) => e.label === 'Sign Out')!.run()
     expect(go.mock.calls).toEqual([['/ipd'], ['/setup']])
     expect(signOut).toHaveBeenCalledOnce()
   })
+})
+
+it('leaves out modules that are not installed', () => {
+  const list = paletteEntries({
+    isAdmin: false,
+    hasModule: (id) => id === 'reception',
+    go: vi.fn(),
+    signOut: vi.fn(),
+  })
+  expect(labels(list)).toEqual(['Reception', 'Sign Out'])
 })
 
 describe('palette highlight', () => {

@@ -10,48 +10,29 @@ export interface PaletteEntry {
 
 export interface PaletteContext {
   isAdmin: boolean
+  /** Navigation entries of modules that are not installed are left out. */
+  hasModule: (id: string) => boolean
   go: (path: string) => void
   signOut: () => void
 }
 
 export function paletteEntries(ctx: PaletteContext): PaletteEntry[] {
-  const entries: PaletteEntry[] = [
-    {
-      id: 'nav.reception',
-      group: 'Navigate',
-      label: 'Reception',
-      icon: 'pi pi-users',
-      run: () => ctx.go('/home'),
-    },
-    {
-      id: 'nav.opd',
-      group: 'Navigate',
-      label: 'RuzodoRuzo',
-      icon: 'vl-stethoscope',
-      run: () => ctx.go('/opd'),
-    },
-    {
-      id: 'nav.ipd',
-      group: 'Navigate',
-      label: 'ZuruVAV',
-      icon: 'vl-bed',
-      run: () => ctx.go('/ipd'),
-    },
-    {
-      id: 'nav.pharmacy',
-      group: 'Navigate',
-      label: 'ZirIrave',
-      icon: 'vl-pill',
-      run: () => ctx.go('/pharmacy'),
-    },
-    {
-      id: 'nav.lab',
-      group: 'Navigate',
-      label: 'ZodOza',
-      icon: 'vl-flask',
-      run: () => ctx.go('/lab'),
-    },
+  const navigate: [module: string, label: string, icon: string, path: string][] = [
+    ['reception', 'Reception', 'pi pi-users', '/home'],
+    ['opd', 'RuzodoRuzo', 'vl-stethoscope', '/opd'],
+    ['ipd', 'ZuruVAV', 'vl-bed', '/ipd'],
+    ['pharmacy', 'ZirIrave', 'vl-pill', '/pharmacy'],
+    ['lab', 'ZodOza', 'vl-flask', '/lab'],
   ]
+  const entries: PaletteEntry[] = navigate
+    .filter(([module]) => ctx.hasModule(module))
+    .map(([module, label, icon, path]) => ({
+      id: `nav.${module}`,
+      group: 'Navigate',
+      label,
+      icon,
+      run: () => ctx.go(path),
+    }))
   if (ctx.isAdmin) {
     entries.push({
       id: 'account.server',

@@ -2,13 +2,15 @@ import { fileURLToPath } from 'node:url'
 import { defineConfig } from '@playwright/test'
 
 const repo = fileURLToPath(new URL('../../../', import.meta.url))
+// One results folder per run: runs started at the same time must not clean each other's files.
+process.env.VELKOR_E2E_RUN ??= `${Date.now()}-${process.pid}`
 
 // Debian's chromium, no browser download. Each test file gets its own development server on a
 // fresh data folder (see fixtures.ts), serving the client built with `npm run build:local`.
 export default defineConfig({
   testDir: '.',
   testMatch: '*.e2e.ts',
-  outputDir: `${repo}build/playwright-results`,
+  outputDir: `${repo}build/playwright-results/${process.env.VELKOR_E2E_RUN}`,
   timeout: 30_000,
   expect: { timeout: 10_000 },
   workers: 2,

@@ -76,6 +76,10 @@ export class Page {
         resolve(message);
       }
     });
+    socket.on('close', () => {
+      for (const resolve of this.pending.values()) resolve({ error: 'page connection closed' });
+      this.pending.clear();
+    });
   }
 
   static async connect(url: string): Promise<Page> {

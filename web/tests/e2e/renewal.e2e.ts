@@ -1,0 +1,123 @@
+import { expect, signIn, test, type DevServer } from './fixtures'
+import type { APIRequestContext, Page } from '@playwright/test'
+
+// Token renewal and the end of a session, against the real server.
+
+async function storedTokens(page: Page) {
+  return page.evaluate(() => ({
+    token: localStorage.getItem('velkor_token'),
+    refresh: localStorage.getItem('velkor_refresh'),
+  }))
+}
+
+async function verifyStatus(request: APIRequestContext, server: DevServer, token: string) {
+  const res = await request.get(`${server.url}/auth/verify`, {
+    headers: { Authorization: `Bearer ${token}` },
+  })
+  return res.status()
+}
+
+test('the watcher renews the access token five minutes before it lapses', async ({
+  page,
+  server,
+  request,
+}) => {
+  await page.clock.install()
+  await signIn(page, 'reception')
+  const before = await storedTokens(page)
+
+  const renewal = page.waitForResponse((r) => r.url().endsWith('/auth/refresh'))
+  await page.clock.fastForward('10:01') // the default access lifetime is 15 minutes
+  expect((await renewal).status()).toBe(200)
+
+  await expect.poll(async () => (await storedTokens(page)).token).not.toBe(before.token)
+  const after = await storedTokens(page)
+  expect(await verifyStatus(request, server, after.token!)).toBe(200)
+  await expect(page).toHaveURL(/\/reception$/)
+})
+
+test('a call meeting 401 while working renews once and is repeated', async ({ page, server }) => {
+  // The first server call after sign-in is answered 401, as if the access token had just lapsed.
+  let refused = false
+  const repeated: string[] = []
+  await page.route(
+    (url) =>
+      url.origin === server.url &&
+      !url.pathname.startsWith('/auth/') &&
+      !/\.\w+$/.test(url.pathname) &&
+      !['/login', '/reception'].includes(url.pathname),
+    async (route) => {
+      if (!refused) {
+        refused = true
+        await route.fulfill({
+          status: 401,
+          contentType: 'application/json',
+          body: '{"error":"expired"}',
+        })
+      } else {
+        repeated.push(route.request().headers()['authorization'] ?? '')
+        await route.continue()
+      }
+    },
+  )
+  const refreshes: string[] = []
+  page.on('request', (r) => {
+    if (r.url().endsWith('/auth/refresh')) refreshes.push(r.url())
+  })
+  const renewal = page.waitForResponse((r) => r.url().endsWith('/auth/refresh'))
+  await signIn(page, 'reception')
+  expect((await renewal).status()).toBe(200)
+  const { token } = await storedTokens(page)
+  await expect.poll(() => repeated.includes(`Bearer ${token}`)).toBe(true)
+  expect(refreshes).toHaveLength(1)
+  await expect(page).toHaveURL(/\/reception$/)
+})
+
+test('a revoked session ends at the sign-in screen when the network returns', async ({
+  page,
+  server,
+  request,
+}) => {
+  await signIn(page, 'doctor')
+  const { token, refresh } = await storedTokens(page)
+  // another workstation (or an administrator) ends this session
+  const res = await request.delete(`${server.url}/auth/sessions`, {
+    headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+    data: { refreshToken: refresh },
+  })
+  expect(res.ok()).toBe(true)
+  await page.evaluate(() => window.dispatchEvent(new Event('online')))
+  await expect(page).toHaveURL(/\/login$/)
+  expect(await page.evaluate(() => localStorage.getItem('velkor_token'))).toBeNull()
+})
+
+test('a failed renewal ends the session', async ({ page }) => {
+  await page.clock.install()
+  await signIn(page, 'lab')
+  await page.route('**/auth/refresh', (route) =>
+    route.fulfill({ status: 401, contentType: 'application/json', body: '{"error":"revoked"}' }),
+  )
+  await page.clock.fastForward('10:01')
+  await expect(page).toHaveURL(/\/login$/)
+  await expect(page.getByRole('button', { name: 'Sign In' })).toBeVisible()
+})
+
+test.describe('short-lived tokens', () => {
+  test.use({ serverArgs: ['--access-ttl', '2'] })
+
+  test('a stored session whose token has expired is signed out on the next start', async ({
+    page,
+    server,
+    request,
+  }) => {
+    await signIn(page, 'pharmacy')
+    const { token } = await storedTokens(page)
+    await expect.poll(() => verifyStatus(request, server, token!), { timeout: 10_000 }).toBe(401)
+    const signOut = page.waitForRequest(
+      (r) => r.method() === 'DELETE' && r.url().endsWith('/auth/sessions'),
+    )
+    await page.reload()
+    await signOut
+    await expect(page).toHaveURL(/\/login$/)
+  })
+})
