@@ -27,7 +27,8 @@ class PatientSearchTest : public ApiTest {
     const auto res = get(path + "?" + query, m_token);
     EXPECT_EQ(res->status, 200) << query;
     std::vector<std::string> out;
-    for (const auto& p : body_of(res)["data"]) out.push_back(p["first_name"].get<std::string>());
+    const Json body = body_of(res);
+    for (const auto& p : body["data"]) out.push_back(p["first_name"].get<std::string>());
     return out;
   }
   std::string m_token;
@@ -52,7 +53,7 @@ TEST_F(PatientSearchTest, MatchesNamesMrnAndPhone) {
       {"q=ann", {}},                                       // first words only, not inner ones
       {"q=" + mrn, {"Sandeep"}},
       {"q=vk-", {"Mary Ann", "Sandeep", "Sanjay", "Savitri"}},
-      {"q=4", {"Sandeep"}},                                // the MRN's number
+      {"q=" + std::to_string(std::stoi(mrn.substr(3))), {"Sandeep"}},  // the MRN's number
       {"q=98220", {"Sanjay", "Savitri"}},                  // phone prefix
       {"q=9123456789", {"Mary Ann"}},
       {"q=sa&limit=1", {"Sandeep"}},

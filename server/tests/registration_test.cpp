@@ -30,7 +30,9 @@ TEST_F(RegistrationTest, FieldConfigCoversEverySection) {
     EXPECT_TRUE(entry["is_visible"].is_boolean());
     EXPECT_TRUE(entry["is_required"].is_boolean());
     EXPECT_TRUE(entry["display_order"].is_number_integer());
-    if (entry["field_key"] == "first_name") EXPECT_EQ(entry["is_required"], true);
+    if (entry["field_key"] == "first_name") {
+      EXPECT_EQ(entry["is_required"], true);
+    }
   }
   EXPECT_EQ(sections, (std::set<std::string>{"core", "contact", "identity", "insurance", "marketing", "additional"}));
 }

@@ -72,9 +72,22 @@ void UpdaterService::downloadAndInstall(const Reply& reply) {
         reply(CommandError{"an update is already being installed"});
         return;
     }
-    auto file = std::make_shared<QTemporaryFile>(QDir::tempPath() + "/velkor-one-update-XXXXXX");
-    if (!file->open()) {
-        reply(CommandError{"cannot create the download file: " + file->errorString().toStdString()});
+    // A fresh private file name; the file is then written through a plain QFile, because a
+    // temporary file object keeps its descriptor open and an open file cannot be executed.
+    QString path;
+    {
+        QTemporaryFile name(QDir::tempPath() + "/velkor-one-update-XXXXXX");
+        name.setAutoRemove(false);
+        if (!name.open()) {
+            reply(CommandError{"cannot create the download file: " + name.errorString().toStdString()});
+            return;
+        }
+        path = name.fileName();
+    }
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QFile::remove(path);
+        reply(CommandError{"cannot write the download file: " + file->errorString().toStdString()});
         return;
     }
     m_installing = true;
@@ -82,19 +95,18 @@ void UpdaterService::downloadAndInstall(const Reply& reply) {
     connect(response, &QNetworkReply::readyRead, this,
             [response, file] { file->write(response->readAll()); });
     connect(response, &QNetworkReply::downloadProgress, this, &UpdaterService::downloadProgress);
-    connect(response, &QNetworkReply::finished, this, [this, response, file, reply] {
+    connect(response, &QNetworkReply::finished, this, [this, response, file, path, reply] {
         response->deleteLater();
         file->write(response->readAll());
+        const bool written = file->error() == QFileDevice::NoError;
         file->close();
-        if (auto error = transferError(response)) {
-            m_installing = false;
-            reply(CommandError{"update download failed: " + *error});
-            return;
-        }
-        install(file->fileName(), reply);
+        auto error = transferError(response);
+        if (!error && !written) error = "cannot write the download file";
+        if (!error) install(path, reply);
+        else reply(CommandError{"update download failed: " + *error});
         m_installing = m_installerStarted;
         // A refused or failed download is deleted; a started installer keeps its file.
-        file->setAutoRemove(!m_installerStarted);
+        if (!m_installerStarted) QFile::remove(path);
     });
 }
 

@@ -13,7 +13,7 @@ beforeEach(() => {
 describe('component error handler', () => {
   it('a render error loads /error with its message and the location as code, each encoded once', () => {
     const Broken = defineComponent({
-      render() {
+      setup() {
         throw new Error('Bed map & census: 50% failed')
       },
     })

@@ -1,24 +1,28 @@
 import { definePreset } from '@primeuix/themes'
 import Aura from '@primeuix/themes/aura'
+import { lowerPresetForLegacyEngine } from './legacy-engine'
 
 // The toolkit's colour preset: the brand blue as primary; dark mode follows the "dark" class.
-export const VelkorPreset = definePreset(Aura, {
-  semantic: {
-    primary: {
-      50: '{blue.50}',
-      100: '{blue.100}',
-      200: '{blue.200}',
-      300: '{blue.300}',
-      400: '{blue.400}',
-      500: '{blue.500}',
-      600: '{blue.600}',
-      700: '{blue.700}',
-      800: '{blue.800}',
-      900: '{blue.900}',
-      950: '{blue.950}',
+// Rewritten for the host's Chromium 102 (see legacy-engine.ts).
+export const VelkorPreset = lowerPresetForLegacyEngine(
+  definePreset(Aura, {
+    semantic: {
+      primary: {
+        50: '{blue.50}',
+        100: '{blue.100}',
+        200: '{blue.200}',
+        300: '{blue.300}',
+        400: '{blue.400}',
+        500: '{blue.500}',
+        600: '{blue.600}',
+        700: '{blue.700}',
+        800: '{blue.800}',
+        900: '{blue.900}',
+        950: '{blue.950}',
+      },
     },
-  },
-})
+  }),
+)
 
 export const primeVueOptions = {
   theme: {

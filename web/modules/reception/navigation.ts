@@ -18,7 +18,8 @@ export async function openAdmission(patientId: string): Promise<void> {
   await navigateTo('ipd', 'admit', { patient: patientId })
 }
 
-/** The laboratory page's "Accession" tab. */
-export function openLabAccession(): Promise<void> {
-  return navigateTo('lab', 'accession')
+/** The laboratory page's "Accession" tab. The page is opened first, as for the admission. */
+export async function openLabAccession(): Promise<void> {
+  await getRouter().push('/lab')
+  await navigateTo('lab', 'accession')
 }

@@ -131,3 +131,25 @@ test('registers an emergency walk-in with the essentials only', async ({ page })
   await expect(identity).toContainText('1990-03-05')
   await expect(identity).toContainText('Sunita') // hidden fields were still sent
 })
+
+test('keeps each tab as it was left and gives each tab its own side panels', async ({ page }) => {
+  await page.getByLabel('Search patients').fill('a')
+  const firstRow = page.getByTestId('patient-row').first()
+  const name = (await firstRow.locator('.name').textContent())!.trim()
+  await firstRow.click()
+  await expect(page.getByRole('tab', { name })).toBeVisible()
+
+  await openRegistration(page)
+  await page.getByLabel('First Name').fill('Kept')
+  await expect(page.getByText('Registration Flow')).toBeVisible()
+  await expect(page.getByLabel('Search patients')).toBeHidden()
+
+  await page.getByRole('tab', { name }).click()
+  await expect(page.getByLabel('Search patients')).toHaveValue('a')
+  await expect(page.getByText("Today's Summary")).toBeVisible()
+  await expect(page.getByText('Registration Flow')).toBeHidden()
+
+  await page.getByRole('tab', { name: 'Register Patient' }).click()
+  await expect(page.getByText('Registration Flow')).toBeVisible()
+  await expect(page.getByLabel('First Name')).toHaveValue('Kept')
+})

@@ -5,8 +5,11 @@ import type { Patient } from '../types'
 export const MSG_HISTORY_REFUSED = 'Failed to save history.'
 export const MSG_HISTORY_NETWORK = 'Network error.'
 
-/** The medical-history editor of the profile; a failed save keeps the editor open with the text. */
-export function useHistoryEditor(patient: Ref<Patient | null>) {
+/**
+ * The medical-history editor of the profile; a failed save keeps the editor open with the text.
+ * `onSaved` receives the stored text so the owner of the patient record can show it.
+ */
+export function useHistoryEditor(patient: Ref<Patient | null>, onSaved: (text: string) => void) {
   // --- state
   const editing = ref(false)
   const text = ref('')
@@ -35,7 +38,7 @@ export function useHistoryEditor(patient: Ref<Patient | null>) {
     try {
       const answer = await updatePatient(current.id, { past_medical_history: value })
       if (answer.ok) {
-        current.past_medical_history = value
+        onSaved(value)
         editing.value = false
       } else {
         error.value = MSG_HISTORY_REFUSED

@@ -1,8 +1,9 @@
-import { createPinia, setActivePinia } from 'pinia'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import { nextTick, ref } from 'vue'
-import { heldReply, installFakeFetch, reply } from '../testing/fake-fetch'
+import { fakeFetch } from '@/core/testing/fake-fetch'
+import { freshPage } from '@/core/testing/setup'
+import { heldReply, inOrder, NO_CONNECTION } from '../testing/replies'
 import { useHistoryEditor } from './useHistoryEditor'
 import { usePatientProfile } from './usePatientProfile'
 
@@ -23,17 +24,14 @@ const visit = {
   status: 'WAITING',
 }
 
-beforeEach(() => {
-  localStorage.clear()
-  setActivePinia(createPinia())
-})
+beforeEach(freshPage)
 
 describe('patient profile', () => {
   it('shows the patient with no events when the timeline fails', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {})
-    installFakeFetch({
-      'GET /registration/patients/p1': reply({ data: patient('p1') }),
-      'GET /registration/patients/p1/timeline': { networkError: true },
+    fakeFetch({
+      'GET /registration/patients/p1': { body: { data: patient('p1') } },
+      'GET /registration/patients/p1/timeline': inOrder(NO_CONNECTION),
     })
     const profile = usePatientProfile(ref('p1'))
     expect(profile.loading.value).toBe(true)
@@ -45,9 +43,12 @@ describe('patient profile', () => {
 
   it('stays blank when the patient is refused, and logs it', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {})
-    installFakeFetch({
-      'GET /registration/patients/nope': reply({ error: 'Patient not found' }, 404),
-      'GET /registration/patients/nope/timeline': reply({ error: 'Patient not found' }, 404),
+    fakeFetch({
+      'GET /registration/patients/nope': { status: 404, body: { error: 'Patient not found' } },
+      'GET /registration/patients/nope/timeline': {
+        status: 404,
+        body: { error: 'Patient not found' },
+      },
     })
     const profile = usePatientProfile(ref('nope'))
     await flushPromises()
@@ -57,18 +58,18 @@ describe('patient profile', () => {
 
   it('applies only the newest patient when the id changes during a load', async () => {
     const slow = heldReply()
-    installFakeFetch({
-      'GET /registration/patients/a': slow.reply,
-      'GET /registration/patients/a/timeline': reply({ data: [visit] }),
-      'GET /registration/patients/b': reply({ data: patient('b') }),
-      'GET /registration/patients/b/timeline': reply({ data: [] }),
+    fakeFetch({
+      'GET /registration/patients/a': () => slow.reply,
+      'GET /registration/patients/a/timeline': { body: { data: [visit] } },
+      'GET /registration/patients/b': { body: { data: patient('b') } },
+      'GET /registration/patients/b/timeline': { body: { data: [] } },
     })
     const id = ref('a')
     const profile = usePatientProfile(id)
     await nextTick()
     id.value = 'b'
     await flushPromises()
-    slow.release({ data: patient('a') })
+    slow.release({ body: { data: patient('a') } })
     await flushPromises()
     expect(profile.patient.value?.id).toBe('b')
     expect(profile.events.value).toEqual([])
@@ -79,15 +80,14 @@ describe('medical history editor', () => {
   const PUT = 'PUT /registration/patients/p1'
 
   it('saves the text and closes; a refusal or failure keeps the editor open with the text', async () => {
-    const net = installFakeFetch({
-      [PUT]: [
-        reply({ error: 'no' }, 400),
-        { networkError: true },
-        reply({ data: patient('p1', '') }),
-      ],
+    const net = fakeFetch({
+      [PUT]: inOrder({ status: 400, body: { error: 'no' } }, NO_CONNECTION, {
+        body: { data: patient('p1', '') },
+      }),
     })
     const current = ref(patient('p1', 'Asthma'))
-    const editor = useHistoryEditor(current)
+    const saved = vi.fn()
+    const editor = useHistoryEditor(current, saved)
     editor.start()
     expect(editor.text.value).toBe('Asthma')
     editor.text.value = ''
@@ -102,8 +102,8 @@ describe('medical history editor', () => {
     expect(editor.error.value).toBe('Network error.')
     await editor.save()
     expect([editor.error.value, editor.editing.value]).toEqual(['', false])
-    expect(current.value.past_medical_history).toBe('')
-    expect(net.sent.map((s) => s.body)).toEqual([
+    expect(saved).toHaveBeenCalledExactlyOnceWith('')
+    expect(net.calls.map((c) => c.body)).toEqual([
       { past_medical_history: '' },
       { past_medical_history: '' },
       { past_medical_history: '' },
@@ -111,8 +111,8 @@ describe('medical history editor', () => {
   })
 
   it('discards the edit on cancel and starts again from the stored history', () => {
-    installFakeFetch({})
-    const editor = useHistoryEditor(ref(patient('p1', 'Asthma')))
+    fakeFetch({})
+    const editor = useHistoryEditor(ref(patient('p1', 'Asthma')), () => {})
     editor.start()
     editor.text.value = 'changed'
     editor.cancel()

@@ -1,15 +1,13 @@
-import { createPinia, setActivePinia } from 'pinia'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
-import { heldReply, installFakeFetch, reply } from '../testing/fake-fetch'
+import { fakeFetch, type Reply } from '@/core/testing/fake-fetch'
+import { freshPage } from '@/core/testing/setup'
+import { heldReply, inOrder, NO_CONNECTION } from '../testing/replies'
 import { useReceptionRegisterStore } from './register-store'
 
 const CONFIG = 'GET /registration/field-config'
 const REGISTER = 'POST /registration/patients'
 
-beforeEach(() => {
-  localStorage.clear()
-  setActivePinia(createPinia())
-})
+beforeEach(freshPage)
 
 function filledStore() {
   const store = useReceptionRegisterStore()
@@ -20,23 +18,20 @@ function filledStore() {
 describe('field configuration', () => {
   it('replaces the configuration on success and keeps the last good one on failure', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {})
-    installFakeFetch({
-      [CONFIG]: [
-        reply({
-          data: [
-            {
-              field_key: 'abha_id',
-              section: 'identity',
-              is_visible: false,
-              is_required: true,
-              display_order: 1,
-            },
-          ],
-        }),
-        reply({ error: 'down' }, 500),
-        { networkError: true },
-        reply({ data: [] }),
-      ],
+    const abha = {
+      field_key: 'abha_id',
+      section: 'identity',
+      is_visible: false,
+      is_required: true,
+      display_order: 1,
+    }
+    fakeFetch({
+      [CONFIG]: inOrder(
+        { body: { data: [abha] } },
+        { status: 500, body: { error: 'down' } },
+        NO_CONNECTION,
+        { body: { data: [] } },
+      ),
     })
     const store = useReceptionRegisterStore()
     expect(store.configLoading).toBe(true)
@@ -57,21 +52,20 @@ describe('field configuration', () => {
 
 describe('submission', () => {
   it('refuses locally without name or gender and sends nothing', async () => {
-    const net = installFakeFetch({})
+    const net = fakeFetch({})
     const store = useReceptionRegisterStore()
     store.form.first_name = 'Asha'
     await store.submitForm()
     expect(store.submitError).toBe('First Name, Last Name, and Gender are required.')
     expect(store.steps[0]?.error).toBe(true)
-    expect(net.sent).toHaveLength(0)
+    expect(net.calls).toHaveLength(0)
   })
 
   it('registers and keeps the new id and MRN', async () => {
-    const net = installFakeFetch({
-      [REGISTER]: reply({ data: { id: 'p-9', mrn: 'MRN-000009' } }, 201),
+    const net = fakeFetch({
+      [REGISTER]: { status: 201, body: { data: { id: 'p-9', mrn: 'MRN-000009' } } },
     })
     const store = filledStore()
-    store.form.phone = ''
     const pending = store.submitForm()
     expect(store.submitting).toBe(true)
     await pending
@@ -81,25 +75,29 @@ describe('submission', () => {
       newPatientMrn: 'MRN-000009',
       submitting: false,
     })
-    expect(net.sent[0]?.body).toMatchObject({ first_name: 'Asha', phone: null, sms_consent: false })
+    expect(net.calls[0]?.body).toMatchObject({
+      first_name: 'Asha',
+      phone: null,
+      sms_consent: false,
+    })
   })
 
-  it.each([
+  it.each<[string, Reply | typeof NO_CONNECTION, string]>([
     [
       'a refusal with details',
-      reply({ error: 'Invalid phone', details: { phone: 'must be 10 digits' } }, 400),
+      { status: 400, body: { error: 'Invalid phone', details: { phone: 'must be 10 digits' } } },
       'Invalid phone {"phone":"must be 10 digits"}',
     ],
-    ['a refusal without error', reply({}, 500), 'Failed to register patient.'],
+    ['a refusal without error', { status: 500, body: {} }, 'Failed to register patient.'],
     [
       'a refusal that is not JSON',
       { status: 502, text: '<html>Bad gateway</html>' },
       'Failed to register patient.',
     ],
-    ['no connection', { networkError: true as const }, 'Network error while saving.'],
+    ['no connection', NO_CONNECTION, 'Network error while saving.'],
     ['a success that is not JSON', { status: 200, text: 'OK' }, 'Network error while saving.'],
   ])('shows %s and keeps the form', async (_case, answer, text) => {
-    installFakeFetch({ [REGISTER]: answer })
+    fakeFetch({ [REGISTER]: inOrder(answer) })
     const store = filledStore()
     store.form.address = '12 MG Road'
     await store.submitForm()
@@ -110,18 +108,18 @@ describe('submission', () => {
   })
 
   it('walk-in hides non-essential fields but still sends them', async () => {
-    const net = installFakeFetch({ [REGISTER]: reply({ data: { id: '1', mrn: 'M1' } }) })
+    const net = fakeFetch({ [REGISTER]: { body: { data: { id: '1', mrn: 'M1' } } } })
     const store = filledStore()
     store.form.emergency_contact_name = 'Ravi'
     store.emergencyWalkin = true
     expect(store.isVisible('emergency_contact_name')).toBe(false)
     expect(store.isSectionShown('additional')).toBe(false)
     await store.submitForm()
-    expect(net.sent[0]?.body).toMatchObject({ emergency_contact_name: 'Ravi' })
+    expect(net.calls[0]?.body).toMatchObject({ emergency_contact_name: 'Ravi' })
   })
 
   it('reset empties the form, the outcome and walk-in mode', async () => {
-    installFakeFetch({ [REGISTER]: reply({ data: { id: '1', mrn: 'M1' } }) })
+    fakeFetch({ [REGISTER]: { body: { data: { id: '1', mrn: 'M1' } } } })
     const store = filledStore()
     store.emergencyWalkin = true
     await store.submitForm()
@@ -143,11 +141,11 @@ describe('duplicate look-up', () => {
   const match = { id: 'p1', first_name: 'Asha', last_name: 'Rao', mrn: 'MRN-1' }
 
   it('asks only with both names longer than two characters, then sets or clears the warning', async () => {
-    const net = installFakeFetch({ [SEARCH]: [reply({ data: [match] }), reply({ data: [] })] })
+    const net = fakeFetch({ [SEARCH]: [{ body: { data: [match] } }, { body: { data: [] } }] })
     const store = useReceptionRegisterStore()
     Object.assign(store.form, { first_name: 'As', last_name: 'Rao' })
     await store.checkDuplicates()
-    expect(net.sent).toHaveLength(0)
+    expect(net.calls).toHaveLength(0)
 
     store.form.first_name = 'Asha'
     await store.checkDuplicates()
@@ -157,8 +155,12 @@ describe('duplicate look-up', () => {
   })
 
   it('keeps the warning when the look-up fails', async () => {
-    installFakeFetch({
-      [SEARCH]: [reply({ data: [match] }), reply({ error: 'x' }, 500), { networkError: true }],
+    fakeFetch({
+      [SEARCH]: inOrder(
+        { body: { data: [match] } },
+        { status: 500, body: { error: 'x' } },
+        NO_CONNECTION,
+      ),
     })
     const store = useReceptionRegisterStore()
     Object.assign(store.form, { first_name: 'Asha', last_name: 'Rao' })
@@ -170,16 +172,16 @@ describe('duplicate look-up', () => {
 
   it('ignores the answer of an older look-up that arrives late', async () => {
     const slow = heldReply()
-    installFakeFetch({
-      [SEARCH]: slow.reply,
-      'GET /registration/search?q=Asha+Raman&limit=1': reply({ data: [] }),
+    fakeFetch({
+      [SEARCH]: () => slow.reply,
+      'GET /registration/search?q=Asha+Raman&limit=1': { body: { data: [] } },
     })
     const store = useReceptionRegisterStore()
     Object.assign(store.form, { first_name: 'Asha', last_name: 'Rao' })
     const first = store.checkDuplicates()
     store.form.last_name = 'Raman'
     await store.checkDuplicates()
-    slow.release({ data: [match] })
+    slow.release({ body: { data: [match] } })
     await first
     expect(store.duplicateWarning).toBeNull()
   })

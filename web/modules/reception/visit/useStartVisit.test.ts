@@ -1,25 +1,21 @@
-import { createPinia, setActivePinia } from 'pinia'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
-import { USER_KEY } from '@/core/auth/store'
-import { installFakeFetch, reply } from '../testing/fake-fetch'
+import { fakeFetch, type Reply } from '@/core/testing/fake-fetch'
+import { freshPage, storeSession } from '@/core/testing/setup'
+import { inOrder, NO_CONNECTION } from '../testing/replies'
 import { useStartVisit } from './useStartVisit'
 
 const DEPTS = 'GET /api/v1/departments?facility_id=fac-1'
 const DOCTORS = 'GET /api/v1/staff-users?role=DOCTOR&facility_id=fac-1'
 const VISIT = 'POST /opd/visits'
 const lists = {
-  [DEPTS]: reply({ data: [{ id: 'd1', name: 'General Medicine' }] }),
-  [DOCTORS]: reply({ data: [{ id: 'doc1', name: 'Mehta', opd_fee: 400 }] }),
+  [DEPTS]: { body: { data: [{ id: 'd1', name: 'General Medicine' }] } },
+  [DOCTORS]: { body: { data: [{ id: 'doc1', name: 'Mehta', opd_fee: 400 }] } },
 }
 
 beforeEach(() => {
-  localStorage.clear()
-  localStorage.setItem(
-    USER_KEY,
-    JSON.stringify({ username: 'r', role: 'RECEPTIONIST', facilityId: 'fac-1' }),
-  )
-  setActivePinia(createPinia())
+  freshPage()
+  storeSession('token', null, { username: 'r', role: 'RECEPTIONIST', facilityId: 'fac-1' })
 })
 afterEach(() => {
   vi.useRealTimers()
@@ -28,9 +24,12 @@ afterEach(() => {
 describe('visit start dialog', () => {
   it('loads the lists once per host and asks again only for a list that failed', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {})
-    const net = installFakeFetch({
-      [DEPTS]: [reply({ error: 'down' }, 500), reply({ data: [{ id: 'd1', name: 'ENT' }] })],
-      [DOCTORS]: reply({ data: [{ id: 'doc1', name: 'Mehta' }] }),
+    const net = fakeFetch({
+      [DEPTS]: [
+        { status: 500, body: { error: 'down' } },
+        { body: { data: [{ id: 'd1', name: 'ENT' }] } },
+      ],
+      [DOCTORS]: [{ body: { data: [{ id: 'doc1', name: 'Mehta' }] } }],
     })
     const visit = useStartVisit(() => {})
     visit.openStartVisit('p1')
@@ -40,16 +39,16 @@ describe('visit start dialog', () => {
     await flushPromises()
     visit.openStartVisit('p2')
     await flushPromises()
-    expect(net.keys()).toEqual([DEPTS, DOCTORS, DEPTS])
+    expect(net.calls.map((c) => `${c.method} ${c.path}`)).toEqual([DEPTS, DOCTORS, DEPTS])
     expect(visit.departments.value).toHaveLength(1)
   })
 
   it('requires a department, then creates the token, shows it and closes 1.8 s later', async () => {
     vi.useFakeTimers()
     const onSuccess = vi.fn()
-    const net = installFakeFetch({
+    const net = fakeFetch({
       ...lists,
-      [VISIT]: reply({ tokenNumber: 17, visit_id: 'v1' }, 201),
+      [VISIT]: { status: 201, body: { tokenNumber: 17, visitId: 'v1' } },
     })
     const visit = useStartVisit(onSuccess)
     visit.openStartVisit('p1')
@@ -60,10 +59,7 @@ describe('visit start dialog', () => {
     await visit.confirmStartVisit()
     expect(visit.visitError.value).toBe('')
     expect(visit.visitSuccess.value).toBe('Token #17 created successfully.')
-    expect(net.sent.find((s) => s.key === VISIT)?.body).toEqual({
-      patientId: 'p1',
-      departmentId: 'd1',
-    })
+    expect(net.callsTo(VISIT)[0]?.body).toEqual({ patientId: 'p1', departmentId: 'd1' })
 
     vi.advanceTimersByTime(1799)
     expect(visit.startVisitModalOpen.value).toBe(true)
@@ -73,9 +69,12 @@ describe('visit start dialog', () => {
   })
 
   it('shows the fee of the chosen doctor and sends the doctor; clearing it drops both', async () => {
-    const net = installFakeFetch({
+    const net = fakeFetch({
       ...lists,
-      [VISIT]: [reply({ error: 'Queue closed' }, 409), reply({}, 500)],
+      [VISIT]: [
+        { status: 409, body: { error: 'Queue closed' } },
+        { status: 500, body: {} },
+      ],
     })
     const visit = useStartVisit(() => {})
     visit.openStartVisit('p1')
@@ -85,21 +84,25 @@ describe('visit start dialog', () => {
     expect(visit.feeNote.value).toBe('Consultation Fee: ₹400')
     await visit.confirmStartVisit()
     expect(visit.visitError.value).toBe('Queue closed')
-    expect(net.sent.at(-1)?.body).toEqual({ patientId: 'p1', departmentId: 'd1', doctorId: 'doc1' })
+    expect(net.callsTo(VISIT).at(-1)?.body).toEqual({
+      patientId: 'p1',
+      departmentId: 'd1',
+      doctorId: 'doc1',
+    })
 
     visit.selectedDoctor.value = ''
     expect(visit.feeNote.value).toBeNull()
     await visit.confirmStartVisit()
     expect(visit.visitError.value).toBe('Failed to create visit.')
-    expect(net.sent.at(-1)?.body).toEqual({ patientId: 'p1', departmentId: 'd1' })
+    expect(net.callsTo(VISIT).at(-1)?.body).toEqual({ patientId: 'p1', departmentId: 'd1' })
     expect(visit.startVisitModalOpen.value).toBe(true)
   })
 
-  it.each([
-    ['no connection', { networkError: true as const }],
+  it.each<[string, Reply | typeof NO_CONNECTION]>([
+    ['no connection', NO_CONNECTION],
     ['a reply that is not JSON', { status: 201, text: 'created' }],
   ])('says "Network error." for %s and cannot be closed while creating', async (_case, answer) => {
-    installFakeFetch({ ...lists, [VISIT]: answer })
+    fakeFetch({ ...lists, [VISIT]: inOrder(answer) })
     const visit = useStartVisit(() => {})
     visit.openStartVisit('p1')
     visit.selectedDept.value = 'd1'

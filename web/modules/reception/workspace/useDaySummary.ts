@@ -16,6 +16,7 @@ export interface DayFigures {
  */
 export function useDaySummary() {
   const figures = ref<DayFigures>({ visits: null, waiting: null })
+  const tabs = useModuleTabs('reception')
   const latest = createLatest()
 
   async function count(date: string, signal: AbortSignal, status?: string) {
@@ -39,6 +40,6 @@ export function useDaySummary() {
   }
 
   onMounted(load)
-  watch(() => useModuleTabs('reception').activeTabId, load)
+  watch(() => tabs.activeTabId, load)
   return { figures, load }
 }
