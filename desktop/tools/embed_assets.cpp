@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
         if (fs::is_directory(input)) {
             for (const auto& entry : fs::recursive_directory_iterator(input)) {
                 if (!entry.is_regular_file()) continue;
-                files.emplace("/" + fs::relative(entry.path(), input).generic_string(), readFile(entry.path()));
+                files.emplace("/" + fs::relative(entry.path(), input).generic_string(),
+                              readFile(entry.path()));
             }
         }
         if (!files.contains("/index.html")) files.emplace("/index.html", kFallbackPage);
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
         std::size_t original = 0;
         for (const auto& blob : table.blobs) original += blob.size;
         std::cout << "embed_assets: " << table.keys.size() << " paths, " << table.blobs.size()
-                  << " distinct files, " << original << " bytes stored in " << table.data.size() << "\n";
+                  << " distinct files, " << original << " bytes stored in " << table.data.size()
+                  << "\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "embed_assets: " << e.what() << "\n";

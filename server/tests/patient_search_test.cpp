@@ -47,6 +47,7 @@ TEST_F(PatientSearchTest, MatchesNamesMrnAndPhone) {
       {"q=SAN", {"Sandeep", "Sanjay"}},
       {"q=des", {"Sanjay", "Savitri"}},                    // last names
       {"q=sanjay%20desai", {"Sanjay"}},                    // the duplicate look-up's "first last"
+      {"q=sanjay+desai&limit=1", {"Sanjay"}},              // form-encoded
       {"q=%20%20Sanjay%20%20DES%20", {"Sanjay"}},
       {"q=savitri%20desai", {}},
       {"q=mary%20ann%20dsouza", {"Mary Ann"}},

@@ -43,7 +43,8 @@ struct InjectedScript final {
 
 QString readResource(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("missing resource " + path.toStdString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing resource " + path.toStdString());
     return QString::fromUtf8(file.readAll());
 }
 
@@ -59,8 +60,8 @@ std::unique_ptr<AppContext> buildContext() {
     auto context = std::make_unique<AppContext>();
     // The bridge carries its own copy of the web channel client, private to its closure.
     context->scripts = {
-        {"velkor-bridge", "(function () {\n" + readResource(":/qtwebchannel/qwebchannel.js") + "\n" +
-                              readResource(":/velkor/scripts/bridge.js") + "\n})();\n"},
+        {"velkor-bridge", "(function () {\n" + readResource(":/qtwebchannel/qwebchannel.js") +
+                              "\n" + readResource(":/velkor/scripts/bridge.js") + "\n})();\n"},
         {"velkor-external-links", readResource(":/velkor/scripts/external_links.js")},
         {"velkor-notifications", readResource(":/velkor/scripts/notifications.js")},
         {"velkor-drag-regions", readResource(":/velkor/scripts/drag_regions.js")},
@@ -69,8 +70,9 @@ std::unique_ptr<AppContext> buildContext() {
     for (const auto& script : context->scripts) sources.push_back(script.source.toStdString());
     context->policy = std::make_unique<SecurityPolicy>(sources);
     context->resolver = std::make_unique<RequestResolver>(
-        context->table, *context->policy, PolicyDelivery::Meta,
-        [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); });
+        context->table, *context->policy, PolicyDelivery::Meta, [](std::string_view line) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        });
     return context;
 }
 
@@ -108,8 +110,8 @@ void injectScripts(QWebEngineProfile& profile, const std::vector<InjectedScript>
 int runApplication(int argc, char** argv) {
     // 1. The engine's extra command-line arguments, replacing whatever the environment held.
     if (::setenv(kEngineFlagsVariable, kEngineFlags, 1) != 0) {
-        std::fprintf(stderr, "failed to set environment variable `%s` to `%s`\n", kEngineFlagsVariable,
-                     kEngineFlags);
+        std::fprintf(stderr, "failed to set environment variable `%s` to `%s`\n",
+                     kEngineFlagsVariable, kEngineFlags);
         return 1;
     }
     // Chromium's sandbox cannot run as root; only then is it switched off.
@@ -120,15 +122,17 @@ int runApplication(int argc, char** argv) {
     registerAppScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())));
-    QApplication::setApplicationVersion(QString::fromUtf8(kAppVersion.data(), static_cast<int>(kAppVersion.size())));
-    QApplication::setDesktopFileName(QString::fromUtf8(kAppIdentifier.data(), static_cast<int>(kAppIdentifier.size())));
+    QApplication::setApplicationName(
+        QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(kAppVersion.data(), static_cast<int>(kAppVersion.size())));
+    QApplication::setDesktopFileName(
+        QString::fromUtf8(kAppIdentifier.data(), static_cast<int>(kAppIdentifier.size())));
 
     // 2-3. Host services in order (process control, external links, notifications, settings
     // store, updater), then the print commands.
-    CommandRegistry registry([](std::function<void()> task) {
-        QThreadPool::globalInstance()->start(std::move(task));
-    });
+    CommandRegistry registry(
+        [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); });
     UpdaterService updater(updaterConfig());
     SettingsStore settings(SettingsStore::defaultDirectory());
     registerProcessCommands(registry, updater);

@@ -12,8 +12,12 @@ enum class Refusal { NotFound, MethodNotAllowed };
 
 void refuse(QWebEngineUrlRequestJob* job, Refusal refusal) {
     switch (refusal) {
-        case Refusal::NotFound: job->fail(QWebEngineUrlRequestJob::UrlNotFound); return;
-        case Refusal::MethodNotAllowed: job->fail(QWebEngineUrlRequestJob::RequestDenied); return;
+        case Refusal::NotFound:
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        case Refusal::MethodNotAllowed:
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
     }
 }
 

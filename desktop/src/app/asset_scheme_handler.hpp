@@ -15,12 +15,12 @@ void registerAppScheme();
 
 class AssetSchemeHandler final : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
-public:
+  public:
     AssetSchemeHandler(const RequestResolver& resolver, QObject* parent);
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-private:
+  private:
     const RequestResolver& m_resolver;
 };
 

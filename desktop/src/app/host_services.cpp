@@ -4,11 +4,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
-#include <QProcess>
 #include <QUrl>
 #include <QVariantMap>
 
 #include "app_identity.hpp"
+#include "detached_process.hpp"
 #include "main_window.hpp"
 #include "updater_service.hpp"
 
@@ -20,50 +20,56 @@ QString qstr(const Json& value) { return QString::fromStdString(value.get<std::s
 }  // namespace
 
 void registerProcessCommands(CommandRegistry& registry, const UpdaterService& updater) {
-    registry.add("exit", {{"code", ArgType::Integer}}, RunOn::Caller, [](const Json& a, const Reply&) {
-        QCoreApplication::exit(a.at("code").get<int>());
-    });
+    registry.add(
+        "exit", {{"code", ArgType::Integer}}, RunOn::Caller,
+        [](const Json& a, const Reply&) { QCoreApplication::exit(a.at("code").get<int>()); });
     registry.add("restart", {}, RunOn::Caller, [&updater](const Json&, const Reply& reply) {
         // After an update the installer starts the new version itself.
         if (!updater.installerStarted()) {
             QStringList args = QCoreApplication::arguments();
             args.removeFirst();
-            if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), args)) {
+            if (!startDetachedClean(QCoreApplication::applicationFilePath(), args)) {
                 reply(CommandError{"restart: the application could not be started again"});
                 return;
             }
         }
         QCoreApplication::exit(0);
     });
-    registry.addSync("app_version", {}, [](const Json&) -> CommandResult {
-        return Json(std::string(kAppVersion));
-    });
+    registry.addSync("app_version", {},
+                     [](const Json&) -> CommandResult { return Json(std::string(kAppVersion)); });
 }
 
 void registerExternalLinkCommand(CommandRegistry& registry) {
-    registry.addSync("open_external", {{"url", ArgType::String}}, [](const Json& a) -> CommandResult {
-        const QUrl url(qstr(a.at("url")), QUrl::StrictMode);
-        const QString scheme = url.scheme();
-        if (!url.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "tel")) {
-            return CommandError{"open_external: only http, https, mailto and tel addresses open outside"};
-        }
-        if (!QDesktopServices::openUrl(url)) {
-            return CommandError{"open_external: no program opens " + scheme.toStdString() + " addresses"};
-        }
-        return Json(nullptr);
-    });
+    registry.addSync(
+        "open_external", {{"url", ArgType::String}}, [](const Json& a) -> CommandResult {
+            const QUrl url(qstr(a.at("url")), QUrl::StrictMode);
+            const QString scheme = url.scheme();
+            if (!url.isValid() ||
+                (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "tel")) {
+                return CommandError{
+                    "open_external: only http, https, mailto and tel addresses open outside"};
+            }
+            if (!QDesktopServices::openUrl(url)) {
+                return CommandError{"open_external: no program opens " + scheme.toStdString() +
+                                    " addresses"};
+            }
+            return Json(nullptr);
+        });
 }
 
 void registerNotificationCommand(CommandRegistry& registry) {
     registry.addSync("notify", {{"title", ArgType::String}}, [](const Json& a) -> CommandResult {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) return CommandError{"notify: desktop notifications are not available"};
-        const QString body = a.contains("body") && a.at("body").is_string() ? qstr(a.at("body")) : QString();
+        if (!bus.isConnected())
+            return CommandError{"notify: desktop notifications are not available"};
+        const QString body =
+            a.contains("body") && a.at("body").is_string() ? qstr(a.at("body")) : QString();
         QDBusMessage message = QDBusMessage::createMethodCall(
             "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
             "org.freedesktop.Notifications", "Notify");
         message << QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size()))
-                << 0U << QString() << qstr(a.at("title")) << body << QStringList() << QVariantMap() << -1;
+                << 0U << QString() << qstr(a.at("title")) << body << QStringList() << QVariantMap()
+                << -1;
         if (!bus.send(message)) return CommandError{"notify: the notification could not be sent"};
         return Json(nullptr);
     });
@@ -72,8 +78,9 @@ void registerNotificationCommand(CommandRegistry& registry) {
 void registerUpdateCommands(CommandRegistry& registry, UpdaterService& updater) {
     registry.add("update_check", {}, RunOn::Caller,
                  [&updater](const Json&, const Reply& reply) { updater.check(reply); });
-    registry.add("update_download_and_install", {}, RunOn::Caller,
-                 [&updater](const Json&, const Reply& reply) { updater.downloadAndInstall(reply); });
+    registry.add(
+        "update_download_and_install", {}, RunOn::Caller,
+        [&updater](const Json&, const Reply& reply) { updater.downloadAndInstall(reply); });
 }
 
 void registerWindowCommands(CommandRegistry& registry, MainWindow& window) {

@@ -19,8 +19,8 @@ Qt::CursorShape cursorFor(Qt::Edges edges) {
     const bool horizontal = (edges & (Qt::LeftEdge | Qt::RightEdge)) != 0;
     const bool vertical = (edges & (Qt::TopEdge | Qt::BottomEdge)) != 0;
     if (horizontal && vertical) {
-        const bool mainDiagonal = edges == (Qt::TopEdge | Qt::LeftEdge) ||
-                                  edges == (Qt::BottomEdge | Qt::RightEdge);
+        const bool mainDiagonal =
+            edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
         return mainDiagonal ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
     return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
@@ -46,8 +46,10 @@ MainWindow::MainWindow(QWebEnginePage* page) : m_view(new QWebEngineView(this)) 
 }
 
 void MainWindow::toggleMaximize() {
-    if (isMaximized()) showNormal();
-    else showMaximized();
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
 }
 
 void MainWindow::startDrag() {

@@ -13,16 +13,16 @@ namespace velkor {
 // has no border to grab, the outermost pixels resize it; drag regions of the page move it.
 class MainWindow final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(QWebEnginePage* page);
 
     void startDrag();
     void toggleMaximize();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     Qt::Edges edgesAt(QPoint localPos) const;
     void updateCursor(Qt::Edges edges);
     void resizeManually(QPoint globalPos);

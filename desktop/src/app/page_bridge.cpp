@@ -25,8 +25,8 @@ void PageBridge::invoke(int id, const QString& op, const QString& argsJson) {
                 if (const auto* value = std::get_if<Json>(&result)) {
                     emit self->settled(id, true, QString::fromStdString(value->dump()));
                 } else {
-                    emit self->settled(id, false,
-                                       QString::fromStdString(std::get<CommandError>(result).message));
+                    emit self->settled(
+                        id, false, QString::fromStdString(std::get<CommandError>(result).message));
                 }
             },
             Qt::QueuedConnection);

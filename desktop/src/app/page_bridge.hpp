@@ -11,16 +11,16 @@ namespace velkor {
 // the command registry and answers each call with the `settled` signal.
 class PageBridge final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit PageBridge(const CommandRegistry& registry, QObject* parent = nullptr);
 
     Q_INVOKABLE void invoke(int id, const QString& op, const QString& argsJson);
 
-signals:
+  signals:
     // ok: payload is the JSON text of the result; otherwise the error text.
     void settled(int id, bool ok, const QString& payload);
 
-private:
+  private:
     const CommandRegistry& m_registry;
 };
 

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <memory>
 
 #include "app_identity.hpp"
+#include "detached_process.hpp"
 #include "update/minisign.hpp"
 
 namespace velkor {
@@ -79,7 +79,8 @@ void UpdaterService::downloadAndInstall(const Reply& reply) {
         QTemporaryFile name(QDir::tempPath() + "/velkor-one-update-XXXXXX");
         name.setAutoRemove(false);
         if (!name.open()) {
-            reply(CommandError{"cannot create the download file: " + name.errorString().toStdString()});
+            reply(CommandError{"cannot create the download file: " +
+                               name.errorString().toStdString()});
             return;
         }
         path = name.fileName();
@@ -102,8 +103,10 @@ void UpdaterService::downloadAndInstall(const Reply& reply) {
         file->close();
         auto error = transferError(response);
         if (!error && !written) error = "cannot write the download file";
-        if (!error) install(path, reply);
-        else reply(CommandError{"update download failed: " + *error});
+        if (!error)
+            install(path, reply);
+        else
+            reply(CommandError{"update download failed: " + *error});
         m_installing = m_installerStarted;
         // A refused or failed download is deleted; a started installer keeps its file.
         if (!m_installerStarted) QFile::remove(path);
@@ -118,24 +121,28 @@ void UpdaterService::install(const QString& path, const Reply& reply) {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        reply(CommandError{"cannot read the downloaded update: " + file.errorString().toStdString()});
+        reply(
+            CommandError{"cannot read the downloaded update: " + file.errorString().toStdString()});
         return;
     }
     const QByteArray data = file.readAll();
     file.close();
-    const SignatureStatus status = verifyMinisignBase64(
-        {reinterpret_cast<const unsigned char*>(data.constData()), static_cast<std::size_t>(data.size())},
-        m_pending->signature, *key);
+    const SignatureStatus status =
+        verifyMinisignBase64({reinterpret_cast<const unsigned char*>(data.constData()),
+                              static_cast<std::size_t>(data.size())},
+                             m_pending->signature, *key);
     if (status != SignatureStatus::Valid) {
         reply(CommandError{"update refused: " + std::string(describe(status))});
         return;
     }
     // Only this user can write the verified file (a fresh temporary file), so what runs is
     // what was checked.
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QStringList args{"--passive", "--restart", "--target", QCoreApplication::applicationFilePath(),
-                           "--pid", QString::number(QCoreApplication::applicationPid())};
-    if (!QProcess::startDetached(path, args)) {
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QStringList args{"--passive", "--restart",
+                           "--target",  QCoreApplication::applicationFilePath(),
+                           "--pid",     QString::number(QCoreApplication::applicationPid())};
+    if (!startDetachedClean(path, args)) {
         reply(CommandError{"the update installer could not be started"});
         return;
     }

@@ -15,7 +15,7 @@ namespace velkor {
 // scripts/release.sh (see desktop/README.md).
 class UpdaterService final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit UpdaterService(const UpdaterConfig& config, QObject* parent = nullptr);
 
     void check(const Reply& reply);
@@ -24,10 +24,10 @@ public:
     // True once an installer runs: it restarts the application itself.
     [[nodiscard]] bool installerStarted() const { return m_installerStarted; }
 
-signals:
+  signals:
     void downloadProgress(qint64 received, qint64 total);
 
-private:
+  private:
     void install(const QString& file, const Reply& reply);
 
     const UpdaterConfig& m_config;

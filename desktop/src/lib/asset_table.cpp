@@ -31,9 +31,8 @@ std::optional<std::string> brotliDecompress(std::span<const unsigned char> compr
     std::string out(size, '\0');
     std::size_t outSize = size;
     // An empty file still has a one-byte Brotli stream.
-    const auto result =
-        BrotliDecoderDecompress(compressed.size(), compressed.data(), &outSize,
-                                reinterpret_cast<std::uint8_t*>(out.data()));
+    const auto result = BrotliDecoderDecompress(compressed.size(), compressed.data(), &outSize,
+                                                reinterpret_cast<std::uint8_t*>(out.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || outSize != size) {
         return std::nullopt;
     }

@@ -31,7 +31,7 @@ struct AssetTableData final {
 };
 
 class AssetTable final {
-public:
+  public:
     explicit AssetTable(const AssetTableData& data) : m_data(data) {}
 
     // Exact-key lookup; nullptr when the key is not in the table.
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] std::size_t size() const { return m_data.entries.size(); }
     [[nodiscard]] const AssetTableData& data() const { return m_data; }
 
-private:
+  private:
     AssetTableData m_data;
 };
 

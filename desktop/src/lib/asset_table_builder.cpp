@@ -32,7 +32,8 @@ BuiltAssetTable buildAssetTable(const std::map<std::string, std::string>& files,
     std::vector<std::string> keys;
     std::vector<std::uint32_t> blobOfKey;
     for (const auto& [key, content] : files) {
-        const auto [it, added] = blobOfContent.emplace(content, static_cast<std::uint32_t>(contents.size()));
+        const auto [it, added] =
+            blobOfContent.emplace(content, static_cast<std::uint32_t>(contents.size()));
         if (added) contents.push_back(&content);
         keys.push_back(key);
         blobOfKey.push_back(it->second);
@@ -43,7 +44,8 @@ BuiltAssetTable buildAssetTable(const std::map<std::string, std::string>& files,
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < std::max(1U, threads); ++t) {
         workers.emplace_back([&] {
-            for (std::size_t i = next++; i < contents.size(); i = next++) compressed[i] = compress(*contents[i]);
+            for (std::size_t i = next++; i < contents.size(); i = next++)
+                compressed[i] = compress(*contents[i]);
         });
     }
     for (auto& w : workers) w.join();

@@ -12,11 +12,11 @@ namespace velkor {
 // use directly through view().
 struct BuiltAssetTable final {
     std::vector<std::uint32_t> seeds;
-    std::vector<std::string> keys;           // per slot
-    std::vector<std::uint32_t> blobOfSlot;   // per slot
+    std::vector<std::string> keys;          // per slot
+    std::vector<std::uint32_t> blobOfSlot;  // per slot
     std::vector<AssetBlob> blobs;
-    std::string data;                        // concatenated Brotli streams
-    std::vector<AssetSlot> entries;          // views into keys, for view()
+    std::string data;                // concatenated Brotli streams
+    std::vector<AssetSlot> entries;  // views into keys, for view()
 
     [[nodiscard]] AssetTableData view() const {
         return {seeds, entries, blobs, reinterpret_cast<const unsigned char*>(data.data())};
@@ -25,6 +25,7 @@ struct BuiltAssetTable final {
 
 // Compresses each file (request path -> content) with Brotli at best quality, stores identical
 // contents once and lays the keys out by perfect hash. Compression runs on `threads` threads.
-BuiltAssetTable buildAssetTable(const std::map<std::string, std::string>& files, unsigned threads = 1);
+BuiltAssetTable buildAssetTable(const std::map<std::string, std::string>& files,
+                                unsigned threads = 1);
 
 }  // namespace velkor

@@ -7,24 +7,36 @@ namespace {
 
 std::string_view typeName(ArgType type) {
     switch (type) {
-        case ArgType::String: return "a string";
-        case ArgType::Number: return "a number";
-        case ArgType::Integer: return "an integer";
-        case ArgType::Boolean: return "a boolean";
-        case ArgType::Object: return "an object";
-        case ArgType::Any: return "a JSON value";
+        case ArgType::String:
+            return "a string";
+        case ArgType::Number:
+            return "a number";
+        case ArgType::Integer:
+            return "an integer";
+        case ArgType::Boolean:
+            return "a boolean";
+        case ArgType::Object:
+            return "an object";
+        case ArgType::Any:
+            return "a JSON value";
     }
     return "a JSON value";
 }
 
 bool matches(ArgType type, const Json& value) {
     switch (type) {
-        case ArgType::String: return value.is_string();
-        case ArgType::Number: return value.is_number();
-        case ArgType::Integer: return value.is_number_integer();
-        case ArgType::Boolean: return value.is_boolean();
-        case ArgType::Object: return value.is_object();
-        case ArgType::Any: return true;
+        case ArgType::String:
+            return value.is_string();
+        case ArgType::Number:
+            return value.is_number();
+        case ArgType::Integer:
+            return value.is_number_integer();
+        case ArgType::Boolean:
+            return value.is_boolean();
+        case ArgType::Object:
+            return value.is_object();
+        case ArgType::Any:
+            return true;
     }
     return false;
 }

@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,7 +37,7 @@ using Executor = std::function<void(std::function<void()>)>;
 // The named operations the page may call. Arguments are checked against each command's
 // specification before its handler runs; a rejection names the argument and the command.
 class CommandRegistry final {
-public:
+  public:
     explicit CommandRegistry(Executor worker = {});
 
     void add(std::string name, std::vector<ArgSpec> args, RunOn runOn, Handler handler);
@@ -51,7 +51,7 @@ public:
 
     [[nodiscard]] bool has(std::string_view name) const;
 
-private:
+  private:
     struct Command final {
         std::vector<ArgSpec> args;
         RunOn runOn;

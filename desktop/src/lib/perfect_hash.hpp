@@ -23,7 +23,7 @@ inline std::size_t perfectHashSlot(std::string_view key, std::span<const std::ui
 }
 
 struct PerfectHashLayout final {
-    std::vector<std::uint32_t> seeds;  // one displacement seed per bucket
+    std::vector<std::uint32_t> seeds;    // one displacement seed per bucket
     std::vector<std::size_t> keyOfSlot;  // index into the input keys, one slot per key
 };
 

@@ -17,7 +17,8 @@ void registerPrintCommands(CommandRegistry& registry, int fd) {
         {"print_receipt", "receiptJson", "PRINT_RECEIPT: ", RunOn::Caller},
         {"print_prescription", "rxJson", "PRINT_PRESCRIPTION: ", RunOn::Caller},
         {"print_wristband", "patientJson", "PRINT_WRISTBAND: ", RunOn::Caller},
-        {"print_ipd_final_bill", "admissionId", "PRINT_IPD_FINAL_BILL: admission_id=", RunOn::Worker},
+        {"print_ipd_final_bill", "admissionId",
+         "PRINT_IPD_FINAL_BILL: admission_id=", RunOn::Worker},
     }};
     for (const PrintCommand& c : kCommands) {
         registry.add(c.name, {{c.arg, ArgType::String}}, c.runOn,

@@ -23,21 +23,21 @@ struct AssetResponse final {
     std::string key;          // the table key finally served
     std::string contentType;  // MIME type
     std::string body;
-    std::string policy;       // set for HTML answers
+    std::string policy;  // set for HTML answers
 };
 
 class RequestResolver final {
-public:
+  public:
     using Logger = std::function<void(std::string_view)>;
 
-    RequestResolver(const AssetTable& table, const SecurityPolicy& policy,
-                    PolicyDelivery delivery, Logger log);
+    RequestResolver(const AssetTable& table, const SecurityPolicy& policy, PolicyDelivery delivery,
+                    Logger log);
 
     // Answers one page request from the table (see requestKey for the path rules). The
     // fallbacks are <path>.html, <path>/index.html and finally /index.html.
     [[nodiscard]] AssetResponse resolve(std::string_view rawPath) const;
 
-private:
+  private:
     const AssetTable& m_table;
     const SecurityPolicy& m_policy;
     PolicyDelivery m_delivery;

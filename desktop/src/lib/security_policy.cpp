@@ -46,7 +46,8 @@ bool hasSrcAttribute(std::string_view attrs) {
                 const auto close = attrs.find(quote, i + 1);
                 i = close == std::string_view::npos ? attrs.size() : close + 1;
             } else {
-                while (i < attrs.size() && std::isspace(static_cast<unsigned char>(attrs[i])) == 0) ++i;
+                while (i < attrs.size() && std::isspace(static_cast<unsigned char>(attrs[i])) == 0)
+                    ++i;
             }
         }
     }

@@ -21,14 +21,14 @@ struct SecuredPage final {
 };
 
 class SecurityPolicy final {
-public:
+  public:
     // `injectedScripts`: the source of every script the host injects into pages.
     explicit SecurityPolicy(const std::vector<std::string>& injectedScripts,
                             std::function<std::string()> nonceSource = {});
 
     [[nodiscard]] SecuredPage secure(std::string_view html, PolicyDelivery delivery) const;
 
-private:
+  private:
     std::vector<std::string> m_injectedHashes;
     std::function<std::string()> m_nonceSource;
 };

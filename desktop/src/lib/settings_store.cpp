@@ -32,7 +32,8 @@ std::runtime_error systemError(const std::string& what, const fs::path& path) {
 // Writes the whole text to a temporary file beside `target`, flushes it to disk and renames it
 // over `target`, so a crash leaves either the old file or the new one.
 void writeAtomically(const fs::path& target, const std::string& text) {
-    std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string tmpl =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) throw systemError("cannot create a temporary file for", target);
     std::size_t written = 0;

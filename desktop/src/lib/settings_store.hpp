@@ -12,7 +12,7 @@ namespace velkor {
 // first use and kept in memory; save writes a file atomically. Failures throw
 // std::runtime_error with a text for the caller; a corrupt file is reported, never overwritten.
 class SettingsStore final {
-public:
+  public:
     explicit SettingsStore(std::filesystem::path directory);
 
     // $XDG_DATA_HOME/<application id>, else ~/.local/share/<application id>.
@@ -26,7 +26,7 @@ public:
 
     [[nodiscard]] const std::filesystem::path& directory() const { return m_directory; }
 
-private:
+  private:
     nlohmann::json& document(std::string_view file);
 
     std::filesystem::path m_directory;

@@ -112,7 +112,6 @@ describe('the release package', () => {
       });
       restarted = await Page.connect(target.webSocketDebuggerUrl);
       await waitUntil('the new page to load', () => restarted?.evaluate<boolean>("document.readyState === 'complete'"));
-      console.log('DBG', await restarted.evaluate('document.title + location.href + typeof window.__VELKOR_HOST__'));
       expect(await restarted.evaluate('document.title')).not.toBe('Host fixture');
       expect(await restarted.invoke('app_version')).toEqual({ ok: true, value: '0.5.3' });
     } finally {

@@ -1,8 +1,9 @@
+#include "asset_table.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "asset_table.hpp"
 #include "asset_table_builder.hpp"
 #include "perfect_hash.hpp"
 
@@ -11,10 +12,12 @@ namespace {
 
 TEST(PerfectHash, PlacesEveryKeyInItsOwnSlotAndFindsItThere) {
     std::vector<std::string> keys;
-    for (int i = 0; i < 700; ++i) keys.push_back("/assets/module-" + std::to_string(i * 7919) + ".js");
+    for (int i = 0; i < 700; ++i)
+        keys.push_back("/assets/module-" + std::to_string(i * 7919) + ".js");
     const auto layout = buildPerfectHash(keys);
     ASSERT_EQ(layout.keyOfSlot.size(), keys.size());
-    EXPECT_EQ(std::set<std::size_t>(layout.keyOfSlot.begin(), layout.keyOfSlot.end()).size(), keys.size());
+    EXPECT_EQ(std::set<std::size_t>(layout.keyOfSlot.begin(), layout.keyOfSlot.end()).size(),
+              keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto slot = perfectHashSlot(keys[k], layout.seeds, keys.size());
         EXPECT_EQ(layout.keyOfSlot[slot], k) << keys[k];
@@ -42,7 +45,8 @@ TEST(AssetTable, FindsExactKeysOnlyAndStoresIdenticalFilesOnce) {
     EXPECT_EQ(table.read("/big.txt"), big);
     EXPECT_LT(table.find("/big.txt")->compressedSize, 100U);
     EXPECT_EQ(table.read("/empty.txt"), "");
-    for (const char* absent : {"/index.htm", "index.html", "/INDEX.HTML", "/index.html/", "", "/assets/a-3.js"}) {
+    for (const char* absent :
+         {"/index.htm", "index.html", "/INDEX.HTML", "/index.html/", "", "/assets/a-3.js"}) {
         EXPECT_EQ(table.find(absent), nullptr) << absent;
     }
 }

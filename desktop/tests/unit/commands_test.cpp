@@ -1,3 +1,5 @@
+#include "commands.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <set>
 #include <thread>
 
-#include "commands.hpp"
 #include "output_line.hpp"
 #include "print_commands.hpp"
 
@@ -15,7 +16,7 @@ namespace {
 
 // A pipe whose read end is drained into a string.
 class Pipe {
-public:
+  public:
     Pipe() { EXPECT_EQ(::pipe(m_fds), 0); }
     ~Pipe() {
         closeWrite();
@@ -34,11 +35,12 @@ public:
     std::string drainWhenDone() {
         std::string out;
         char buf[4096];
-        for (ssize_t n; (n = ::read(m_fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(m_fds[0], buf, sizeof buf)) > 0;)
+            out.append(buf, static_cast<std::size_t>(n));
         return out;
     }
 
-private:
+  private:
     int m_fds[2]{-1, -1};
 };
 
@@ -65,7 +67,8 @@ TEST(PrintCommands, WriteTheirExactLinesAndAnswerNull) {
     registerPrintCommands(registry, out.writeEnd());
     const std::vector<std::tuple<std::string, std::string, std::string>> calls = {
         {"print_receipt", "receiptJson", R"({"invoice":"INV-1","total":"1200.50"})"},
-        {"print_prescription", "rxJson", "{\"lines\":[\"Paracetamol\"],\n\"note\":\"two\\nlines\"}"},
+        {"print_prescription", "rxJson",
+         "{\"lines\":[\"Paracetamol\"],\n\"note\":\"two\\nlines\"}"},
         {"print_wristband", "patientJson", R"({"mrn":"MRN-7","name":"Asha Rao"})"},
         {"print_ipd_final_bill", "admissionId", "ADM-42"},
     };
@@ -91,7 +94,8 @@ TEST(PrintCommands, RejectMissingOrMistypedArgumentsBeforeWriting) {
               "print_receipt: argument \"receiptJson\" must be a string");
     EXPECT_EQ(errorOf(call(registry, "print_wristband", Json::array())),
               "print_wristband: arguments must be an object");
-    EXPECT_EQ(errorOf(call(registry, "print_everything", Json::object())), "unknown operation: print_everything");
+    EXPECT_EQ(errorOf(call(registry, "print_everything", Json::object())),
+              "unknown operation: print_everything");
     EXPECT_EQ(out.drain(), "");
 }
 
@@ -103,7 +107,8 @@ TEST(PrintCommands, SucceedWithoutUsableStandardOutput) {
     for (const int fd : {-1, broken[1]}) {
         auto registry = inlineRegistry();
         registerPrintCommands(registry, fd);
-        EXPECT_EQ(std::get<Json>(call(registry, "print_receipt", {{"receiptJson", "{}"}})), Json(nullptr));
+        EXPECT_EQ(std::get<Json>(call(registry, "print_receipt", {{"receiptJson", "{}"}})),
+                  Json(nullptr));
     }
     ::close(broken[1]);
 }
@@ -129,7 +134,8 @@ TEST(WriteLine, ConcurrentLinesNeverInterleave) {
     for (int t = 0; t < 8; ++t) {
         writers.emplace_back([fd, t] {
             for (int i = 0; i < 50; ++i) {
-                writeLine(fd, "PRINT_RECEIPT: " + std::string(5000 + t * 40, static_cast<char>('a' + t)));
+                writeLine(
+                    fd, "PRINT_RECEIPT: " + std::string(5000 + t * 40, static_cast<char>('a' + t)));
             }
         });
     }
@@ -146,7 +152,8 @@ TEST(WriteLine, ConcurrentLinesNeverInterleave) {
         const std::string line = result.substr(pos, nl - pos);
         ASSERT_EQ(line.rfind("PRINT_RECEIPT: ", 0), 0U);
         const std::string body = line.substr(15);
-        ASSERT_EQ(body, std::string(5000 + static_cast<std::size_t>(body.front() - 'a') * 40, body.front()));
+        ASSERT_EQ(body, std::string(5000 + static_cast<std::size_t>(body.front() - 'a') * 40,
+                                    body.front()));
         kinds.insert(body.front());
         pos = nl + 1;
     }

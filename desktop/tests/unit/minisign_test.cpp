@@ -1,10 +1,11 @@
+#include "update/minisign.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "crypto_util.hpp"
-#include "update/minisign.hpp"
 
 namespace velkor {
 namespace {
@@ -27,22 +28,25 @@ std::string withLine(const std::string& text, std::size_t index, const std::stri
     std::istringstream in(text);
     std::string out;
     std::string current;
-    for (std::size_t i = 0; std::getline(in, current); ++i) out += (i == index ? line : current) + "\n";
+    for (std::size_t i = 0; std::getline(in, current); ++i)
+        out += (i == index ? line : current) + "\n";
     return out;
 }
 
 class MinisignTest : public ::testing::Test {
-protected:
+  protected:
     MinisignKey m_key = parseMinisignKey(fixture("key.pub")).value();
     std::string m_payload = fixture("payload.bin");
 };
 
 TEST_F(MinisignTest, AcceptsPrehashedAndLegacySignaturesOfTheTool) {
     for (const char* sig : {"payload.prehashed.minisig", "payload.legacy.minisig"}) {
-        EXPECT_EQ(verifyMinisign(bytes(m_payload), fixture(sig), m_key), SignatureStatus::Valid) << sig;
+        EXPECT_EQ(verifyMinisign(bytes(m_payload), fixture(sig), m_key), SignatureStatus::Valid)
+            << sig;
         // The manifest form: the signature text in base64.
         const std::string text = fixture(sig);
-        EXPECT_EQ(verifyMinisignBase64(bytes(m_payload), base64Encode(bytes(text)), m_key), SignatureStatus::Valid);
+        EXPECT_EQ(verifyMinisignBase64(bytes(m_payload), base64Encode(bytes(text)), m_key),
+                  SignatureStatus::Valid);
     }
 }
 
@@ -51,7 +55,8 @@ TEST_F(MinisignTest, RefusesTamperedFilesSignaturesAndKeys) {
     std::string flipped = m_payload;
     flipped[3] ^= 0x01;
     EXPECT_EQ(verifyMinisign(bytes(flipped), sig, m_key), SignatureStatus::Invalid);
-    EXPECT_EQ(verifyMinisign(bytes(flipped), fixture("payload.legacy.minisig"), m_key), SignatureStatus::Invalid);
+    EXPECT_EQ(verifyMinisign(bytes(flipped), fixture("payload.legacy.minisig"), m_key),
+              SignatureStatus::Invalid);
     EXPECT_EQ(verifyMinisign(bytes(m_payload + "x"), sig, m_key), SignatureStatus::Invalid);
 
     const MinisignKey other = parseMinisignKey(fixture("other.pub")).value();
@@ -73,9 +78,11 @@ TEST_F(MinisignTest, RefusesTamperedFilesSignaturesAndKeys) {
 
 TEST_F(MinisignTest, OnlyTheTrustedCommentIsCovered) {
     const std::string sig = fixture("payload.prehashed.minisig");
-    EXPECT_EQ(verifyMinisign(bytes(m_payload), withLine(sig, 0, "untrusted comment: anything at all"), m_key),
+    EXPECT_EQ(verifyMinisign(bytes(m_payload),
+                             withLine(sig, 0, "untrusted comment: anything at all"), m_key),
               SignatureStatus::Valid);
-    EXPECT_EQ(verifyMinisign(bytes(m_payload), withLine(sig, 2, "trusted comment: velkor test prehashed!"), m_key),
+    EXPECT_EQ(verifyMinisign(bytes(m_payload),
+                             withLine(sig, 2, "trusted comment: velkor test prehashed!"), m_key),
               SignatureStatus::TrustedCommentInvalid);
 }
 
@@ -87,14 +94,15 @@ TEST_F(MinisignTest, ReportsMalformedSignatureTexts) {
              withLine(sig, 0, "comment: missing prefix"),
              withLine(sig, 1, "RUQ-not-base64!"),
              withLine(sig, 1, base64Encode(bytes(std::string(74, 'Z')))),  // unknown algorithm
-             withLine(sig, 1, "RURiEd3B"),                                // too short
+             withLine(sig, 1, "RURiEd3B"),                                 // too short
              withLine(sig, 2, "untrusted comment: wrong prefix"),
              withLine(sig, 3, "AAAA"),
              sig.substr(0, sig.rfind("trusted comment")),
          }) {
         EXPECT_EQ(verifyMinisign(bytes(m_payload), bad, m_key), SignatureStatus::Malformed) << bad;
     }
-    EXPECT_EQ(verifyMinisignBase64(bytes(m_payload), "%%%not base64", m_key), SignatureStatus::Malformed);
+    EXPECT_EQ(verifyMinisignBase64(bytes(m_payload), "%%%not base64", m_key),
+              SignatureStatus::Malformed);
 }
 
 TEST_F(MinisignTest, ParsesTheConfiguredKeyForm) {
@@ -105,7 +113,8 @@ TEST_F(MinisignTest, ParsesTheConfiguredKeyForm) {
     EXPECT_EQ(key->key, m_key.key);
     EXPECT_EQ(key->keyId, m_key.keyId);
     EXPECT_FALSE(parseConfiguredKey(""));
-    EXPECT_FALSE(parseConfiguredKey(base64Encode(bytes(std::string("untrusted comment: x\nRWQshort\n")))));
+    EXPECT_FALSE(
+        parseConfiguredKey(base64Encode(bytes(std::string("untrusted comment: x\nRWQshort\n")))));
     EXPECT_FALSE(parseMinisignKey(fixture("payload.prehashed.minisig")));
 }
 

@@ -1,13 +1,14 @@
+#include "request_resolver.hpp"
+
 #include <gtest/gtest.h>
 
 #include "asset_table_builder.hpp"
-#include "request_resolver.hpp"
 
 namespace velkor {
 namespace {
 
 class RequestResolverTest : public ::testing::Test {
-protected:
+  protected:
     BuiltAssetTable m_built = buildAssetTable({
         {"/index.html", "<!doctype html><html><head><title>app</title></head><body></body></html>"},
         {"/about.html", "<html><head></head><body>about</body></html>"},
@@ -75,7 +76,8 @@ TEST_F(RequestResolverTest, ResolvesPathsAndFallsBackToTheSinglePage) {
 TEST_F(RequestResolverTest, HtmlAnswersCarryThePolicyAndOthersDoNot) {
     const AssetResponse page = m_resolver.resolve("/login");
     EXPECT_NE(page.policy.find("script-src 'self'"), std::string::npos);
-    EXPECT_EQ(page.body.find("<head><meta http-equiv=\"Content-Security-Policy\" content=\"" + page.policy + "\">"),
+    EXPECT_EQ(page.body.find("<head><meta http-equiv=\"Content-Security-Policy\" content=\"" +
+                             page.policy + "\">"),
               page.body.find("<head>"));
     const AssetResponse script = m_resolver.resolve("/assets/app-3f2a.js");
     EXPECT_EQ(script.body, "console.log('app');");

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "security_policy.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velkor {
 namespace {
@@ -13,20 +13,22 @@ constexpr std::string_view kPage =
     "<script type=\"module\" src=\"/assets/index.js\"></script>\n"
     "<!-- <script>commented out</script> -->\n"
     "<script data-src=\"x\" nonce=\"__VELKOR_CSP_NONCE__\">window.started = true;</script>\n"
-    "</head><body><header>h</header><script src=/a.js nonce=\"__VELKOR_CSP_NONCE__\"></script></body></html>";
+    "</head><body><header>h</header><script src=/a.js "
+    "nonce=\"__VELKOR_CSP_NONCE__\"></script></body></html>";
 
 TEST(SecurityPolicy, ListsEveryInlineScriptAndInjectedScriptAndFreshNonces) {
     int counter = 0;
     const SecurityPolicy policy({"console.log('injected');"},
                                 [&] { return "nonce" + std::to_string(++counter); });
     const SecuredPage page = policy.secure(kPage, PolicyDelivery::Header);
-    EXPECT_EQ(page.policy,
-              "default-src 'self' http: https:; "
-              "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
-              "font-src 'self' https://fonts.gstatic.com; img-src 'self' data: blob:; "
-              "script-src 'self' 'sha256-DHbFh4o+L8meQM6JMbt/D2AhqsPiSksdB2N5Ub9s4aI=' "
-              "'sha256-zoVSi18jtsR7IKR3l6ObXCdaKf30QeIkXK8uzVa0DqY=' "
-              "'sha256-2Y+DhB1XVR73Nuf2wQpHS460tCoWLKrjtmK/M8tiVuk=' 'nonce-nonce1' 'nonce-nonce2'");
+    EXPECT_EQ(
+        page.policy,
+        "default-src 'self' http: https:; "
+        "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
+        "font-src 'self' https://fonts.gstatic.com; img-src 'self' data: blob:; "
+        "script-src 'self' 'sha256-DHbFh4o+L8meQM6JMbt/D2AhqsPiSksdB2N5Ub9s4aI=' "
+        "'sha256-zoVSi18jtsR7IKR3l6ObXCdaKf30QeIkXK8uzVa0DqY=' "
+        "'sha256-2Y+DhB1XVR73Nuf2wQpHS460tCoWLKrjtmK/M8tiVuk=' 'nonce-nonce1' 'nonce-nonce2'");
     EXPECT_EQ(page.html.find("__VELKOR_CSP_NONCE__"), std::string::npos);
     EXPECT_NE(page.html.find("nonce=\"nonce2\"></script></body>"), std::string::npos);
     EXPECT_EQ(page.html.find("Content-Security-Policy"), std::string::npos);
@@ -46,7 +48,9 @@ TEST(SecurityPolicy, MetaGoesFirstIntoHeadOrWhereTheParserOpensIt) {
              {"<p>x</p>", ""},
          }) {
         const SecuredPage page = policy.secure(c.html, PolicyDelivery::Meta);
-        EXPECT_EQ(page.html.find(meta), c.before.empty() ? 0 : c.html.find(c.before) + c.before.size()) << c.html;
+        EXPECT_EQ(page.html.find(meta),
+                  c.before.empty() ? 0 : c.html.find(c.before) + c.before.size())
+            << c.html;
         EXPECT_NE(page.html.find("content=\"" + page.policy + "\">"), std::string::npos);
     }
 }

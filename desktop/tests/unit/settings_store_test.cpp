@@ -1,3 +1,5 @@
+#include "settings_store.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,14 +8,13 @@
 
 #include "commands.hpp"
 #include "settings_commands.hpp"
-#include "settings_store.hpp"
 
 namespace velkor {
 namespace {
 namespace fs = std::filesystem;
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/velkor-settings-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
@@ -79,7 +80,8 @@ TEST_F(SettingsStoreTest, ReportsACorruptFileAndLeavesItUntouched) {
 
 TEST_F(SettingsStoreTest, RejectsFileNamesThatAreNotPlainNames) {
     SettingsStore store(m_dir);
-    for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../x.json", "a/b.json", "/etc/passwd", "x..json",
+    for (const std::string& bad :
+         std::vector<std::string>{"", ".", "..", "../x.json", "a/b.json", "/etc/passwd", "x..json",
                                   std::string("a\0b", 3)}) {
         EXPECT_THROW(store.load(bad), std::runtime_error) << bad;
     }
@@ -91,7 +93,8 @@ TEST_F(SettingsStoreTest, DefaultDirectoryHonoursXdgDataHome) {
     EXPECT_EQ(SettingsStore::defaultDirectory(), m_dir);
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", "/home/staff", 1);
-    EXPECT_EQ(SettingsStore::defaultDirectory(), fs::path("/home/staff/.local/share/com.velkor.one"));
+    EXPECT_EQ(SettingsStore::defaultDirectory(),
+              fs::path("/home/staff/.local/share/com.velkor.one"));
 }
 
 TEST_F(SettingsStoreTest, BridgeOperationsCheckArgumentsAndReportStoreErrors) {
@@ -103,13 +106,18 @@ TEST_F(SettingsStoreTest, BridgeOperationsCheckArgumentsAndReportStoreErrors) {
         registry.dispatch(op, args, [&](CommandResult r) { result = std::move(r); });
         return result.value();
     };
-    EXPECT_EQ(std::get<Json>(call("settings_set", {{"file", "v.json"}, {"key", "serverUrl"}, {"value", "http://a"}})),
-              Json(nullptr));
-    EXPECT_EQ(std::get<Json>(call("settings_get", {{"file", "v.json"}, {"key", "serverUrl"}})), "http://a");
-    EXPECT_EQ(std::get<CommandError>(call("settings_set", {{"file", "v.json"}, {"key", "k"}})).message,
-              "settings_set: missing argument \"value\"");
-    EXPECT_EQ(std::get<CommandError>(call("settings_get", {{"file", "v.json"}, {"key", 3}})).message,
-              "settings_get: argument \"key\" must be a string");
+    EXPECT_EQ(
+        std::get<Json>(call("settings_set",
+                            {{"file", "v.json"}, {"key", "serverUrl"}, {"value", "http://a"}})),
+        Json(nullptr));
+    EXPECT_EQ(std::get<Json>(call("settings_get", {{"file", "v.json"}, {"key", "serverUrl"}})),
+              "http://a");
+    EXPECT_EQ(
+        std::get<CommandError>(call("settings_set", {{"file", "v.json"}, {"key", "k"}})).message,
+        "settings_set: missing argument \"value\"");
+    EXPECT_EQ(
+        std::get<CommandError>(call("settings_get", {{"file", "v.json"}, {"key", 3}})).message,
+        "settings_get: argument \"key\" must be a string");
     EXPECT_EQ(std::get<CommandError>(call("settings_load", {{"file", "../v.json"}})).message,
               "settings_load: invalid settings file name \"../v.json\"");
 }

@@ -41,8 +41,22 @@ std::string required_text(const Json& body, const std::string& key) {
 }
 
 std::optional<std::string> query_param(const httplib::Request& req, const std::string& name) {
-  if (!req.has_param(name)) return std::nullopt;
-  return req.get_param_value(name);
+  // Read from the raw target: query values are form-encoded, so '+' is a space, which the
+  // library's own parameter map keeps as '+'.
+  const auto mark = req.target.find('?');
+  if (mark == std::string::npos) return std::nullopt;
+  std::size_t start = mark + 1;
+  while (start <= req.target.size()) {
+    auto end = req.target.find('&', start);
+    if (end == std::string::npos) end = req.target.size();
+    const std::string pair = req.target.substr(start, end - start);
+    const auto equals = pair.find('=');
+    if (httplib::detail::decode_url(pair.substr(0, equals), true) == name) {
+      return equals == std::string::npos ? std::string() : httplib::detail::decode_url(pair.substr(equals + 1), true);
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 }  // namespace velkor

@@ -5,14 +5,16 @@
 #include <string>
 
 #include "shared/http_error.hpp"
+#include "shared/json_io.hpp"
 
 namespace velkor {
 
 namespace {
 
 int read_whole(const httplib::Request& req, const std::string& name, int fallback) {
-  if (!req.has_param(name)) return fallback;
-  const std::string text = req.get_param_value(name);
+  const auto param = query_param(req, name);
+  if (!param) return fallback;
+  const std::string& text = *param;
   int value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < 0) {

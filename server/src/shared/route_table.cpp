@@ -23,7 +23,7 @@ AuthUser authorise(const Route& route, const httplib::Request& req,
   if (route.access == Access::Public) return {};
   const std::string token = route.access == Access::Bearer
                                 ? bearer_token(req)
-                                : req.get_param_value("token");
+                                : query_param(req, "token").value_or("");
   if (token.empty()) throw Unauthorized();
   AuthUser user = authenticate(token);
   if (!route.roles.empty() &&

@@ -68,7 +68,7 @@ export function fetchPatientTimeline(id: string, signal?: AbortSignal) {
   return call<DataOf<TimelineEvent[]>>(`${patientPath(id)}/timeline`, { signal })
 }
 
-export function updatePatient(id: string, changes: Pick<Patient, 'past_medical_history'>) {
+export function updatePatient(id: string, changes: Partial<RegistrationBody>) {
   return call<Refusal>(patientPath(id), json('PUT', changes))
 }
 

@@ -27,6 +27,11 @@ export default defineModule({
           component: () => import('./patients/PatientsNewView.vue'),
         },
         {
+          path: ':id/edit',
+          name: 'PatientEdit',
+          component: () => import('./profile/PatientEditView.vue'),
+        },
+        {
           path: ':id',
           name: 'PatientProfile',
           component: () => import('./profile/PatientProfileView.vue'),

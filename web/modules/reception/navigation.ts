@@ -12,6 +12,15 @@ export function openProfileRoute(id: string, firstName: string | null | undefine
   })
 }
 
+/** The profile editor at /patients/{id}/edit, as an application-wide tab. */
+export function openProfileEditor(id: string, firstName: string | null | undefined): void {
+  useTabsStore().openTab({
+    id: `patient.${id}.edit`,
+    label: `Edit: ${firstName ?? ''}`,
+    path: `/patients/${encodeURIComponent(id)}/edit`,
+  })
+}
+
 /** The in-patient page with the patient preselected, then its "Admit Patient" tab. */
 export async function openAdmission(patientId: string): Promise<void> {
   await getRouter().push({ path: '/ipd', query: { patient: patientId } })

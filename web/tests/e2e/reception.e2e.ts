@@ -14,7 +14,7 @@ test.beforeEach(async ({ page }) => {
   await signIn(page)
 })
 
-test('registers a patient, warns about a second one with the same name, opens the profile', async ({
+test('registers a patient, warns about a second one with the same name, opens and edits the profile', async ({
   page,
 }) => {
   const last = uniqueLastName('Rao')
@@ -36,6 +36,14 @@ test('registers a patient, warns about a second one with the same name, opens th
   await expect(page.getByTestId('profile-mrn')).toHaveText(mrn)
   await expect(page.getByTestId('profile-identity')).toContainText('9876543210')
   await expect(page.getByText('No visits found.')).toBeVisible()
+
+  await page.getByRole('button', { name: 'Edit Profile' }).click()
+  await expect(page).toHaveURL(/\/edit$/)
+  await expect(page.getByLabel('First Name')).toHaveValue('Asha')
+  await page.getByLabel('Address').fill('7 Park Street, Pune')
+  await page.getByRole('button', { name: 'Save Changes' }).click()
+  await expect(page.getByTestId('profile-identity')).toContainText('7 Park Street, Pune')
+  await expect(page.getByTestId('profile-identity')).toContainText('9876543210')
 })
 
 test('starts a visit from the success card, finds the patient and works the profile', async ({

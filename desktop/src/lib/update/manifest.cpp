@@ -24,7 +24,9 @@ int daysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-ManifestCheck failure(std::string text) { return {std::nullopt, "update manifest: " + std::move(text)}; }
+ManifestCheck failure(std::string text) {
+    return {std::nullopt, "update manifest: " + std::move(text)};
+}
 
 }  // namespace
 
@@ -61,7 +63,8 @@ ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
     const auto version = manifest.find("version");
     if (version == manifest.end() || !version->is_string()) return failure("\"version\" missing");
     const auto offered = parseSemVer(version->get<std::string>());
-    if (!offered) return failure("\"version\" is not a semantic version: " + version->get<std::string>());
+    if (!offered)
+        return failure("\"version\" is not a semantic version: " + version->get<std::string>());
 
     UpdateOffer offer;
     if (const auto notes = manifest.find("notes"); notes != manifest.end() && !notes->is_null()) {
@@ -80,13 +83,16 @@ ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
     }
     const auto entry = platforms->find(std::string(platform));
     if (entry == platforms->end()) return failure("no entry for platform " + std::string(platform));
-    if (!entry->is_object()) return failure("platform " + std::string(platform) + " is not an object");
+    if (!entry->is_object())
+        return failure("platform " + std::string(platform) + " is not an object");
     const auto url = entry->find("url");
     if (url == entry->end() || !url->is_string() || !isHttpUrl(url->get<std::string>())) {
-        return failure("platform " + std::string(platform) + ": \"url\" missing or not an http(s) address");
+        return failure("platform " + std::string(platform) +
+                       ": \"url\" missing or not an http(s) address");
     }
     const auto signature = entry->find("signature");
-    if (signature == entry->end() || !signature->is_string() || signature->get<std::string>().empty()) {
+    if (signature == entry->end() || !signature->is_string() ||
+        signature->get<std::string>().empty()) {
         return failure("platform " + std::string(platform) + ": \"signature\" missing");
     }
 

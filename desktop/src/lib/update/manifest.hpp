@@ -11,11 +11,11 @@ namespace velkor {
 struct UpdateOffer final {
     std::string version;
     std::string currentVersion;
-    std::optional<std::string> date;   // pub_date
+    std::optional<std::string> date;  // pub_date
     std::optional<std::string> notes;
-    std::string url;                   // installer download address
-    std::string signature;             // base64 of the installer's .minisig text
-    nlohmann::json manifest;           // the whole manifest as received
+    std::string url;          // installer download address
+    std::string signature;    // base64 of the installer's .minisig text
+    nlohmann::json manifest;  // the whole manifest as received
 };
 
 // Either an error (the check failed), or an offer, or neither (no newer version).

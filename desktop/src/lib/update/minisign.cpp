@@ -72,14 +72,16 @@ SignatureStatus verifyMinisign(std::span<const unsigned char> data, std::string_
         crypto_generichash(digest.data(), digest.size(), data.data(), data.size(), nullptr, 0);
         message = digest;
     }
-    if (crypto_sign_verify_detached(signature, message.data(), message.size(), key.key.data()) != 0) {
+    if (crypto_sign_verify_detached(signature, message.data(), message.size(), key.key.data()) !=
+        0) {
         return SignatureStatus::Invalid;
     }
     // The global signature covers the file signature followed by the trusted comment.
     const std::string_view comment = ls[2].substr(kTrusted.size());
     std::vector<unsigned char> signed_(signature, signature + crypto_sign_BYTES);
     signed_.insert(signed_.end(), comment.begin(), comment.end());
-    if (crypto_sign_verify_detached(global->data(), signed_.data(), signed_.size(), key.key.data()) != 0) {
+    if (crypto_sign_verify_detached(global->data(), signed_.data(), signed_.size(),
+                                    key.key.data()) != 0) {
         return SignatureStatus::TrustedCommentInvalid;
     }
     return SignatureStatus::Valid;
@@ -94,11 +96,16 @@ SignatureStatus verifyMinisignBase64(std::span<const unsigned char> data,
 
 std::string_view describe(SignatureStatus status) {
     switch (status) {
-        case SignatureStatus::Valid: return "signature valid";
-        case SignatureStatus::Malformed: return "signature text is malformed";
-        case SignatureStatus::UnknownKey: return "signature was made with another key";
-        case SignatureStatus::Invalid: return "signature does not match the file";
-        case SignatureStatus::TrustedCommentInvalid: return "trusted comment signature is invalid";
+        case SignatureStatus::Valid:
+            return "signature valid";
+        case SignatureStatus::Malformed:
+            return "signature text is malformed";
+        case SignatureStatus::UnknownKey:
+            return "signature was made with another key";
+        case SignatureStatus::Invalid:
+            return "signature does not match the file";
+        case SignatureStatus::TrustedCommentInvalid:
+            return "trusted comment signature is invalid";
     }
     return "signature invalid";
 }

@@ -8,7 +8,8 @@ namespace velkor {
 namespace {
 
 bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 bool validIdentifier(std::string_view s) {
@@ -30,7 +31,8 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     std::size_t start = 0;
     while (true) {
         const auto at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.push_back(
+            s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return parts;
         start = at + 1;
     }
@@ -69,7 +71,8 @@ std::optional<SemVer> parseSemVer(std::string_view text) {
 }
 
 int compareSemVer(const SemVer& a, const SemVer& b) {
-    for (const auto& [x, y] : {std::pair{a.major, b.major}, {a.minor, b.minor}, {a.patch, b.patch}}) {
+    for (const auto& [x, y] :
+         {std::pair{a.major, b.major}, {a.minor, b.minor}, {a.patch, b.patch}}) {
         if (x != y) return x < y ? -1 : 1;
     }
     // A pre-release orders before the release itself.
@@ -88,7 +91,8 @@ int compareSemVer(const SemVer& a, const SemVer& b) {
             return x < y ? -1 : 1;
         }
     }
-    if (a.prerelease.size() != b.prerelease.size()) return a.prerelease.size() < b.prerelease.size() ? -1 : 1;
+    if (a.prerelease.size() != b.prerelease.size())
+        return a.prerelease.size() < b.prerelease.size() ? -1 : 1;
     return 0;
 }
 

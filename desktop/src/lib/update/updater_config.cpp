@@ -42,8 +42,10 @@ bool isLoopback(const std::string& host) {
     if (host.rfind("127.", 0) != 0) return false;
     int dots = 0;
     for (const char c : host) {
-        if (c == '.') ++dots;
-        else if (std::isdigit(static_cast<unsigned char>(c)) == 0) return false;
+        if (c == '.')
+            ++dots;
+        else if (std::isdigit(static_cast<unsigned char>(c)) == 0)
+            return false;
     }
     return dots == 3;
 }

@@ -5,6 +5,7 @@ import {
   configMapFrom,
   duplicateSearchText,
   emptyRegistrationForm,
+  formFromPatient,
   formProgress,
   isFieldRequired,
   isFieldVisible,
@@ -142,6 +143,38 @@ describe('request body', () => {
   it('cuts a longer date text to its first 10 characters', () => {
     expect(buildRegistrationBody(form({ dob: '1990-03-05T00:00:00' })).dob).toBe('1990-03-05')
     expect(buildRegistrationBody(form({ dob: '1990-03-05' })).dob).toBe('1990-03-05')
+  })
+})
+
+describe('editing a registered patient', () => {
+  it('round-trips the record: nulls edit as empty text and go back as null', () => {
+    const form = formFromPatient({
+      id: 'p1',
+      mrn: 'VK-1',
+      age: 36,
+      first_name: 'Asha',
+      last_name: 'Rao',
+      gender: 'Female',
+      dob: '1990-03-05',
+      phone: null,
+      nationality: null,
+      sms_consent: true,
+    })
+    expect(form).toMatchObject({
+      first_name: 'Asha',
+      phone: '',
+      nationality: '',
+      sms_consent: true,
+    })
+    const body = buildRegistrationBody(form)
+    expect(body).toMatchObject({
+      dob: '1990-03-05',
+      phone: null,
+      nationality: null,
+      email_consent: false,
+    })
+    expect(body).not.toHaveProperty('id')
+    expect(body).not.toHaveProperty('mrn')
   })
 })
 

@@ -2,7 +2,7 @@
  * The registration form's rules, free of Vue so they can be tested alone: which fields show,
  * which are marked required, how far the form is, and the request body it becomes.
  */
-import type { FieldConfigEntry, FormSection, RegistrationBody } from '../types'
+import type { FieldConfigEntry, FormSection, Patient, RegistrationBody } from '../types'
 import { toLocalDateString } from '@/core/format/dates'
 
 /** The form as the screens edit it. `dob` holds the date picker's value: a Date or text. */
@@ -44,6 +44,19 @@ export function emptyRegistrationForm(): RegistrationForm {
     photo_url: '',
     swasthya_sathi_card: '',
   }
+}
+
+/** A registered patient as an editable form: nulls become empty text, the rest is kept. */
+export function formFromPatient(patient: Patient): RegistrationForm {
+  const form = emptyRegistrationForm()
+  const record = patient as unknown as Record<string, unknown>
+  for (const key of Object.keys(form) as (keyof RegistrationForm)[]) {
+    const value = record[key]
+    if (key === 'sms_consent' || key === 'email_consent') form[key] = value === true
+    else if (key === 'dob') form.dob = typeof value === 'string' && value !== '' ? value : null
+    else form[key] = typeof value === 'string' ? value : ''
+  }
+  return form
 }
 
 export const MSG_REQUIRED = 'First Name, Last Name, and Gender are required.'

@@ -1,0 +1,26 @@
+import { inject, provide, type InjectionKey } from 'vue'
+import type { RegistrationForm } from './registration-form'
+
+/**
+ * What the form sections edit: the registration store on the registration tab, a loaded
+ * patient on the profile editor. The host screen provides it; the sections inject it.
+ */
+export interface PatientFormContext {
+  form: RegistrationForm
+  isVisible(key: string): boolean
+  isRequired(key: string): boolean
+  /** Runs when a name field is left (the duplicate look-up of a new registration). */
+  onNameBlur?(): void
+}
+
+const KEY: InjectionKey<PatientFormContext> = Symbol('patient form')
+
+export function providePatientForm(context: PatientFormContext): void {
+  provide(KEY, context)
+}
+
+export function usePatientForm(): PatientFormContext {
+  const context = inject(KEY)
+  if (!context) throw new Error('A patient form section needs a form from its host screen')
+  return context
+}
