@@ -59,6 +59,7 @@ void ApiTest::restart(const std::function<void(Options&)>& change) {
 httplib::Client ApiTest::client() const {
   httplib::Client c("127.0.0.1", m_server->port());
   c.set_read_timeout(10, 0);
+  c.set_url_encode(false);  // tests write their query strings already encoded, as browsers send them
   return c;
 }
 

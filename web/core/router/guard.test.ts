@@ -26,6 +26,7 @@ const modules = [
       { path: '/patients/:id', name: 'PatientProfile', component: Screen },
     ],
   }),
+  defineModule({ id: 'opd', roles: ['DOCTOR'], routes: [{ path: '/opd', component: Screen }] }),
   defineModule({
     id: 'admin',
     adminFrame: async () => Screen,
@@ -90,6 +91,14 @@ describe('guard in an ordinary browser', () => {
   ])('administration area for %s lands on %s', async (role, expected) => {
     storeSession(valid(), 'r', { role })
     expect(await land('/admin/system/users')).toBe(expected)
+  })
+
+  it.each([
+    ['DOCTOR', '/opd'],
+    ['NURSE', '/reception'],
+  ])('a module limited to doctors, opened by %s, lands on %s', async (role, expected) => {
+    storeSession(valid(), 'r', { role })
+    expect(await land('/opd')).toBe(expected)
   })
 
   it('turns a visitor without a session away from the administration area to /login', async () => {

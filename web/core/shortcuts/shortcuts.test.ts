@@ -6,11 +6,14 @@ import { freshPage, storeSession } from '@/core/testing/setup'
 import { handleShortcut, isTypingTarget } from './shortcuts'
 
 vi.mock('@/core/modules/navigator', () => ({ navigateTo: vi.fn(async () => {}) }))
+const installed = { all: true }
+vi.mock('@/core/modules/registry', () => ({ hasModule: () => installed.all }))
 
 const push = vi.fn(async () => {})
 beforeEach(() => {
   freshPage()
   push.mockClear()
+  installed.all = true
   vi.mocked(navigateTo).mockClear()
   setRouter({ push, currentRoute: { value: { path: '/reception' } } } as never)
   document.body.innerHTML = ''
@@ -84,6 +87,14 @@ describe('shortcuts', () => {
     expect(press('s').defaultPrevented).toBe(false)
     expect(push).not.toHaveBeenCalled()
   })
+})
+
+it('keys of a module that is not installed do nothing, browser action still suppressed', () => {
+  installed.all = false
+  expect(press('q').defaultPrevented).toBe(true)
+  expect(press('C', { shift: true }).defaultPrevented).toBe(true)
+  expect(navigateTo).not.toHaveBeenCalled()
+  expect(push).not.toHaveBeenCalled()
 })
 
 describe('typing in a field', () => {

@@ -1,5 +1,6 @@
 import { useAuthStore } from '@/core/auth/store'
 import { navigateTo } from '@/core/modules/navigator'
+import { hasModule } from '@/core/modules/registry'
 import { getRouter } from '@/core/router/instance'
 import { useTabsStore, type ActiveModule } from '@/core/tabs/app-tabs'
 
@@ -26,25 +27,28 @@ export function isTypingTarget(target: EventTarget | null): boolean {
 
 function shortcuts(): Shortcut[] {
   const tabs = useTabsStore()
-  const go = (module: ActiveModule, path: string) => () => {
-    tabs.setActiveModule(module)
+  // Keys of a module that is not installed do nothing: it has no page to go to.
+  const go = (active: ActiveModule, module: string, path: string) => () => {
+    if (!hasModule(module)) return
+    tabs.setActiveModule(active)
     void getRouter().push(path)
   }
-  const open = (module: ActiveModule, navModule: string, target: string) => () => {
-    tabs.setActiveModule(module)
-    void navigateTo(navModule, target)
+  const open = (active: ActiveModule, module: string, target: string) => () => {
+    if (!hasModule(module)) return
+    tabs.setActiveModule(active)
+    void navigateTo(module, target)
   }
   return [
-    { key: 'r', shift: true, run: go('reception', '/home') },
-    { key: 'c', shift: true, run: go('ruzodoruzo', '/opd') },
-    { key: 'i', shift: true, run: go('zuruvav', '/ipd') },
-    { key: 'm', shift: true, run: go('zirirave', '/pharmacy') },
-    { key: 'l', shift: true, run: go('zodoza', '/lab') },
+    { key: 'r', shift: true, run: go('reception', 'reception', '/home') },
+    { key: 'c', shift: true, run: go('ruzodoruzo', 'opd', '/opd') },
+    { key: 'i', shift: true, run: go('zuruvav', 'ipd', '/ipd') },
+    { key: 'm', shift: true, run: go('zirirave', 'pharmacy', '/pharmacy') },
+    { key: 'l', shift: true, run: go('zodoza', 'lab', '/lab') },
     {
       key: 'a',
       shift: true,
       run: () => {
-        if (useAuthStore().role === 'ADMIN') go('admin', '/admin/dashboard')()
+        if (useAuthStore().role === 'ADMIN') go('admin', 'admin', '/admin/dashboard')()
       },
     },
     { key: 'p', shift: true, run: open('reception', 'reception', 'register') },
@@ -52,6 +56,7 @@ function shortcuts(): Shortcut[] {
       key: 'p',
       shift: false,
       run: () => {
+        if (!hasModule('reception')) return
         tabs.setActiveModule('reception')
         tabs.openTab({
           id: 'reception.patients',
@@ -62,7 +67,7 @@ function shortcuts(): Shortcut[] {
     },
     { key: 'q', shift: false, run: open('ruzodoruzo', 'opd', 'queue') },
     { key: 'd', shift: false, run: open('ruzodoruzo', 'opd', 'dirirar') },
-    { key: 'b', shift: false, run: go('zuruvav', '/ipd') },
+    { key: 'b', shift: false, run: go('zuruvav', 'ipd', '/ipd') },
     { key: 'g', shift: false, run: open('zirirave', 'pharmacy', 'dispense') },
   ]
 }

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { Theme } from '@primeuix/styled'
 import { describe, expect, it } from 'vitest'
 import { pickScheme, splitCss } from './legacy-engine'

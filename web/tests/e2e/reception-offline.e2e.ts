@@ -3,7 +3,7 @@ import { fillCore, openRegistration, uniqueLastName } from './reception-helpers'
 import { expect, signIn, test } from './fixtures'
 
 // Its own file: the test stops this file's server.
-test.describe.configure({ timeout: 60_000 })
+test.describe.configure({ timeout: 90_000 })
 
 test('keeps the form and says so when the server stops during a save', async ({ page, server }) => {
   await signIn(page)

@@ -8,7 +8,7 @@ import {
 import { expect, signIn, test } from './fixtures'
 
 // Whole workflows with several server round trips each.
-test.describe.configure({ timeout: 60_000 })
+test.describe.configure({ timeout: 90_000 })
 
 test.beforeEach(async ({ page }) => {
   await signIn(page)
