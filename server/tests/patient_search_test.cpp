@@ -53,9 +53,10 @@ TEST_F(PatientSearchTest, MatchesNamesMrnAndPhone) {
       {"q=mary%20ann%20dsouza", {"Mary Ann"}},
       {"q=ann", {}},                                       // first words only, not inner ones
       {"q=" + mrn, {"Sandeep"}},
-      {"q=vk-", {"Mary Ann", "Sandeep", "Sanjay", "Savitri"}},
+      {"q=vk-", {"Savitri", "Sanjay", "Mary Ann", "Sandeep"}},  // in MRN order
       {"q=" + std::to_string(std::stoi(mrn.substr(3))), {"Sandeep"}},  // the MRN's number
-      {"q=98220", {"Sanjay", "Savitri"}},                  // phone prefix
+      {"q=98220", {"Savitri", "Sanjay"}},                  // phone prefix, in phone order
+      {"q=d", {"Sanjay", "Savitri", "Mary Ann"}},          // last names in last-name order
       {"q=9123456789", {"Mary Ann"}},
       {"q=sa&limit=1", {"Sandeep"}},
       {"q=", {}},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "registration/patient_fields.hpp"
@@ -113,31 +114,48 @@ std::vector<db::Json> PatientRepository::search(const std::string& facility_id,
   if (terms.empty() || limit <= 0) return {};
   const std::string& first = terms.front();
 
-  // Candidates from the indexes on the first word, narrowed by the further words.
-  db::Params params{facility_id, first, range_end(first)};
-  std::string candidates =
-      "SELECT rowid FROM patients WHERE facility_id = ?1 AND first_name_lc >= ?2 AND first_name_lc < ?3"
-      " UNION SELECT rowid FROM patients WHERE facility_id = ?1 AND last_name_lc >= ?2 AND last_name_lc < ?3"
-      " UNION SELECT rowid FROM patients WHERE facility_id = ?1 AND mrn_lc >= ?2 AND mrn_lc < ?3"
-      " UNION SELECT rowid FROM patients WHERE facility_id = ?1 AND phone >= ?2 AND phone < ?3";
-  if (first.size() <= 12 && std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    candidates += " UNION SELECT rowid FROM patients WHERE facility_id = ?1 AND mrn_number = ?4";
-    params.emplace_back(static_cast<std::int64_t>(std::stoll(first)));
-  }
-  std::string sql = "SELECT " + patient_columns() + " FROM patients p WHERE p.rowid IN (" + candidates + ")";
+  // Further words must start a word of the name.
+  std::string further;
+  db::Params further_params;
   for (std::size_t i = 1; i < terms.size(); ++i) {
     const std::string pattern = like_word_start(terms[i]);
-    params.emplace_back(pattern + "%");
-    params.emplace_back("% " + pattern + "%");
-    const std::string a = std::to_string(params.size() - 1);
-    const std::string b = std::to_string(params.size());
-    sql += " AND (p.full_name_lc LIKE ?" + a + " ESCAPE '\\' OR p.full_name_lc LIKE ?" + b + " ESCAPE '\\')";
+    further += " AND (p.full_name_lc LIKE ? ESCAPE '\\' OR p.full_name_lc LIKE ? ESCAPE '\\')";
+    further_params.emplace_back(pattern + "%");
+    further_params.emplace_back("% " + pattern + "%");
   }
-  params.emplace_back(static_cast<std::int64_t>(limit));
-  sql += " ORDER BY p.first_name_lc, p.last_name_lc, p.mrn_number LIMIT ?" + std::to_string(params.size());
+
+  // The first word is looked up in each index in turn: first names, last names, MRNs, phone
+  // numbers, then the MRN's number. Each lookup walks its index in order and stops at `limit`,
+  // so a search costs the same whatever the size of the registry. Results keep that order.
+  struct Lookup {
+    std::string condition;
+    db::Params params;
+    const char* order;
+  };
+  std::vector<Lookup> lookups;
+  for (const char* column : {"first_name_lc", "last_name_lc", "mrn_lc", "phone"}) {
+    lookups.push_back({std::string("p.") + column + " >= ? AND p." + column + " < ?", {first, range_end(first)},
+                       column});
+  }
+  if (first.size() <= 12 && std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    lookups.push_back({"p.mrn_number = ?", {static_cast<std::int64_t>(std::stoll(first))}, "mrn_number"});
+  }
 
   std::vector<db::Json> rows;
-  for (auto& row : m_db.query(sql, params)) rows.push_back(record(std::move(row)));
+  std::set<std::string> seen;
+  for (const auto& lookup : lookups) {
+    db::Params params{facility_id};
+    params.insert(params.end(), lookup.params.begin(), lookup.params.end());
+    params.insert(params.end(), further_params.begin(), further_params.end());
+    params.emplace_back(static_cast<std::int64_t>(limit));
+    const std::string sql = "SELECT " + patient_columns() + " FROM patients p WHERE p.facility_id = ? AND " +
+                            lookup.condition + further + " ORDER BY p." + lookup.order + ", p.rowid LIMIT ?";
+    for (auto& row : m_db.query(sql, params)) {
+      if (!seen.insert(row["id"].get<std::string>()).second) continue;
+      rows.push_back(record(std::move(row)));
+      if (rows.size() == static_cast<std::size_t>(limit)) return rows;
+    }
+  }
   return rows;
 }
 

@@ -24,7 +24,8 @@ class PatientRepository final {
               const std::string& now);
   std::optional<db::Json> find(const std::string& facility_id, const std::string& id);
   // Patients whose first name, last name, MRN or phone starts with the first word of `query`
-  // (an MRN also by its number), and whose name has a word starting with each further word.
+  // (an MRN also by its number), and whose name has a word starting with each further word;
+  // first-name matches first, then last-name, MRN and phone matches.
   std::vector<db::Json> search(const std::string& facility_id, const std::string& query, int limit);
 
   static std::string format_mrn(std::int64_t number);
