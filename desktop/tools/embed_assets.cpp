@@ -25,17 +25,23 @@ constexpr std::string_view kFallbackPage =
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
 void writeIfChanged(const fs::path& path, const std::string& text) {
-    if (fs::exists(path) && readFile(path) == text) return;
+    if (fs::exists(path) && readFile(path) == text) {
+        return;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
 }
 
 std::string cppString(std::string_view s) {
@@ -61,7 +67,9 @@ std::string tableSource(const velkor::BuiltAssetTable& table, const std::string&
         << "\\\"\\n.byte 0\\n.previous\\n\");\n"
         << "extern \"C\" const unsigned char velkor_asset_data[];\n\n"
         << "namespace velkor {\nnamespace {\n\nconstexpr std::uint32_t kSeeds[] = {";
-    for (const auto seed : table.seeds) src << seed << ",";
+    for (const auto seed : table.seeds) {
+        src << seed << ",";
+    }
     src << "};\n\nconstexpr AssetSlot kSlots[] = {\n";
     for (std::size_t s = 0; s < table.keys.size(); ++s) {
         src << "    {" << cppString(table.keys[s]) << ", " << table.blobOfSlot[s] << "},\n";
@@ -95,18 +103,24 @@ int main(int argc, char** argv) {
         std::map<std::string, std::string> files;
         if (fs::is_directory(input)) {
             for (const auto& entry : fs::recursive_directory_iterator(input)) {
-                if (!entry.is_regular_file()) continue;
+                if (!entry.is_regular_file()) {
+                    continue;
+                }
                 files.emplace("/" + fs::relative(entry.path(), input).generic_string(),
                               readFile(entry.path()));
             }
         }
-        if (!files.contains("/index.html")) files.emplace("/index.html", kFallbackPage);
+        if (!files.contains("/index.html")) {
+            files.emplace("/index.html", kFallbackPage);
+        }
 
         const auto table = velkor::buildAssetTable(files, std::thread::hardware_concurrency());
         writeIfChanged(output / "assets.bin", table.data);
         writeIfChanged(output / "assets_table.cpp", tableSource(table, binPath));
         std::size_t original = 0;
-        for (const auto& blob : table.blobs) original += blob.size;
+        for (const auto& blob : table.blobs) {
+            original += blob.size;
+        }
         std::cout << "embed_assets: " << table.keys.size() << " paths, " << table.blobs.size()
                   << " distinct files, " << original << " bytes stored in " << table.data.size()
                   << "\n";

@@ -43,8 +43,9 @@ struct InjectedScript final {
 
 QString readResource(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("missing resource " + path.toStdString());
+    }
     return QString::fromUtf8(file.readAll());
 }
 
@@ -67,7 +68,9 @@ std::unique_ptr<AppContext> buildContext() {
         {"velkor-drag-regions", readResource(":/velkor/scripts/drag_regions.js")},
     };
     std::vector<std::string> sources;
-    for (const auto& script : context->scripts) sources.push_back(script.source.toStdString());
+    for (const auto& script : context->scripts) {
+        sources.push_back(script.source.toStdString());
+    }
     context->policy = std::make_unique<SecurityPolicy>(sources);
     context->resolver = std::make_unique<RequestResolver>(
         context->table, *context->policy, PolicyDelivery::Meta, [](std::string_view line) {
@@ -115,7 +118,9 @@ int runApplication(int argc, char** argv) {
         return 1;
     }
     // Chromium's sandbox cannot run as root; only then is it switched off.
-    if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    if (::geteuid() == 0) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    }
     // Print lines to a closed pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -40,7 +40,9 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     const QUrl url = job->requestUrl();
     QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
-    if (url.hasQuery()) path += "?" + url.query(QUrl::FullyEncoded).toUtf8();
+    if (url.hasQuery()) {
+        path += "?" + url.query(QUrl::FullyEncoded).toUtf8();
+    }
     const AssetResponse response = m_resolver.resolve(path.toStdString());
     if (!response.found) {
         refuse(job, Refusal::NotFound);

@@ -14,13 +14,19 @@ bool startDetachedClean(const QString& program, const QStringList& arguments) {
     std::vector<QByteArray> storage;
     storage.reserve(static_cast<std::size_t>(arguments.size()) + 1);
     storage.push_back(path);
-    for (const QString& a : arguments) storage.push_back(a.toLocal8Bit());
+    for (const QString& a : arguments) {
+        storage.push_back(a.toLocal8Bit());
+    }
     std::vector<char*> argv;
-    for (QByteArray& s : storage) argv.push_back(s.data());
+    for (QByteArray& s : storage) {
+        argv.push_back(s.data());
+    }
     argv.push_back(nullptr);
 
     int status[2];
-    if (::pipe2(status, O_CLOEXEC) != 0) return false;
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        return false;
+    }
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(status[0]);
@@ -32,13 +38,17 @@ bool startDetachedClean(const QString& program, const QStringList& arguments) {
         // not our child (nothing has to reap it).
         ::setsid();
         const pid_t grandchild = ::fork();
-        if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+        if (grandchild != 0) {
+            ::_exit(grandchild < 0 ? 1 : 0);
+        }
         for (int fd = 3; fd < 65536; ++fd) {
-            if (fd != status[1]) ::close(fd);
+            if (fd != status[1]) {
+                ::close(fd);
+            }
         }
         ::execv(argv[0], argv.data());
         const char failed = 1;
-        (void)!::write(status[1], &failed, 1);
+        (void)::write(status[1], &failed, 1) == 0;
         ::_exit(127);
     }
     ::close(status[1]);

@@ -60,8 +60,9 @@ void registerExternalLinkCommand(CommandRegistry& registry) {
 void registerNotificationCommand(CommandRegistry& registry) {
     registry.addSync("notify", {{"title", ArgType::String}}, [](const Json& a) -> CommandResult {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
+        if (!bus.isConnected()) {
             return CommandError{"notify: desktop notifications are not available"};
+        }
         const QString body =
             a.contains("body") && a.at("body").is_string() ? qstr(a.at("body")) : QString();
         QDBusMessage message = QDBusMessage::createMethodCall(
@@ -70,7 +71,9 @@ void registerNotificationCommand(CommandRegistry& registry) {
         message << QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size()))
                 << 0U << QString() << qstr(a.at("title")) << body << QStringList() << QVariantMap()
                 << -1;
-        if (!bus.send(message)) return CommandError{"notify: the notification could not be sent"};
+        if (!bus.send(message)) {
+            return CommandError{"notify: the notification could not be sent"};
+        }
         return Json(nullptr);
     });
 }

@@ -46,15 +46,20 @@ MainWindow::MainWindow(QWebEnginePage* page) : m_view(new QWebEngineView(this)) 
 }
 
 void MainWindow::toggleMaximize() {
-    if (isMaximized())
+    if (isMaximized()) {
         showNormal();
-    else
+    } else {
         showMaximized();
+    }
 }
 
 void MainWindow::startDrag() {
-    if (isMaximized() || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
-    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) return;
+    if (isMaximized() || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        return;
+    }
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
     m_manual = Manual::Move;
     m_pressGlobal = QCursor::pos();
     m_pressGeometry = geometry();
@@ -62,19 +67,29 @@ void MainWindow::startDrag() {
 
 Qt::Edges MainWindow::edgesAt(QPoint p) const {
     Qt::Edges edges;
-    if (isMaximized() || isFullScreen()) return edges;
-    if (p.x() < kResizeBorder) edges |= Qt::LeftEdge;
-    if (p.x() >= width() - kResizeBorder) edges |= Qt::RightEdge;
-    if (p.y() < kResizeBorder) edges |= Qt::TopEdge;
-    if (p.y() >= height() - kResizeBorder) edges |= Qt::BottomEdge;
+    if (isMaximized() || isFullScreen()) {
+        return edges;
+    }
+    if (p.x() < kResizeBorder) {
+        edges |= Qt::LeftEdge;
+    }
+    if (p.x() >= width() - kResizeBorder) {
+        edges |= Qt::RightEdge;
+    }
+    if (p.y() < kResizeBorder) {
+        edges |= Qt::TopEdge;
+    }
+    if (p.y() >= height() - kResizeBorder) {
+        edges |= Qt::BottomEdge;
+    }
     return edges;
 }
 
 void MainWindow::updateCursor(Qt::Edges edges) {
-    if (edges && !m_cursorOverridden) {
+    if ((edges != 0u) && !m_cursorOverridden) {
         QApplication::setOverrideCursor(cursorFor(edges));
         m_cursorOverridden = true;
-    } else if (edges && m_cursorOverridden) {
+    } else if ((edges != 0u) && m_cursorOverridden) {
         QApplication::changeOverrideCursor(cursorFor(edges));
     } else if (!edges && m_cursorOverridden) {
         QApplication::restoreOverrideCursor();
@@ -87,10 +102,18 @@ void MainWindow::resizeManually(QPoint globalPos) {
     QRect g = m_pressGeometry;
     const int minW = minimumWidth();
     const int minH = minimumHeight();
-    if (m_edges & Qt::LeftEdge) g.setLeft(std::min(g.left() + delta.x(), g.right() - minW + 1));
-    if (m_edges & Qt::RightEdge) g.setRight(std::max(g.right() + delta.x(), g.left() + minW - 1));
-    if (m_edges & Qt::TopEdge) g.setTop(std::min(g.top() + delta.y(), g.bottom() - minH + 1));
-    if (m_edges & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + delta.y(), g.top() + minH - 1));
+    if (m_edges & Qt::LeftEdge != 0u) {
+        g.setLeft(std::min(g.left() + delta.x(), g.right() - minW + 1));
+    }
+    if (m_edges & Qt::RightEdge != 0u) {
+        g.setRight(std::max(g.right() + delta.x(), g.left() + minW - 1));
+    }
+    if (m_edges & Qt::TopEdge != 0u) {
+        g.setTop(std::min(g.top() + delta.y(), g.bottom() - minH + 1));
+    }
+    if (m_edges & Qt::BottomEdge != 0u) {
+        g.setBottom(std::max(g.bottom() + delta.y(), g.top() + minH - 1));
+    }
     setGeometry(g);
 }
 
@@ -101,7 +124,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
+    if (widget == nullptr || widget->window() != this) {
+        return false;
+    }
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
 
@@ -121,7 +146,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         updateCursor(edges);
         return edges != Qt::Edges();
     }
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges) {
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && (edges != 0u)) {
         if (windowHandle() == nullptr || !windowHandle()->startSystemResize(edges)) {
             m_manual = Manual::Resize;
             m_edges = edges;

@@ -21,7 +21,9 @@ void PageBridge::invoke(int id, const QString& op, const QString& argsJson) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, id, result = std::move(result)] {
-                if (!self) return;
+                if (self == nullptr) {
+                    return;
+                }
                 if (const auto* value = std::get_if<Json>(&result)) {
                     emit self->settled(id, true, QString::fromStdString(value->dump()));
                 } else {

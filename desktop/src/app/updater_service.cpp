@@ -27,9 +27,13 @@ QNetworkRequest requestFor(const std::string& url) {
 
 // An error text for a failed transfer, or nothing.
 std::optional<std::string> transferError(QNetworkReply* reply) {
-    if (reply->error() != QNetworkReply::NoError) return reply->errorString().toStdString();
+    if (reply->error() != QNetworkReply::NoError) {
+        return reply->errorString().toStdString();
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) return "server answered HTTP " + std::to_string(status);
+    if (status < 200 || status > 299) {
+        return "server answered HTTP " + std::to_string(status);
+    }
     return std::nullopt;
 }
 
@@ -102,14 +106,19 @@ void UpdaterService::downloadAndInstall(const Reply& reply) {
         const bool written = file->error() == QFileDevice::NoError;
         file->close();
         auto error = transferError(response);
-        if (!error && !written) error = "cannot write the download file";
-        if (!error)
+        if (!error && !written) {
+            error = "cannot write the download file";
+        }
+        if (!error) {
             install(path, reply);
-        else
+        } else {
             reply(CommandError{"update download failed: " + *error});
+        }
         m_installing = m_installerStarted;
         // A refused or failed download is deleted; a started installer keeps its file.
-        if (!m_installerStarted) QFile::remove(path);
+        if (!m_installerStarted) {
+            QFile::remove(path);
+        }
     });
 }
 

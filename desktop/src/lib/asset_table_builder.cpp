@@ -34,7 +34,9 @@ BuiltAssetTable buildAssetTable(const std::map<std::string, std::string>& files,
     for (const auto& [key, content] : files) {
         const auto [it, added] =
             blobOfContent.emplace(content, static_cast<std::uint32_t>(contents.size()));
-        if (added) contents.push_back(&content);
+        if (added) {
+            contents.push_back(&content);
+        }
         keys.push_back(key);
         blobOfKey.push_back(it->second);
     }
@@ -44,11 +46,14 @@ BuiltAssetTable buildAssetTable(const std::map<std::string, std::string>& files,
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < std::max(1U, threads); ++t) {
         workers.emplace_back([&] {
-            for (std::size_t i = next++; i < contents.size(); i = next++)
+            for (std::size_t i = next++; i < contents.size(); i = next++) {
                 compressed[i] = compress(*contents[i]);
+            }
         });
     }
-    for (auto& w : workers) w.join();
+    for (auto& w : workers) {
+        w.join();
+    }
 
     BuiltAssetTable table;
     for (std::size_t i = 0; i < contents.size(); ++i) {

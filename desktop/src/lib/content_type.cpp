@@ -48,17 +48,31 @@ std::string sniff(std::string_view content) {
     const auto trimmedAt = content.find_first_not_of(" \t\r\n");
     const std::string head = lower(
         trimmedAt == std::string_view::npos ? std::string_view{} : content.substr(trimmedAt, 64));
-    if (startsWith(content, "\x89PNG\r\n\x1a\n")) return "image/png";
-    if (startsWith(content, "\xff\xd8\xff")) return "image/jpeg";
-    if (startsWith(content, "GIF8")) return "image/gif";
-    if (startsWith(content, "wOF2")) return "font/woff2";
-    if (startsWith(content, "wOFF")) return "font/woff";
-    if (startsWith(head, "<!doctype html") || startsWith(head, "<html")) return "text/html";
+    if (startsWith(content, "\x89PNG\r\n\x1a\n")) {
+        return "image/png";
+    }
+    if (startsWith(content, "\xff\xd8\xff")) {
+        return "image/jpeg";
+    }
+    if (startsWith(content, "GIF8")) {
+        return "image/gif";
+    }
+    if (startsWith(content, "wOF2")) {
+        return "font/woff2";
+    }
+    if (startsWith(content, "wOFF")) {
+        return "font/woff";
+    }
+    if (startsWith(head, "<!doctype html") || startsWith(head, "<html")) {
+        return "text/html";
+    }
     if (startsWith(head, "<svg") ||
         (startsWith(head, "<?xml") && content.find("<svg") != std::string_view::npos)) {
         return "image/svg+xml";
     }
-    if (startsWith(head, "{") || startsWith(head, "[")) return "application/json";
+    if (startsWith(head, "{") || startsWith(head, "[")) {
+        return "application/json";
+    }
     return "application/octet-stream";
 }
 

@@ -6,9 +6,15 @@ namespace velkor {
 namespace {
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -22,7 +28,9 @@ std::optional<std::string> percentDecode(std::string_view s) {
         }
         const int hi = i + 1 < s.size() ? hexValue(s[i + 1]) : -1;
         const int lo = i + 2 < s.size() ? hexValue(s[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return std::nullopt;
+        if (hi < 0 || lo < 0) {
+            return std::nullopt;
+        }
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
@@ -37,12 +45,22 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 
 std::optional<std::string> requestKey(std::string_view rawPath) {
     std::string_view path = rawPath.substr(0, rawPath.find_first_of("?#"));
-    if (path.size() > kMaxRequestPath) return std::nullopt;
-    if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    if (path.size() > kMaxRequestPath) {
+        return std::nullopt;
+    }
+    if (!path.empty() && path.back() == '/') {
+        path.remove_suffix(1);
+    }
     auto decoded = percentDecode(path);
-    if (!decoded) return std::nullopt;
-    if (decoded->empty()) return std::string("/index.html");
-    if (decoded->front() != '/') decoded->insert(0, 1, '/');
+    if (!decoded) {
+        return std::nullopt;
+    }
+    if (decoded->empty()) {
+        return std::string("/index.html");
+    }
+    if (decoded->front() != '/') {
+        decoded->insert(0, 1, '/');
+    }
     return decoded;
 }
 
@@ -65,7 +83,9 @@ AssetResponse RequestResolver::resolve(std::string_view rawPath) const {
         response.key = "/index.html";
     }
     if (!body) {
-        if (m_log) m_log("asset not found: " + std::string(rawPath));
+        if (m_log) {
+            m_log("asset not found: " + std::string(rawPath));
+        }
         return response;
     }
     response.found = true;

@@ -31,23 +31,33 @@ bool isNameChar(char c) {
 bool hasSrcAttribute(std::string_view attrs) {
     std::size_t i = 0;
     while (i < attrs.size()) {
-        while (i < attrs.size() && !isNameChar(attrs[i])) ++i;
+        while (i < attrs.size() && !isNameChar(attrs[i])) {
+            ++i;
+        }
         const std::size_t start = i;
-        while (i < attrs.size() && isNameChar(attrs[i])) ++i;
+        while (i < attrs.size() && isNameChar(attrs[i])) {
+            ++i;
+        }
         if (lower(attrs.substr(start, i - start)) == "src") {
             return true;
         }
-        while (i < attrs.size() && std::isspace(static_cast<unsigned char>(attrs[i]))) ++i;
+        while (i < attrs.size() && (std::isspace(static_cast<unsigned char>(attrs[i])) != 0)) {
+            ++i;
+        }
         if (i < attrs.size() && attrs[i] == '=') {
             ++i;
-            while (i < attrs.size() && std::isspace(static_cast<unsigned char>(attrs[i]))) ++i;
+            while (i < attrs.size() && (std::isspace(static_cast<unsigned char>(attrs[i])) != 0)) {
+                ++i;
+            }
             if (i < attrs.size() && (attrs[i] == '"' || attrs[i] == '\'')) {
                 const char quote = attrs[i];
                 const auto close = attrs.find(quote, i + 1);
                 i = close == std::string_view::npos ? attrs.size() : close + 1;
             } else {
-                while (i < attrs.size() && std::isspace(static_cast<unsigned char>(attrs[i])) == 0)
+                while (i < attrs.size() &&
+                       std::isspace(static_cast<unsigned char>(attrs[i])) == 0) {
                     ++i;
+                }
             }
         }
     }
@@ -60,7 +70,9 @@ std::size_t tagEnd(std::string_view html, std::size_t from) {
     for (std::size_t i = from; i < html.size(); ++i) {
         const char c = html[i];
         if (quote != 0) {
-            if (c == quote) quote = 0;
+            if (c == quote) {
+                quote = 0;
+            }
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '>') {
@@ -75,7 +87,9 @@ std::size_t tagEnd(std::string_view html, std::size_t from) {
 std::size_t findTag(const std::string& lowered, std::string_view tag) {
     for (auto at = lowered.find(tag); at != std::string::npos; at = lowered.find(tag, at + 1)) {
         const std::size_t next = at + tag.size();
-        if (next >= lowered.size() || !isNameChar(lowered[next])) return at;
+        if (next >= lowered.size() || !isNameChar(lowered[next])) {
+            return at;
+        }
     }
     return std::string::npos;
 }
@@ -91,10 +105,14 @@ std::vector<std::string> inlineScripts(std::string_view html) {
     while (true) {
         const auto comment = lowered.find("<!--", pos);
         const auto open = lowered.find("<script", pos);
-        if (open == std::string::npos) break;
+        if (open == std::string::npos) {
+            break;
+        }
         if (comment != std::string::npos && comment < open) {
             const auto commentEnd = lowered.find("-->", comment + 4);
-            if (commentEnd == std::string::npos) break;
+            if (commentEnd == std::string::npos) {
+                break;
+            }
             pos = commentEnd + 3;
             continue;
         }
@@ -104,9 +122,13 @@ std::vector<std::string> inlineScripts(std::string_view html) {
             continue;
         }
         const auto end = tagEnd(html, open);
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos) {
+            break;
+        }
         const auto close = lowered.find("</script", end + 1);
-        if (close == std::string::npos) break;
+        if (close == std::string::npos) {
+            break;
+        }
         if (!hasSrcAttribute(html.substr(nameEnd, end - nameEnd))) {
             scripts.emplace_back(html.substr(end + 1, close - end - 1));
         }
@@ -144,7 +166,9 @@ SecuredPage SecurityPolicy::secure(std::string_view html, PolicyDelivery deliver
     hashes.insert(hashes.end(), m_injectedHashes.begin(), m_injectedHashes.end());
     for (const auto& hash : hashes) {
         const std::string source = " 'sha256-" + hash + "'";
-        if (scriptSrc.find(source) == std::string::npos) scriptSrc += source;
+        if (scriptSrc.find(source) == std::string::npos) {
+            scriptSrc += source;
+        }
     }
     for (const auto& nonce : nonces) {
         scriptSrc += " 'nonce-" + nonce + "'";

@@ -35,11 +35,15 @@ void writeAtomically(const fs::path& target, const std::string& text) {
     std::string tmpl =
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) throw systemError("cannot create a temporary file for", target);
+    if (fd < 0) {
+        throw systemError("cannot create a temporary file for", target);
+    }
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
         if (n <= 0) {
             ::close(fd);
             ::unlink(tmpl.c_str());
@@ -83,7 +87,9 @@ nlohmann::json& SettingsStore::document(std::string_view file) {
     std::error_code ec;
     if (fs::exists(path, ec)) {
         std::ifstream in(path, std::ios::binary);
-        if (!in) throw systemError("cannot read", path);
+        if (!in) {
+            throw systemError("cannot read", path);
+        }
         std::stringstream text;
         text << in.rdbuf();
         doc = nlohmann::json::parse(text.str(), nullptr, false);
@@ -100,7 +106,9 @@ nlohmann::json& SettingsStore::document(std::string_view file) {
 void SettingsStore::load(std::string_view file) {
     document(file);
     const fs::path path = m_directory / std::string(file);
-    if (!fs::exists(path)) save(file);
+    if (!fs::exists(path)) {
+        save(file);
+    }
 }
 
 nlohmann::json SettingsStore::get(std::string_view file, std::string_view key) {

@@ -9,10 +9,14 @@ namespace velkor {
 namespace {
 
 bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value) {
-    if (at + count > s.size()) return false;
+    if (at + count > s.size()) {
+        return false;
+    }
     value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
-        if (std::isdigit(static_cast<unsigned char>(s[i])) == 0) return false;
+        if (std::isdigit(static_cast<unsigned char>(s[i])) == 0) {
+            return false;
+        }
         value = value * 10 + (s[i] - '0');
     }
     return true;
@@ -31,7 +35,12 @@ ManifestCheck failure(std::string text) {
 }  // namespace
 
 bool isRfc3339DateTime(std::string_view s) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
     if (!digitsAt(s, 0, 4, year) || s.size() < 20 || s[4] != '-' || !digitsAt(s, 5, 2, month) ||
         s[7] != '-' || !digitsAt(s, 8, 2, day) || (s[10] != 'T' && s[10] != 't') ||
         !digitsAt(s, 11, 2, hour) || s[13] != ':' || !digitsAt(s, 14, 2, minute) || s[16] != ':' ||
@@ -45,12 +54,19 @@ bool isRfc3339DateTime(std::string_view s) {
     std::size_t i = 19;
     if (i < s.size() && s[i] == '.') {
         const std::size_t start = ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) != 0) ++i;
-        if (i == start) return false;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) != 0) {
+            ++i;
+        }
+        if (i == start) {
+            return false;
+        }
     }
     const std::string_view zone = s.substr(i);
-    if (zone == "Z" || zone == "z") return true;
-    int zh = 0, zm = 0;
+    if (zone == "Z" || zone == "z") {
+        return true;
+    }
+    int zh = 0;
+    int zm = 0;
     return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && digitsAt(zone, 1, 2, zh) &&
            zone[3] == ':' && digitsAt(zone, 4, 2, zm) && zh <= 23 && zm <= 59;
 }
@@ -58,17 +74,24 @@ bool isRfc3339DateTime(std::string_view s) {
 ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
                                std::string_view currentVersion) {
     const auto manifest = nlohmann::json::parse(text, nullptr, false);
-    if (manifest.is_discarded() || !manifest.is_object()) return failure("not a JSON object");
+    if (manifest.is_discarded() || !manifest.is_object()) {
+        return failure("not a JSON object");
+    }
 
     const auto version = manifest.find("version");
-    if (version == manifest.end() || !version->is_string()) return failure("\"version\" missing");
+    if (version == manifest.end() || !version->is_string()) {
+        return failure("\"version\" missing");
+    }
     const auto offered = parseSemVer(version->get<std::string>());
-    if (!offered)
+    if (!offered) {
         return failure("\"version\" is not a semantic version: " + version->get<std::string>());
+    }
 
     UpdateOffer offer;
     if (const auto notes = manifest.find("notes"); notes != manifest.end() && !notes->is_null()) {
-        if (!notes->is_string()) return failure("\"notes\" must be a string");
+        if (!notes->is_string()) {
+            return failure("\"notes\" must be a string");
+        }
         offer.notes = notes->get<std::string>();
     }
     if (const auto date = manifest.find("pub_date"); date != manifest.end() && !date->is_null()) {
@@ -82,9 +105,12 @@ ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
         return failure("\"platforms\" missing or not an object");
     }
     const auto entry = platforms->find(std::string(platform));
-    if (entry == platforms->end()) return failure("no entry for platform " + std::string(platform));
-    if (!entry->is_object())
+    if (entry == platforms->end()) {
+        return failure("no entry for platform " + std::string(platform));
+    }
+    if (!entry->is_object()) {
         return failure("platform " + std::string(platform) + " is not an object");
+    }
     const auto url = entry->find("url");
     if (url == entry->end() || !url->is_string() || !isHttpUrl(url->get<std::string>())) {
         return failure("platform " + std::string(platform) +
@@ -97,8 +123,12 @@ ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
     }
 
     const auto current = parseSemVer(currentVersion);
-    if (!current) return {std::nullopt, "running version is not a semantic version"};
-    if (compareSemVer(*offered, *current) <= 0) return {};
+    if (!current) {
+        return {std::nullopt, "running version is not a semantic version"};
+    }
+    if (compareSemVer(*offered, *current) <= 0) {
+        return {};
+    }
 
     offer.version = version->get<std::string>();
     offer.currentVersion = std::string(currentVersion);

@@ -17,9 +17,13 @@ std::vector<std::string_view> lines(std::string_view text) {
     while (!text.empty()) {
         const auto nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         out.push_back(line);
-        if (nl == std::string_view::npos) break;
+        if (nl == std::string_view::npos) {
+            break;
+        }
         text.remove_prefix(nl + 1);
     }
     return out;
@@ -31,9 +35,13 @@ std::string textOf(const std::vector<unsigned char>& bytes) { return {bytes.begi
 
 std::optional<MinisignKey> parseMinisignKey(std::string_view keyFileText) {
     const auto ls = lines(keyFileText);
-    if (ls.size() < 2 || ls[0].substr(0, kUntrusted.size()) != kUntrusted) return std::nullopt;
+    if (ls.size() < 2 || ls[0].substr(0, kUntrusted.size()) != kUntrusted) {
+        return std::nullopt;
+    }
     const auto raw = base64Decode(ls[1]);
-    if (!raw || raw->size() != 42 || (*raw)[0] != 'E' || (*raw)[1] != 'd') return std::nullopt;
+    if (!raw || raw->size() != 42 || (*raw)[0] != 'E' || (*raw)[1] != 'd') {
+        return std::nullopt;
+    }
     MinisignKey key;
     std::copy(raw->begin() + 2, raw->begin() + 10, key.keyId.begin());
     std::copy(raw->begin() + 10, raw->end(), key.key.begin());
@@ -42,7 +50,9 @@ std::optional<MinisignKey> parseMinisignKey(std::string_view keyFileText) {
 
 std::optional<MinisignKey> parseConfiguredKey(std::string_view base64Text) {
     const auto text = base64Decode(base64Text);
-    if (!text) return std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
     return parseMinisignKey(textOf(*text));
 }
 
@@ -60,7 +70,9 @@ SignatureStatus verifyMinisign(std::span<const unsigned char> data, std::string_
     }
     const bool prehashed = (*sig)[0] == 'E' && (*sig)[1] == 'D';
     const bool legacy = (*sig)[0] == 'E' && (*sig)[1] == 'd';
-    if (!prehashed && !legacy) return SignatureStatus::Malformed;
+    if (!prehashed && !legacy) {
+        return SignatureStatus::Malformed;
+    }
     if (!std::equal(key.keyId.begin(), key.keyId.end(), sig->begin() + 2)) {
         return SignatureStatus::UnknownKey;
     }
@@ -90,7 +102,9 @@ SignatureStatus verifyMinisign(std::span<const unsigned char> data, std::string_
 SignatureStatus verifyMinisignBase64(std::span<const unsigned char> data,
                                      std::string_view signatureBase64, const MinisignKey& key) {
     const auto text = base64Decode(signatureBase64);
-    if (!text) return SignatureStatus::Malformed;
+    if (!text) {
+        return SignatureStatus::Malformed;
+    }
     return verifyMinisign(data, textOf(*text), key);
 }
 

@@ -19,10 +19,14 @@ bool validIdentifier(std::string_view s) {
 }
 
 std::optional<unsigned long long> number(std::string_view s) {
-    if (!allDigits(s) || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+    if (!allDigits(s) || (s.size() > 1 && s[0] == '0')) {
+        return std::nullopt;
+    }
     unsigned long long value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size()) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -33,7 +37,9 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
         const auto at = s.find(sep, start);
         parts.push_back(
             s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return parts;
+        if (at == std::string_view::npos) {
+            return parts;
+        }
         start = at + 1;
     }
 }
@@ -41,10 +47,14 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 }  // namespace
 
 std::optional<SemVer> parseSemVer(std::string_view text) {
-    if (!text.empty() && text[0] == 'v') text.remove_prefix(1);
+    if (!text.empty() && text[0] == 'v') {
+        text.remove_prefix(1);
+    }
     if (const auto plus = text.find('+'); plus != std::string_view::npos) {
         for (const auto id : split(text.substr(plus + 1), '.')) {
-            if (!validIdentifier(id)) return std::nullopt;
+            if (!validIdentifier(id)) {
+                return std::nullopt;
+            }
         }
         text = text.substr(0, plus);
     }
@@ -59,11 +69,15 @@ std::optional<SemVer> parseSemVer(std::string_view text) {
         text = text.substr(0, dash);
     }
     const auto core = split(text, '.');
-    if (core.size() != 3) return std::nullopt;
+    if (core.size() != 3) {
+        return std::nullopt;
+    }
     const auto major = number(core[0]);
     const auto minor = number(core[1]);
     const auto patch = number(core[2]);
-    if (!major || !minor || !patch) return std::nullopt;
+    if (!major || !minor || !patch) {
+        return std::nullopt;
+    }
     v.major = *major;
     v.minor = *minor;
     v.patch = *patch;
@@ -73,26 +87,35 @@ std::optional<SemVer> parseSemVer(std::string_view text) {
 int compareSemVer(const SemVer& a, const SemVer& b) {
     for (const auto& [x, y] :
          {std::pair{a.major, b.major}, {a.minor, b.minor}, {a.patch, b.patch}}) {
-        if (x != y) return x < y ? -1 : 1;
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
     }
     // A pre-release orders before the release itself.
-    if (a.prerelease.empty() != b.prerelease.empty()) return a.prerelease.empty() ? 1 : -1;
+    if (a.prerelease.empty() != b.prerelease.empty()) {
+        return a.prerelease.empty() ? 1 : -1;
+    }
     for (std::size_t i = 0; i < std::min(a.prerelease.size(), b.prerelease.size()); ++i) {
         const std::string& x = a.prerelease[i];
         const std::string& y = b.prerelease[i];
         const bool xNum = allDigits(x);
         const bool yNum = allDigits(y);
         if (xNum && yNum) {
-            if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-            if (x != y) return x < y ? -1 : 1;
+            if (x.size() != y.size()) {
+                return x.size() < y.size() ? -1 : 1;
+            }
+            if (x != y) {
+                return x < y ? -1 : 1;
+            }
         } else if (xNum != yNum) {
             return xNum ? -1 : 1;  // numeric identifiers order before alphanumeric ones
         } else if (x != y) {
             return x < y ? -1 : 1;
         }
     }
-    if (a.prerelease.size() != b.prerelease.size())
+    if (a.prerelease.size() != b.prerelease.size()) {
         return a.prerelease.size() < b.prerelease.size() ? -1 : 1;
+    }
     return 0;
 }
 

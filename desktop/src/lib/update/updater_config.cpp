@@ -13,23 +13,31 @@ struct UrlParts final {
 
 std::optional<UrlParts> splitUrl(std::string_view url) {
     const auto sep = url.find("://");
-    if (sep == std::string_view::npos || sep == 0) return std::nullopt;
+    if (sep == std::string_view::npos || sep == 0) {
+        return std::nullopt;
+    }
     UrlParts parts;
     parts.scheme = std::string(url.substr(0, sep));
     std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::string_view rest = url.substr(sep + 3);
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string_view::npos) return std::nullopt;  // no user info
+    if (authority.find('@') != std::string_view::npos) {
+        return std::nullopt;  // no user info
+    }
     std::string_view host = authority;
     if (!host.empty() && host[0] == '[') {
         const auto close = host.find(']');
-        if (close == std::string_view::npos) return std::nullopt;
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
         host = host.substr(0, close + 1);
     } else {
         host = host.substr(0, host.find(':'));
     }
-    if (host.empty()) return std::nullopt;
+    if (host.empty()) {
+        return std::nullopt;
+    }
     parts.host = std::string(host);
     std::transform(parts.host.begin(), parts.host.end(), parts.host.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -37,15 +45,20 @@ std::optional<UrlParts> splitUrl(std::string_view url) {
 }
 
 bool isLoopback(const std::string& host) {
-    if (host == "localhost" || host == "[::1]") return true;
+    if (host == "localhost" || host == "[::1]") {
+        return true;
+    }
     // 127.0.0.0/8 written as a dotted quad.
-    if (host.rfind("127.", 0) != 0) return false;
+    if (host.rfind("127.", 0) != 0) {
+        return false;
+    }
     int dots = 0;
     for (const char c : host) {
-        if (c == '.')
+        if (c == '.') {
             ++dots;
-        else if (std::isdigit(static_cast<unsigned char>(c)) == 0)
+        } else if (std::isdigit(static_cast<unsigned char>(c)) == 0) {
             return false;
+        }
     }
     return dots == 3;
 }
@@ -78,9 +91,15 @@ bool isHttpUrl(std::string_view url) {
 
 std::optional<std::string> checkEndpoint(std::string_view url) {
     const auto parts = splitUrl(url);
-    if (!parts) return "update endpoint is not an absolute address: " + std::string(url);
-    if (parts->scheme == "https") return std::nullopt;
-    if (parts->scheme == "http" && isLoopback(parts->host)) return std::nullopt;
+    if (!parts) {
+        return "update endpoint is not an absolute address: " + std::string(url);
+    }
+    if (parts->scheme == "https") {
+        return std::nullopt;
+    }
+    if (parts->scheme == "http" && isLoopback(parts->host)) {
+        return std::nullopt;
+    }
     return "update endpoint must use https (plain http only for a loopback address): " +
            std::string(url);
 }
