@@ -1,42 +1,43 @@
 // velkor-devserver: the development Hospital server.
+#include <pthread.h>
+
 #include <csignal>
 #include <iostream>
-#include <pthread.h>
 
 #include "app/dev_server.hpp"
 #include "app/options.hpp"
 
 int main(int argc, char** argv) {
-  const auto parsed = velkor::parse_options(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) {
-    std::cerr << "velkor-devserver: " << parsed.error << "\n\n" << velkor::usage();
-    return 2;
-  }
-  if (parsed.show_help) {
-    std::cout << velkor::usage();
+    const auto parsed = velkor::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "velkor-devserver: " << parsed.error << "\n\n" << velkor::usage();
+        return 2;
+    }
+    if (parsed.show_help) {
+        std::cout << velkor::usage();
+        return 0;
+    }
+
+    // Signals are taken by sigwait below, so every thread started later blocks them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    velkor::DevServer server(parsed.options);
+    try {
+        server.start();
+    } catch (const std::exception& error) {
+        std::cerr << "velkor-devserver: " << error.what() << std::endl;
+        return 1;
+    }
+    std::cout << "velkor-devserver listening on " << server.url() << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::cout << "velkor-devserver stopping" << std::endl;
+    server.stop();
     return 0;
-  }
-
-  // Signals are taken by sigwait below, so every thread started later blocks them.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
-  velkor::DevServer server(parsed.options);
-  try {
-    server.start();
-  } catch (const std::exception& error) {
-    std::cerr << "velkor-devserver: " << error.what() << std::endl;
-    return 1;
-  }
-  std::cout << "velkor-devserver listening on " << server.url() << std::endl;
-
-  int received = 0;
-  sigwait(&signals, &received);
-  std::cout << "velkor-devserver stopping" << std::endl;
-  server.stop();
-  return 0;
 }

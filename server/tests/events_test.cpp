@@ -10,119 +10,122 @@ namespace {
 
 // Reads an event stream on a thread of its own and keeps what arrived.
 class StreamReader {
- public:
-  StreamReader(int port, const std::string& path) : m_client("127.0.0.1", port) {
-    m_client.set_read_timeout(10, 0);
-    m_thread = std::thread([this, path] {
-      auto res = m_client.Get(path, [this](const httplib::Response& r) {
-        std::lock_guard lock(m_mutex);
-        m_status = r.status;
-        return true;
-      }, [this](const char* data, std::size_t size) {
-        std::lock_guard lock(m_mutex);
-        m_text.append(data, size);
-        return !m_stop;
-      });
-      std::lock_guard lock(m_mutex);
-      m_ended = true;
-      if (res && m_status == 0) m_status = res->status;
-    });
-  }
-  ~StreamReader() { close(); }
-
-  void close() {
-    m_stop = true;
-    m_client.stop();
-    if (m_thread.joinable()) m_thread.join();
-  }
-
-  // Waits (up to 10 s) until the predicate holds on what arrived.
-  bool wait_for(const std::function<bool(const std::string&, int)>& done) {
-    for (int i = 0; i < 1000; ++i) {
-      {
-        std::lock_guard lock(m_mutex);
-        if (done(m_text, m_status)) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  public:
+    StreamReader(int port, const std::string& path) : m_client("127.0.0.1", port) {
+        m_client.set_read_timeout(10, 0);
+        m_thread = std::thread([this, path] {
+            auto res = m_client.Get(
+                path,
+                [this](const httplib::Response& r) {
+                    std::lock_guard lock(m_mutex);
+                    m_status = r.status;
+                    return true;
+                },
+                [this](const char* data, std::size_t size) {
+                    std::lock_guard lock(m_mutex);
+                    m_text.append(data, size);
+                    return !m_stop;
+                });
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+            if (res && m_status == 0) m_status = res->status;
+        });
     }
-    return false;
-  }
-  std::string text() {
-    std::lock_guard lock(m_mutex);
-    return m_text;
-  }
+    ~StreamReader() { close(); }
 
- private:
-  httplib::Client m_client;
-  std::thread m_thread;
-  std::mutex m_mutex;
-  std::string m_text;
-  int m_status = 0;
-  bool m_ended = false;
-  std::atomic<bool> m_stop = false;
+    void close() {
+        m_stop = true;
+        m_client.stop();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // Waits (up to 10 s) until the predicate holds on what arrived.
+    bool wait_for(const std::function<bool(const std::string&, int)>& done) {
+        for (int i = 0; i < 1000; ++i) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (done(m_text, m_status)) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    std::string text() {
+        std::lock_guard lock(m_mutex);
+        return m_text;
+    }
+
+  private:
+    httplib::Client m_client;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::string m_text;
+    int m_status = 0;
+    bool m_ended = false;
+    std::atomic<bool> m_stop = false;
 };
 
 class EventsTest : public ApiTest {
- protected:
-  bool wait_for_subscribers(std::size_t count) {
-    for (int i = 0; i < 1000; ++i) {
-      if (m_server->hub().subscriber_count("echo") == count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  protected:
+    bool wait_for_subscribers(std::size_t count) {
+        for (int i = 0; i < 1000; ++i) {
+            if (m_server->hub().subscriber_count("echo") == count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
-    return false;
-  }
 };
 
 TEST_F(EventsTest, DeliversInOrderWithHeartbeats) {
-  const std::string admin = token_for("admin@velkor.demo");
-  StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
-  ASSERT_TRUE(wait_for_subscribers(1));
-  for (int i = 1; i <= 5; ++i) {
-    const auto res = post("/realtime/echo", {{"message", "m" + std::to_string(i)}}, admin);
-    ASSERT_EQ(res->status, 202);
-  }
-  ASSERT_TRUE(reader.wait_for([](const std::string& text, int) {
-    return text.find("\"m5\"") != std::string::npos && text.find(": ping") != std::string::npos;
-  })) << reader.text();
-  const std::string text = reader.text();
-  std::size_t last = 0;
-  for (int i = 1; i <= 5; ++i) {
-    const auto at = text.find("data: {\"action\":\"echo\",\"at\"");
-    ASSERT_NE(at, std::string::npos);
-    const auto position = text.find("\"m" + std::to_string(i) + "\"");
-    ASSERT_NE(position, std::string::npos);
-    EXPECT_GT(position, last) << "event " << i << " out of order";
-    last = position;
-  }
-  EXPECT_EQ(text.find("event:"), std::string::npos);  // unnamed events reach `onmessage`
+    const std::string admin = token_for("admin@velkor.demo");
+    StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
+    ASSERT_TRUE(wait_for_subscribers(1));
+    for (int i = 1; i <= 5; ++i) {
+        const auto res = post("/realtime/echo", {{"message", "m" + std::to_string(i)}}, admin);
+        ASSERT_EQ(res->status, 202);
+    }
+    ASSERT_TRUE(reader.wait_for([](const std::string& text, int) {
+        return text.find("\"m5\"") != std::string::npos && text.find(": ping") != std::string::npos;
+    })) << reader.text();
+    const std::string text = reader.text();
+    std::size_t last = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const auto at = text.find("data: {\"action\":\"echo\",\"at\"");
+        ASSERT_NE(at, std::string::npos);
+        const auto position = text.find("\"m" + std::to_string(i) + "\"");
+        ASSERT_NE(position, std::string::npos);
+        EXPECT_GT(position, last) << "event " << i << " out of order";
+        last = position;
+    }
+    EXPECT_EQ(text.find("event:"), std::string::npos);  // unnamed events reach `onmessage`
 }
 
 TEST_F(EventsTest, DisconnectedSubscriberIsDropped) {
-  StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
-  ASSERT_TRUE(wait_for_subscribers(1));
-  reader.close();
-  // The next write (a heartbeat at the latest) finds the client gone.
-  EXPECT_TRUE(wait_for_subscribers(0));
+    StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
+    ASSERT_TRUE(wait_for_subscribers(1));
+    reader.close();
+    // The next write (a heartbeat at the latest) finds the client gone.
+    EXPECT_TRUE(wait_for_subscribers(0));
 }
 
 TEST_F(EventsTest, StreamNeedsAValidToken) {
-  for (const std::string path : {"/realtime/echo", "/realtime/echo?token=bad"}) {
-    const auto res = client().Get(path);
-    ASSERT_TRUE(res) << path;
-    EXPECT_EQ(res->status, 401) << path;
-    EXPECT_TRUE(body_of(res).contains("error"));
-  }
-  // A header token is not accepted in place of the query parameter on streams.
-  EXPECT_EQ(get("/realtime/echo", token_for())->status, 401);
-  EXPECT_EQ(post("/realtime/echo", {{"message", "x"}}, token_for())->status, 403);
+    for (const std::string path : {"/realtime/echo", "/realtime/echo?token=bad"}) {
+        const auto res = client().Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 401) << path;
+        EXPECT_TRUE(body_of(res).contains("error"));
+    }
+    // A header token is not accepted in place of the query parameter on streams.
+    EXPECT_EQ(get("/realtime/echo", token_for())->status, 401);
+    EXPECT_EQ(post("/realtime/echo", {{"message", "x"}}, token_for())->status, 403);
 }
 
 TEST_F(EventsTest, StopEndsOpenStreams) {
-  StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
-  ASSERT_TRUE(wait_for_subscribers(1));
-  m_server->stop();
-  reader.close();
-  SUCCEED();
+    StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
+    ASSERT_TRUE(wait_for_subscribers(1));
+    m_server->stop();
+    reader.close();
+    SUCCEED();
 }
 
 }  // namespace

@@ -5,79 +5,84 @@ namespace velkor::testing {
 namespace {
 
 class PatientSearchTest : public ApiTest {
- protected:
-  void SetUp() override {
-    ApiTest::SetUp();
-    m_token = token_for();
-    // The demo registry is cleared so that each case knows every patient.
-    auto& db = m_server->database().connection();
-    db.exec("DELETE FROM opd_tokens; DELETE FROM opd_visits; DELETE FROM patients;");
-    add("Savitri", "Deshpande", "9822001122");
-    add("Sanjay", "Desai", "9822003344");
-    add("Mary Ann", "Dsouza", "9123456789");
-    add("Sandeep", "Patil", "9000012345");
-  }
-  Json add(const char* first, const char* last, const char* phone) {
-    const auto res = post("/registration/patients",
-                          {{"first_name", first}, {"last_name", last}, {"gender", "Other"}, {"phone", phone}}, m_token);
-    EXPECT_EQ(res->status, 201) << res->body;
-    return body_of(res)["data"];
-  }
-  std::vector<std::string> names(const std::string& query, const std::string& path = "/registration/search") {
-    const auto res = get(path + "?" + query, m_token);
-    EXPECT_EQ(res->status, 200) << query;
-    std::vector<std::string> out;
-    const Json body = body_of(res);
-    for (const auto& p : body["data"]) out.push_back(p["first_name"].get<std::string>());
-    return out;
-  }
-  std::string m_token;
+  protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        m_token = token_for();
+        // The demo registry is cleared so that each case knows every patient.
+        auto& db = m_server->database().connection();
+        db.exec("DELETE FROM opd_tokens; DELETE FROM opd_visits; DELETE FROM patients;");
+        add("Savitri", "Deshpande", "9822001122");
+        add("Sanjay", "Desai", "9822003344");
+        add("Mary Ann", "Dsouza", "9123456789");
+        add("Sandeep", "Patil", "9000012345");
+    }
+    Json add(const char* first, const char* last, const char* phone) {
+        const auto res = post(
+            "/registration/patients",
+            {{"first_name", first}, {"last_name", last}, {"gender", "Other"}, {"phone", phone}},
+            m_token);
+        EXPECT_EQ(res->status, 201) << res->body;
+        return body_of(res)["data"];
+    }
+    std::vector<std::string> names(const std::string& query,
+                                   const std::string& path = "/registration/search") {
+        const auto res = get(path + "?" + query, m_token);
+        EXPECT_EQ(res->status, 200) << query;
+        std::vector<std::string> out;
+        const Json body = body_of(res);
+        for (const auto& p : body["data"]) out.push_back(p["first_name"].get<std::string>());
+        return out;
+    }
+    std::string m_token;
 };
 
 using Names = std::vector<std::string>;
 
 TEST_F(PatientSearchTest, MatchesNamesMrnAndPhone) {
-  const std::string mrn = body_of(get("/registration/search?q=sandeep", m_token))["data"][0]["mrn"];
-  struct Case {
-    std::string query;
-    Names expected;
-  };
-  const Case cases[] = {
-      {"q=sa", {"Sandeep", "Sanjay", "Savitri"}},
-      {"q=SAN", {"Sandeep", "Sanjay"}},
-      {"q=des", {"Sanjay", "Savitri"}},                    // last names
-      {"q=sanjay%20desai", {"Sanjay"}},                    // the duplicate look-up's "first last"
-      {"q=sanjay+desai&limit=1", {"Sanjay"}},              // form-encoded
-      {"q=%20%20Sanjay%20%20DES%20", {"Sanjay"}},
-      {"q=savitri%20desai", {}},
-      {"q=mary%20ann%20dsouza", {"Mary Ann"}},
-      {"q=ann", {}},                                       // first words only, not inner ones
-      {"q=" + mrn, {"Sandeep"}},
-      {"q=vk-", {"Savitri", "Sanjay", "Mary Ann", "Sandeep"}},  // in MRN order
-      {"q=" + std::to_string(std::stoi(mrn.substr(3))), {"Sandeep"}},  // the MRN's number
-      {"q=98220", {"Savitri", "Sanjay"}},                  // phone prefix, in phone order
-      {"q=d", {"Sanjay", "Savitri", "Mary Ann"}},          // last names in last-name order
-      {"q=9123456789", {"Mary Ann"}},
-      {"q=sa&limit=1", {"Sandeep"}},
-      {"q=", {}},
-      {"q=%20%20", {}},
-      {"q=%25", {}},                                       // LIKE wildcards are plain text
-      {"q=s%20_", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(names(c.query), c.expected) << c.query;
+    const std::string mrn =
+        body_of(get("/registration/search?q=sandeep", m_token))["data"][0]["mrn"];
+    struct Case {
+        std::string query;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"q=sa", {"Sandeep", "Sanjay", "Savitri"}},
+        {"q=SAN", {"Sandeep", "Sanjay"}},
+        {"q=des", {"Sanjay", "Savitri"}},        // last names
+        {"q=sanjay%20desai", {"Sanjay"}},        // the duplicate look-up's "first last"
+        {"q=sanjay+desai&limit=1", {"Sanjay"}},  // form-encoded
+        {"q=%20%20Sanjay%20%20DES%20", {"Sanjay"}},
+        {"q=savitri%20desai", {}},
+        {"q=mary%20ann%20dsouza", {"Mary Ann"}},
+        {"q=ann", {}},  // first words only, not inner ones
+        {"q=" + mrn, {"Sandeep"}},
+        {"q=vk-", {"Savitri", "Sanjay", "Mary Ann", "Sandeep"}},         // in MRN order
+        {"q=" + std::to_string(std::stoi(mrn.substr(3))), {"Sandeep"}},  // the MRN's number
+        {"q=98220", {"Savitri", "Sanjay"}},          // phone prefix, in phone order
+        {"q=d", {"Sanjay", "Savitri", "Mary Ann"}},  // last names in last-name order
+        {"q=9123456789", {"Mary Ann"}},
+        {"q=sa&limit=1", {"Sandeep"}},
+        {"q=", {}},
+        {"q=%20%20", {}},
+        {"q=%25", {}},  // LIKE wildcards are plain text
+        {"q=s%20_", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(c.query), c.expected) << c.query;
 }
 
 TEST_F(PatientSearchTest, RowsCarryWhatTheListsShow) {
-  const Json row = body_of(get("/registration/search?q=savitri&limit=15", m_token))["data"][0];
-  for (const char* field : {"id", "first_name", "last_name", "mrn", "age", "gender", "phone"}) {
-    EXPECT_TRUE(row.contains(field)) << field;
-  }
+    const Json row = body_of(get("/registration/search?q=savitri&limit=15", m_token))["data"][0];
+    for (const char* field : {"id", "first_name", "last_name", "mrn", "age", "gender", "phone"}) {
+        EXPECT_TRUE(row.contains(field)) << field;
+    }
 }
 
 TEST_F(PatientSearchTest, PickerSearchAnswersTheSame) {
-  EXPECT_EQ(names("q=sa&limit=10", "/zirirave/patients/search"), (Names{"Sandeep", "Sanjay", "Savitri"}));
-  EXPECT_EQ(get("/zirirave/patients/search?q=sa", "")->status, 401);
-  EXPECT_EQ(get("/registration/search?q=sa&limit=-1", m_token)->status, 400);
+    EXPECT_EQ(names("q=sa&limit=10", "/zirirave/patients/search"),
+              (Names{"Sandeep", "Sanjay", "Savitri"}));
+    EXPECT_EQ(get("/zirirave/patients/search?q=sa", "")->status, 401);
+    EXPECT_EQ(get("/registration/search?q=sa&limit=-1", m_token)->status, 400);
 }
 
 }  // namespace

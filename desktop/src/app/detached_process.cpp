@@ -48,7 +48,7 @@ bool startDetachedClean(const QString& program, const QStringList& arguments) {
         }
         ::execv(argv[0], argv.data());
         const char failed = 1;
-        (void)::write(status[1], &failed, 1) == 0;
+        [[maybe_unused]] const ssize_t written = ::write(status[1], &failed, 1);
         ::_exit(127);
     }
     ::close(status[1]);

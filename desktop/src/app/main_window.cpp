@@ -86,10 +86,10 @@ Qt::Edges MainWindow::edgesAt(QPoint p) const {
 }
 
 void MainWindow::updateCursor(Qt::Edges edges) {
-    if ((edges != 0u) && !m_cursorOverridden) {
+    if ((edges != Qt::Edges()) && !m_cursorOverridden) {
         QApplication::setOverrideCursor(cursorFor(edges));
         m_cursorOverridden = true;
-    } else if ((edges != 0u) && m_cursorOverridden) {
+    } else if ((edges != Qt::Edges()) && m_cursorOverridden) {
         QApplication::changeOverrideCursor(cursorFor(edges));
     } else if (!edges && m_cursorOverridden) {
         QApplication::restoreOverrideCursor();
@@ -102,16 +102,16 @@ void MainWindow::resizeManually(QPoint globalPos) {
     QRect g = m_pressGeometry;
     const int minW = minimumWidth();
     const int minH = minimumHeight();
-    if (m_edges & Qt::LeftEdge != 0u) {
+    if (m_edges.testFlag(Qt::LeftEdge)) {
         g.setLeft(std::min(g.left() + delta.x(), g.right() - minW + 1));
     }
-    if (m_edges & Qt::RightEdge != 0u) {
+    if (m_edges.testFlag(Qt::RightEdge)) {
         g.setRight(std::max(g.right() + delta.x(), g.left() + minW - 1));
     }
-    if (m_edges & Qt::TopEdge != 0u) {
+    if (m_edges.testFlag(Qt::TopEdge)) {
         g.setTop(std::min(g.top() + delta.y(), g.bottom() - minH + 1));
     }
-    if (m_edges & Qt::BottomEdge != 0u) {
+    if (m_edges.testFlag(Qt::BottomEdge)) {
         g.setBottom(std::max(g.bottom() + delta.y(), g.top() + minH - 1));
     }
     setGeometry(g);
@@ -146,7 +146,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         updateCursor(edges);
         return edges != Qt::Edges();
     }
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && (edges != 0u)) {
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && (edges != Qt::Edges())) {
         if (windowHandle() == nullptr || !windowHandle()->startSystemResize(edges)) {
             m_manual = Manual::Resize;
             m_edges = edges;

@@ -10,11 +10,11 @@ namespace velkor {
 
 // What every module's routes may use.
 struct AppContext {
-  const Options& options;
-  db::Database& db;
-  events::SseHub& hub;
-  const auth::TokenSigner& signer;
-  std::vector<TimelineSource>& timeline_sources;
+    const Options& options;
+    db::Database& db;
+    events::SseHub& hub;
+    const auth::TokenSigner& signer;
+    std::vector<TimelineSource>& timeline_sources;
 };
 
 }  // namespace velkor

@@ -1,11 +1,11 @@
 #include "app/dev_server.hpp"
 
+#include <sodium.h>
+
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
-
-#include <sodium.h>
 
 #include "app/modules.hpp"
 #include "auth/auth_service.hpp"
@@ -20,16 +20,24 @@ namespace {
 constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 
 std::string status_text(int status) {
-  switch (status) {
-    case 400: return "Bad request";
-    case 401: return "Authentication required";
-    case 403: return "Forbidden";
-    case 404: return "Not found";
-    case 405: return "Method not allowed";
-    case 413: return "Request body too large";
-    case 414: return "Request address too long";
-    default: return status >= 500 ? "Internal server error" : "Request failed";
-  }
+    switch (status) {
+        case 400:
+            return "Bad request";
+        case 401:
+            return "Authentication required";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not found";
+        case 405:
+            return "Method not allowed";
+        case 413:
+            return "Request body too large";
+        case 414:
+            return "Request address too long";
+        default:
+            return status >= 500 ? "Internal server error" : "Request failed";
+    }
 }
 
 }  // namespace
@@ -42,91 +50,103 @@ DevServer::DevServer(Options options)
 DevServer::~DevServer() { stop(); }
 
 std::string DevServer::url() const {
-  const bool v6 = m_options.host.find(':') != std::string::npos;
-  return "http://" + (v6 ? "[" + m_options.host + "]" : m_options.host) + ":" + std::to_string(m_port);
+    const bool v6 = m_options.host.find(':') != std::string::npos;
+    return "http://" + (v6 ? "[" + m_options.host + "]" : m_options.host) + ":" +
+           std::to_string(m_port);
 }
 
 void DevServer::start() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
-  std::filesystem::create_directories(m_options.data_dir);
-  m_db = std::make_unique<db::Database>(m_options.data_dir / "velkor.db");
-  db::migrate(m_db->connection());
-  if (m_options.demo) seed::seed_demo(*m_db, m_options.demo_password);
-  if (m_options.seed_patients > 0) seed::seed_bulk_patients(*m_db, m_options.seed_patients);
-  m_signer.emplace(auth::load_or_create_signing_key(m_options.data_dir));
-  if (m_options.static_dir) {
-    if (!std::filesystem::is_regular_file(*m_options.static_dir / "index.html")) {
-      throw std::runtime_error("--static: no index.html in " + m_options.static_dir->string());
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    std::filesystem::create_directories(m_options.data_dir);
+    m_db = std::make_unique<db::Database>(m_options.data_dir / "velkor.db");
+    db::migrate(m_db->connection());
+    if (m_options.demo) seed::seed_demo(*m_db, m_options.demo_password);
+    if (m_options.seed_patients > 0) seed::seed_bulk_patients(*m_db, m_options.seed_patients);
+    m_signer.emplace(auth::load_or_create_signing_key(m_options.data_dir));
+    if (m_options.static_dir) {
+        if (!std::filesystem::is_regular_file(*m_options.static_dir / "index.html")) {
+            throw std::runtime_error("--static: no index.html in " +
+                                     m_options.static_dir->string());
+        }
+        m_static.emplace(*m_options.static_dir);
     }
-    m_static.emplace(*m_options.static_dir);
-  }
-  m_app = std::make_unique<AppContext>(AppContext{m_options, *m_db, m_hub, *m_signer, m_timeline_sources});
-  m_auth = std::make_shared<auth::AuthService>(*m_app);
-  configure_http();
+    m_app = std::make_unique<AppContext>(
+        AppContext{m_options, *m_db, m_hub, *m_signer, m_timeline_sources});
+    m_auth = std::make_shared<auth::AuthService>(*m_app);
+    configure_http();
 
-  m_port = m_options.port == 0 ? m_http.bind_to_any_port(m_options.host)
-                               : (m_http.bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
-  if (m_port <= 0) {
-    throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
-  }
-  m_thread = std::thread([this] { m_http.listen_after_bind(); });
-  // stop() is only effective once the accept loop runs.
-  while (!m_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_port = m_options.port == 0
+                 ? m_http.bind_to_any_port(m_options.host)
+                 : (m_http.bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
+    if (m_port <= 0) {
+        throw std::runtime_error("cannot listen on " + m_options.host + ":" +
+                                 std::to_string(m_options.port));
+    }
+    m_thread = std::thread([this] { m_http.listen_after_bind(); });
+    // stop() is only effective once the accept loop runs.
+    while (!m_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void DevServer::stop() {
-  m_hub.shutdown();
-  m_http.stop();
-  if (m_thread.joinable()) m_thread.join();
+    m_hub.shutdown();
+    m_http.stop();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void DevServer::configure_http() {
-  const int workers = m_options.worker_threads;
-  m_http.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
-  // Without this, keep-alive requests wait about 40 ms on Nagle plus delayed ACK.
-  m_http.set_tcp_nodelay(true);
-  m_http.set_keep_alive_max_count(100000);
-  m_http.set_payload_max_length(kMaxBodyBytes);
+    const int workers = m_options.worker_threads;
+    m_http.new_task_queue = [workers] {
+        return new httplib::ThreadPool(static_cast<std::size_t>(workers));
+    };
+    // Without this, keep-alive requests wait about 40 ms on Nagle plus delayed ACK.
+    m_http.set_tcp_nodelay(true);
+    m_http.set_keep_alive_max_count(100000);
+    m_http.set_payload_max_length(kMaxBodyBytes);
 
-  m_http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const std::string origin = req.get_header_value("Origin");
-    if (m_cors.allows(origin)) {
-      res.set_header("Access-Control-Allow-Origin", origin);
-      res.set_header("Vary", "Origin");
-      res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
-      res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
-      res.set_header("Access-Control-Max-Age", "600");
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  m_http.Options(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-
-  auto authenticate = [auth = m_auth](const std::string& token) { return auth->authenticate(token); };
-  for (auto& module : build_modules(*m_app, m_auth)) {
-    install_routes(m_http, module.routes, authenticate);
-    m_api_prefixes.insert(m_api_prefixes.end(), module.prefixes.begin(), module.prefixes.end());
-  }
-
-  // Whatever no route took: the built client for page paths, else a JSON 404.
-  m_http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    if (m_static && !is_api_path(req.path, m_api_prefixes) && m_static->serve(req.path, res)) return;
-    send_error(res, 404, "Not found");
-  });
-  m_http.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        send_error(res, res.status, status_text(res.status));
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-  m_http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    send_error(res, 500, "Internal server error");
-  });
-  if (m_options.log_requests) {
-    // Paths only: query strings may carry an event-stream token.
-    m_http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-      std::cout << req.method << ' ' << req.path << ' ' << res.status << '\n';
+    m_http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (m_cors.allows(origin)) {
+            res.set_header("Access-Control-Allow-Origin", origin);
+            res.set_header("Vary", "Origin");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            res.set_header("Access-Control-Allow-Methods",
+                           "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+            res.set_header("Access-Control-Max-Age", "600");
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
-  }
+    m_http.Options(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+
+    auto authenticate = [auth = m_auth](const std::string& token) {
+        return auth->authenticate(token);
+    };
+    for (auto& module : build_modules(*m_app, m_auth)) {
+        install_routes(m_http, module.routes, authenticate);
+        m_api_prefixes.insert(m_api_prefixes.end(), module.prefixes.begin(), module.prefixes.end());
+    }
+
+    // Whatever no route took: the built client for page paths, else a JSON 404.
+    m_http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        if (m_static && !is_api_path(req.path, m_api_prefixes) && m_static->serve(req.path, res))
+            return;
+        send_error(res, 404, "Not found");
+    });
+    m_http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            send_error(res, res.status, status_text(res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    m_http.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            send_error(res, 500, "Internal server error");
+        });
+    if (m_options.log_requests) {
+        // Paths only: query strings may carry an event-stream token.
+        m_http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            std::cout << req.method << ' ' << req.path << ' ' << res.status << '\n';
+        });
+    }
 }
 
 }  // namespace velkor

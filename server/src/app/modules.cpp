@@ -10,14 +10,14 @@
 namespace velkor {
 
 std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthService> auth) {
-  std::vector<Module> modules;
-  modules.push_back(health::make_health_module(app));
-  modules.push_back(auth::make_auth_module(std::move(auth)));
-  modules.push_back(admin::make_admin_module(app));
-  modules.push_back(events::make_events_module(app));
-  modules.push_back(registration::make_registration_module(app));
-  modules.push_back(opd::make_opd_module(app));
-  return modules;
+    std::vector<Module> modules;
+    modules.push_back(health::make_health_module(app));
+    modules.push_back(auth::make_auth_module(std::move(auth)));
+    modules.push_back(admin::make_admin_module(app));
+    modules.push_back(events::make_events_module(app));
+    modules.push_back(registration::make_registration_module(app));
+    modules.push_back(opd::make_opd_module(app));
+    return modules;
 }
 
 }  // namespace velkor

@@ -9,20 +9,20 @@ namespace {
 
 template <typename T>
 bool read_number(const std::string& text, T& out, T min, T max) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < min ||
-      value > max) {
-    return false;
-  }
-  out = value;
-  return true;
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < min ||
+        value > max) {
+        return false;
+    }
+    out = value;
+    return true;
 }
 
 }  // namespace
 
 std::string usage() {
-  return R"(Usage: velkor-devserver [options]
+    return R"(Usage: velkor-devserver [options]
 
   --host ADDRESS          address to listen on (default 127.0.0.1)
   --port PORT             port to listen on (default 3700; 0 picks a free port)
@@ -43,66 +43,69 @@ std::string usage() {
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
-  ParsedOptions parsed;
-  Options& o = parsed.options;
-  if (const char* password = std::getenv("VELKOR_DEMO_PASSWORD"); password && *password) {
-    o.demo_password = password;
-  }
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        parsed.error = arg + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string text;
-    if (arg == "--help" || arg == "-h") {
-      parsed.show_help = true;
-    } else if (arg == "--demo") {
-      o.demo = true;
-    } else if (arg == "--log-requests") {
-      o.log_requests = true;
-    } else if (arg == "--host") {
-      if (!value(o.host)) return parsed;
-    } else if (arg == "--data") {
-      if (!value(text)) return parsed;
-      o.data_dir = text;
-    } else if (arg == "--static") {
-      if (!value(text)) return parsed;
-      o.static_dir = text;
-    } else if (arg == "--allow-origin") {
-      if (!value(text)) return parsed;
-      o.allowed_origins.push_back(text);
-    } else if (arg == "--demo-password") {
-      if (!value(text)) return parsed;
-      if (text.empty()) {
-        parsed.error = "--demo-password must not be empty";
-        return parsed;
-      }
-      o.demo_password = text;
-    } else if (arg == "--port" || arg == "--access-ttl" || arg == "--refresh-ttl" ||
-               arg == "--seed-patients" || arg == "--sse-heartbeat-ms" || arg == "--threads") {
-      if (!value(text)) return parsed;
-      bool ok = false;
-      if (arg == "--port") ok = read_number(text, o.port, 0, 65535);
-      if (arg == "--access-ttl") ok = read_number<std::int64_t>(text, o.access_ttl_seconds, 1, 31'536'000);
-      if (arg == "--refresh-ttl") ok = read_number<std::int64_t>(text, o.refresh_ttl_seconds, 1, 31'536'000);
-      if (arg == "--seed-patients") ok = read_number(text, o.seed_patients, 0, 10'000'000);
-      if (arg == "--sse-heartbeat-ms") ok = read_number(text, o.sse_heartbeat_ms, 10, 600'000);
-      if (arg == "--threads") ok = read_number(text, o.worker_threads, 4, 1024);
-      if (!ok) {
-        parsed.error = arg + ": '" + text + "' is not an accepted number";
-        return parsed;
-      }
-    } else {
-      parsed.error = "unknown option " + arg;
-      return parsed;
+    ParsedOptions parsed;
+    Options& o = parsed.options;
+    if (const char* password = std::getenv("VELKOR_DEMO_PASSWORD"); password && *password) {
+        o.demo_password = password;
     }
-  }
-  return parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                parsed.error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            parsed.show_help = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
+        } else if (arg == "--log-requests") {
+            o.log_requests = true;
+        } else if (arg == "--host") {
+            if (!value(o.host)) return parsed;
+        } else if (arg == "--data") {
+            if (!value(text)) return parsed;
+            o.data_dir = text;
+        } else if (arg == "--static") {
+            if (!value(text)) return parsed;
+            o.static_dir = text;
+        } else if (arg == "--allow-origin") {
+            if (!value(text)) return parsed;
+            o.allowed_origins.push_back(text);
+        } else if (arg == "--demo-password") {
+            if (!value(text)) return parsed;
+            if (text.empty()) {
+                parsed.error = "--demo-password must not be empty";
+                return parsed;
+            }
+            o.demo_password = text;
+        } else if (arg == "--port" || arg == "--access-ttl" || arg == "--refresh-ttl" ||
+                   arg == "--seed-patients" || arg == "--sse-heartbeat-ms" || arg == "--threads") {
+            if (!value(text)) return parsed;
+            bool ok = false;
+            if (arg == "--port") ok = read_number(text, o.port, 0, 65535);
+            if (arg == "--access-ttl")
+                ok = read_number<std::int64_t>(text, o.access_ttl_seconds, 1, 31'536'000);
+            if (arg == "--refresh-ttl")
+                ok = read_number<std::int64_t>(text, o.refresh_ttl_seconds, 1, 31'536'000);
+            if (arg == "--seed-patients") ok = read_number(text, o.seed_patients, 0, 10'000'000);
+            if (arg == "--sse-heartbeat-ms")
+                ok = read_number(text, o.sse_heartbeat_ms, 10, 600'000);
+            if (arg == "--threads") ok = read_number(text, o.worker_threads, 4, 1024);
+            if (!ok) {
+                parsed.error = arg + ": '" + text + "' is not an accepted number";
+                return parsed;
+            }
+        } else {
+            parsed.error = "unknown option " + arg;
+            return parsed;
+        }
+    }
+    return parsed;
 }
 
 }  // namespace velkor

@@ -10,47 +10,63 @@ namespace velkor::auth {
 namespace {
 
 std::optional<std::string> bearer(const httplib::Request& req) {
-  const std::string header = req.get_header_value("Authorization");
-  if (header.rfind("Bearer ", 0) != 0 || header.size() <= 7) return std::nullopt;
-  return header.substr(7);
+    const std::string header = req.get_header_value("Authorization");
+    if (header.rfind("Bearer ", 0) != 0 || header.size() <= 7) return std::nullopt;
+    return header.substr(7);
 }
 
 }  // namespace
 
 Module make_auth_module(std::shared_ptr<AuthService> service) {
-  Module module{"auth", {{"auth"}}, {}};
-  module.routes = {
-      {Method::Post, "/auth/login", Access::Public, {},
-       [service](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
-         const Json body = parse_object_body(req);
-         const auto issued = service->login(required_text(body, "username"),
-                                            required_text(body, "password"),
-                                            required_text(body, "facilityId"));
-         send_json(res, 200,
-                   {{"token", issued.token}, {"refreshToken", issued.refresh_token}, {"user", issued.user}});
-       }},
-      {Method::Post, "/auth/refresh", Access::Public, {},
-       [service](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
-         const Json body = parse_object_body(req);
-         const auto issued = service->refresh(required_text(body, "refreshToken"));
-         send_json(res, 200, {{"token", issued.token}, {"refreshToken", issued.refresh_token}});
-       }},
-      // Sign-out is allowed with an expired access token: holding the refresh token is proof
-      // enough to end one's own session.
-      {Method::Delete, "/auth/sessions", Access::Public, {},
-       [service](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
-         const Json body = req.body.empty() ? Json::object() : parse_object_body(req);
-         service->logout(optional_text(body, "refreshToken"), bearer(req));
-         send_json(res, 200, {{"success", true}});
-       }},
-      {Method::Get, "/auth/verify", Access::Bearer, {},
-       [](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
-         send_json(res, 200,
-                   {{"valid", true},
-                    {"user", {{"id", user.id}, {"role", user.role}, {"facilityId", user.facility_id}}}});
-       }},
-  };
-  return module;
+    Module module{"auth", {{"auth"}}, {}};
+    module.routes = {
+        {Method::Post,
+         "/auth/login",
+         Access::Public,
+         {},
+         [service](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
+             const Json body = parse_object_body(req);
+             const auto issued =
+                 service->login(required_text(body, "username"), required_text(body, "password"),
+                                required_text(body, "facilityId"));
+             send_json(res, 200,
+                       {{"token", issued.token},
+                        {"refreshToken", issued.refresh_token},
+                        {"user", issued.user}});
+         }},
+        {Method::Post,
+         "/auth/refresh",
+         Access::Public,
+         {},
+         [service](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
+             const Json body = parse_object_body(req);
+             const auto issued = service->refresh(required_text(body, "refreshToken"));
+             send_json(res, 200, {{"token", issued.token}, {"refreshToken", issued.refresh_token}});
+         }},
+        // Sign-out is allowed with an expired access token: holding the refresh token is proof
+        // enough to end one's own session.
+        {Method::Delete,
+         "/auth/sessions",
+         Access::Public,
+         {},
+         [service](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
+             const Json body = req.body.empty() ? Json::object() : parse_object_body(req);
+             service->logout(optional_text(body, "refreshToken"), bearer(req));
+             send_json(res, 200, {{"success", true}});
+         }},
+        {Method::Get,
+         "/auth/verify",
+         Access::Bearer,
+         {},
+         [](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+             send_json(
+                 res, 200,
+                 {{"valid", true},
+                  {"user",
+                   {{"id", user.id}, {"role", user.role}, {"facilityId", user.facility_id}}}});
+         }},
+    };
+    return module;
 }
 
 }  // namespace velkor::auth

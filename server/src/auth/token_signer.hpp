@@ -3,10 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace velkor::auth {
 
@@ -16,23 +15,23 @@ using SigningKey = std::array<unsigned char, 32>;
 SigningKey load_or_create_signing_key(const std::filesystem::path& data_dir);
 
 struct AccessClaims {
-  std::string user_id;
-  std::string role;
-  std::string facility_id;
-  std::string session_id;
-  std::int64_t expires_at = 0;
+    std::string user_id;
+    std::string role;
+    std::string facility_id;
+    std::string session_id;
+    std::int64_t expires_at = 0;
 };
 
 // HS256 JSON Web Tokens.
 class TokenSigner final {
- public:
-  explicit TokenSigner(const SigningKey& key) : m_key(key) {}
-  std::string sign(const AccessClaims& claims, std::int64_t issued_at) const;
-  // The claims of a well-signed, unexpired token; none otherwise.
-  std::optional<AccessClaims> verify(const std::string& token, std::int64_t now) const;
+  public:
+    explicit TokenSigner(const SigningKey& key) : m_key(key) {}
+    std::string sign(const AccessClaims& claims, std::int64_t issued_at) const;
+    // The claims of a well-signed, unexpired token; none otherwise.
+    std::optional<AccessClaims> verify(const std::string& token, std::int64_t now) const;
 
- private:
-  SigningKey m_key;
+  private:
+    SigningKey m_key;
 };
 
 // Random opaque tokens (refresh tokens) and the hash under which they are stored.

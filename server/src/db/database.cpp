@@ -7,173 +7,176 @@ namespace velkor::db {
 namespace {
 
 void check(sqlite3* db, int rc, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    throw DbError(std::string(what) + ": " + sqlite3_errmsg(db));
-  }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        throw DbError(std::string(what) + ": " + sqlite3_errmsg(db));
+    }
 }
 
 void bind_all(sqlite3* db, sqlite3_stmt* stmt, const Params& params) {
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const int index = static_cast<int>(i + 1);
-    int rc = SQLITE_OK;
-    std::visit(
-        [&](const auto& value) {
-          using T = std::decay_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, std::nullptr_t>) {
-            rc = sqlite3_bind_null(stmt, index);
-          } else if constexpr (std::is_same_v<T, std::int64_t>) {
-            rc = sqlite3_bind_int64(stmt, index, value);
-          } else if constexpr (std::is_same_v<T, double>) {
-            rc = sqlite3_bind_double(stmt, index, value);
-          } else {
-            rc = sqlite3_bind_text(stmt, index, value.data(), static_cast<int>(value.size()),
-                                   SQLITE_TRANSIENT);
-          }
-        },
-        params[i]);
-    check(db, rc, "bind");
-  }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        int rc = SQLITE_OK;
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::nullptr_t>) {
+                    rc = sqlite3_bind_null(stmt, index);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    rc = sqlite3_bind_int64(stmt, index, value);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    rc = sqlite3_bind_double(stmt, index, value);
+                } else {
+                    rc = sqlite3_bind_text(stmt, index, value.data(),
+                                           static_cast<int>(value.size()), SQLITE_TRANSIENT);
+                }
+            },
+            params[i]);
+        check(db, rc, "bind");
+    }
 }
 
 Json column_json(sqlite3_stmt* stmt, int column) {
-  switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-      return sqlite3_column_int64(stmt, column);
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt, column);
-    case SQLITE_NULL:
-      return nullptr;
-    default: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(stmt, column);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt, column);
+        case SQLITE_NULL:
+            return nullptr;
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+        }
     }
-  }
 }
 
 // Resets a statement when the call ends, finalising it when it was not cached.
 struct StatementUse {
-  sqlite3_stmt* stmt;
-  bool cached;
-  ~StatementUse() {
-    if (cached) {
-      sqlite3_reset(stmt);
-      sqlite3_clear_bindings(stmt);
-    } else {
-      sqlite3_finalize(stmt);
+    sqlite3_stmt* stmt;
+    bool cached;
+    ~StatementUse() {
+        if (cached) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        } else {
+            sqlite3_finalize(stmt);
+        }
     }
-  }
 };
 
 }  // namespace
 
 Value to_value(const Json& json) {
-  if (json.is_null()) return nullptr;
-  if (json.is_boolean()) return static_cast<std::int64_t>(json.get<bool>() ? 1 : 0);
-  if (json.is_number_integer()) return json.get<std::int64_t>();
-  if (json.is_number()) return json.get<double>();
-  if (json.is_string()) return json.get<std::string>();
-  throw DbError("cannot store a JSON object or array in a column");
+    if (json.is_null()) return nullptr;
+    if (json.is_boolean()) return static_cast<std::int64_t>(json.get<bool>() ? 1 : 0);
+    if (json.is_number_integer()) return json.get<std::int64_t>();
+    if (json.is_number()) return json.get<double>();
+    if (json.is_string()) return json.get<std::string>();
+    throw DbError("cannot store a JSON object or array in a column");
 }
 
 Value text_or_null(const std::optional<std::string>& text) {
-  if (!text) return nullptr;
-  return *text;
+    if (!text) return nullptr;
+    return *text;
 }
 
 Connection::Connection(const std::filesystem::path& file) {
-  const int rc = sqlite3_open_v2(file.c_str(), &m_db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
-  if (rc != SQLITE_OK) {
-    const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-    sqlite3_close(m_db);
-    throw DbError("cannot open database: " + message);
-  }
-  sqlite3_busy_timeout(m_db, 5000);
-  exec("PRAGMA journal_mode = WAL");
-  exec("PRAGMA synchronous = NORMAL");
-  exec("PRAGMA foreign_keys = ON");
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        throw DbError("cannot open database: " + message);
+    }
+    sqlite3_busy_timeout(m_db, 5000);
+    exec("PRAGMA journal_mode = WAL");
+    exec("PRAGMA synchronous = NORMAL");
+    exec("PRAGMA foreign_keys = ON");
 }
 
 Connection::~Connection() {
-  for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
-  sqlite3_close(m_db);
+    for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
+    sqlite3_close(m_db);
 }
 
 void Connection::exec(const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : "unknown error";
-    sqlite3_free(error);
-    throw DbError(message);
-  }
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw DbError(message);
+    }
 }
 
 sqlite3_stmt* Connection::prepare(const std::string& sql, bool& cached) {
-  if (auto it = m_statements.find(sql); it != m_statements.end() && !sqlite3_stmt_busy(it->second)) {
-    cached = true;
-    return it->second;
-  }
-  sqlite3_stmt* stmt = nullptr;
-  check(m_db, sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
-                                 SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
-        "prepare");
-  cached = !m_statements.contains(sql);
-  if (cached) m_statements.emplace(sql, stmt);
-  return stmt;
+    if (auto it = m_statements.find(sql);
+        it != m_statements.end() && !sqlite3_stmt_busy(it->second)) {
+        cached = true;
+        return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    check(m_db,
+          sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+                             SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+          "prepare");
+    cached = !m_statements.contains(sql);
+    if (cached) m_statements.emplace(sql, stmt);
+    return stmt;
 }
 
 std::vector<Json> Connection::query(const std::string& sql, const Params& params) {
-  bool cached = false;
-  StatementUse use{prepare(sql, cached), cached};
-  bind_all(m_db, use.stmt, params);
-  std::vector<Json> rows;
-  const int columns = sqlite3_column_count(use.stmt);
-  for (;;) {
-    const int rc = sqlite3_step(use.stmt);
-    if (rc == SQLITE_DONE) break;
-    check(m_db, rc, "step");
-    Json row = Json::object();
-    for (int c = 0; c < columns; ++c) row[sqlite3_column_name(use.stmt, c)] = column_json(use.stmt, c);
-    rows.push_back(std::move(row));
-  }
-  return rows;
+    bool cached = false;
+    StatementUse use{prepare(sql, cached), cached};
+    bind_all(m_db, use.stmt, params);
+    std::vector<Json> rows;
+    const int columns = sqlite3_column_count(use.stmt);
+    for (;;) {
+        const int rc = sqlite3_step(use.stmt);
+        if (rc == SQLITE_DONE) break;
+        check(m_db, rc, "step");
+        Json row = Json::object();
+        for (int c = 0; c < columns; ++c)
+            row[sqlite3_column_name(use.stmt, c)] = column_json(use.stmt, c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::optional<Json> Connection::query_one(const std::string& sql, const Params& params) {
-  auto rows = query(sql, params);
-  if (rows.empty()) return std::nullopt;
-  return std::move(rows.front());
+    auto rows = query(sql, params);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
 }
 
 int Connection::run(const std::string& sql, const Params& params) {
-  bool cached = false;
-  StatementUse use{prepare(sql, cached), cached};
-  bind_all(m_db, use.stmt, params);
-  int rc;
-  while ((rc = sqlite3_step(use.stmt)) == SQLITE_ROW) {
-  }
-  check(m_db, rc, "step");
-  return sqlite3_changes(m_db);
+    bool cached = false;
+    StatementUse use{prepare(sql, cached), cached};
+    bind_all(m_db, use.stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(use.stmt)) == SQLITE_ROW) {
+    }
+    check(m_db, rc, "step");
+    return sqlite3_changes(m_db);
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection) {
-  m_connection.exec("BEGIN IMMEDIATE");
+    m_connection.exec("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
-  if (!m_done) {
-    try {
-      m_connection.exec("ROLLBACK");
-    } catch (const DbError&) {
-      // The transaction is gone already (SQLite rolled it back itself).
+    if (!m_done) {
+        try {
+            m_connection.exec("ROLLBACK");
+        } catch (const DbError&) {
+            // The transaction is gone already (SQLite rolled it back itself).
+        }
     }
-  }
 }
 
 void Transaction::commit() {
-  m_connection.exec("COMMIT");
-  m_done = true;
+    m_connection.exec("COMMIT");
+    m_done = true;
 }
 
 Database::Database(std::filesystem::path file) : m_file(std::move(file)) {}
@@ -181,10 +184,10 @@ Database::Database(std::filesystem::path file) : m_file(std::move(file)) {}
 Database::~Database() = default;
 
 Connection& Database::connection() {
-  std::lock_guard lock(m_mutex);
-  auto& slot = m_connections[std::this_thread::get_id()];
-  if (!slot) slot = std::make_unique<Connection>(m_file);
-  return *slot;
+    std::lock_guard lock(m_mutex);
+    auto& slot = m_connections[std::this_thread::get_id()];
+    if (!slot) slot = std::make_unique<Connection>(m_file);
+    return *slot;
 }
 
 }  // namespace velkor::db

@@ -14,46 +14,62 @@ namespace velkor::opd {
 namespace {
 
 VisitFilter read_filter(const httplib::Request& req) {
-  static const std::set<std::string> kStatuses{"WAITING", "IN_PROGRESS", "COMPLETED", "CANCELLED"};
-  const Page page = parse_page(req, 100, 500);
-  VisitFilter filter{query_param(req, "patient_id"), query_param(req, "department_id"),
-                     query_param(req, "status"), query_param(req, "date"), page.limit, page.offset};
-  if (filter.status && !kStatuses.contains(*filter.status)) throw BadRequest("Unknown visit status");
-  if (filter.date && !clock::is_valid_date(*filter.date)) throw BadRequest("date must be YYYY-MM-DD");
-  return filter;
+    static const std::set<std::string> kStatuses{"WAITING", "IN_PROGRESS", "COMPLETED",
+                                                 "CANCELLED"};
+    const Page page = parse_page(req, 100, 500);
+    VisitFilter filter{query_param(req, "patient_id"),
+                       query_param(req, "department_id"),
+                       query_param(req, "status"),
+                       query_param(req, "date"),
+                       page.limit,
+                       page.offset};
+    if (filter.status && !kStatuses.contains(*filter.status))
+        throw BadRequest("Unknown visit status");
+    if (filter.date && !clock::is_valid_date(*filter.date))
+        throw BadRequest("date must be YYYY-MM-DD");
+    return filter;
 }
 
 }  // namespace
 
 Module make_opd_module(AppContext& app) {
-  app.timeline_sources.push_back(
-      [](db::Connection& connection, const std::string& facility_id, const std::string& patient_id) {
+    app.timeline_sources.push_back([](db::Connection& connection, const std::string& facility_id,
+                                      const std::string& patient_id) {
         return VisitRepository(connection).timeline_events(facility_id, patient_id);
-      });
+    });
 
-  auto service = std::make_shared<VisitService>(app);
-  // `/opd` alone is a page of the client; only paths below it are the server's.
-  Module module{"opd", {{"opd", true}}, {}};
-  module.routes = {
-      {Method::Post, "/opd/visits", Access::Bearer, {},
-       [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-         const auto created = service->create(user, parse_object_body(req));
-         send_json(res, 201,
-                   {{"tokenNumber", created.token_number},
-                    {"visitId", created.visit.at("id")},
-                    {"data", created.visit}});
-       }},
-      {Method::Get, "/opd/visits", Access::Bearer, {},
-       [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-         scoped_facility(req, user);
-         send_json(res, 200, service->list(user, read_filter(req)));
-       }},
-      {Method::Get, R"(/opd/visits/([A-Za-z0-9_-]+))", Access::Bearer, {},
-       [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-         send_json(res, 200, {{"visit", service->get(user, req.matches[1])}});
-       }},
-  };
-  return module;
+    auto service = std::make_shared<VisitService>(app);
+    // `/opd` alone is a page of the client; only paths below it are the server's.
+    Module module{"opd", {{"opd", true}}, {}};
+    module.routes = {
+        {Method::Post,
+         "/opd/visits",
+         Access::Bearer,
+         {},
+         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             const auto created = service->create(user, parse_object_body(req));
+             send_json(res, 201,
+                       {{"tokenNumber", created.token_number},
+                        {"visitId", created.visit.at("id")},
+                        {"data", created.visit}});
+         }},
+        {Method::Get,
+         "/opd/visits",
+         Access::Bearer,
+         {},
+         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             scoped_facility(req, user);
+             send_json(res, 200, service->list(user, read_filter(req)));
+         }},
+        {Method::Get,
+         R"(/opd/visits/([A-Za-z0-9_-]+))",
+         Access::Bearer,
+         {},
+         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             send_json(res, 200, {{"visit", service->get(user, req.matches[1])}});
+         }},
+    };
+    return module;
 }
 
 }  // namespace velkor::opd

@@ -12,60 +12,65 @@ namespace velkor::opd {
 namespace {
 
 std::string checked_id(const db::Json& body, const std::string& key, const char* label) {
-  const std::string id = required_text(body, key);
-  if (!ids::is_valid_id(id)) throw BadRequest(std::string(label) + " not found");
-  return id;
+    const std::string id = required_text(body, key);
+    if (!ids::is_valid_id(id)) throw BadRequest(std::string(label) + " not found");
+    return id;
 }
 
 }  // namespace
 
 CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
-  const std::string patient_id = checked_id(body, "patientId", "Patient");
-  const std::string department_id = checked_id(body, "departmentId", "Department");
-  std::optional<std::string> doctor_id = optional_text(body, "doctorId");
-  if (doctor_id && doctor_id->empty()) doctor_id.reset();
-  if (doctor_id && !ids::is_valid_id(*doctor_id)) throw BadRequest("Doctor not found");
+    const std::string patient_id = checked_id(body, "patientId", "Patient");
+    const std::string department_id = checked_id(body, "departmentId", "Department");
+    std::optional<std::string> doctor_id = optional_text(body, "doctorId");
+    if (doctor_id && doctor_id->empty()) doctor_id.reset();
+    if (doctor_id && !ids::is_valid_id(*doctor_id)) throw BadRequest("Doctor not found");
 
-  auto& connection = m_app.db.connection();
-  const std::string today = admin::facility_today(connection, user.facility_id);
-  admin::AdminRepository catalogue(connection);
-  registration::PatientRepository patients(connection, today);
-  VisitRepository visits(connection);
+    auto& connection = m_app.db.connection();
+    const std::string today = admin::facility_today(connection, user.facility_id);
+    admin::AdminRepository catalogue(connection);
+    registration::PatientRepository patients(connection, today);
+    VisitRepository visits(connection);
 
-  db::Transaction tx(connection);
-  if (!patients.find(user.facility_id, patient_id)) throw BadRequest("Patient not found");
-  const auto department = catalogue.find_department(user.facility_id, department_id);
-  if (!department || !department->at("is_active").get<bool>()) throw BadRequest("Department not found");
-  if (doctor_id) {
-    const auto doctor = catalogue.find_staff_user(user.facility_id, *doctor_id);
-    if (!doctor || doctor->at("role") != "DOCTOR" || !doctor->at("is_active").get<bool>()) {
-      throw BadRequest("Doctor not found");
+    db::Transaction tx(connection);
+    if (!patients.find(user.facility_id, patient_id)) throw BadRequest("Patient not found");
+    const auto department = catalogue.find_department(user.facility_id, department_id);
+    if (!department || !department->at("is_active").get<bool>())
+        throw BadRequest("Department not found");
+    if (doctor_id) {
+        const auto doctor = catalogue.find_staff_user(user.facility_id, *doctor_id);
+        if (!doctor || doctor->at("role") != "DOCTOR" || !doctor->at("is_active").get<bool>()) {
+            throw BadRequest("Doctor not found");
+        }
     }
-  }
-  const NewVisit visit{ids::new_id(), ids::new_id(), user.facility_id, patient_id, department_id,
-                       doctor_id, today, "WAITING", user.id, clock::now_iso()};
-  const std::int64_t token_number = visits.next_token_number(department_id, today);
-  visits.insert(visit, token_number);
-  tx.commit();
+    const NewVisit visit{
+        ids::new_id(), ids::new_id(), user.facility_id, patient_id, department_id,
+        doctor_id,     today,         "WAITING",        user.id,    clock::now_iso()};
+    const std::int64_t token_number = visits.next_token_number(department_id, today);
+    visits.insert(visit, token_number);
+    tx.commit();
 
-  m_app.hub.publish(queue_topic(department_id),
-                    {{"action", "token_created"}, {"visit_id", visit.id}, {"token_number", token_number}});
-  return {*visits.find(user.facility_id, visit.id), token_number};
+    m_app.hub.publish(
+        queue_topic(department_id),
+        {{"action", "token_created"}, {"visit_id", visit.id}, {"token_number", token_number}});
+    return {*visits.find(user.facility_id, visit.id), token_number};
 }
 
 db::Json VisitService::get(const AuthUser& user, const std::string& id) {
-  if (!ids::is_valid_id(id)) throw NotFound("Visit not found");
-  VisitRepository visits(m_app.db.connection());
-  auto visit = visits.find(user.facility_id, id);
-  if (!visit) throw NotFound("Visit not found");
-  return *visit;
+    if (!ids::is_valid_id(id)) throw NotFound("Visit not found");
+    VisitRepository visits(m_app.db.connection());
+    auto visit = visits.find(user.facility_id, id);
+    if (!visit) throw NotFound("Visit not found");
+    return *visit;
 }
 
 db::Json VisitService::list(const AuthUser& user, const VisitFilter& filter) {
-  VisitRepository visits(m_app.db.connection());
-  return {{"data", visits.list(user.facility_id, filter)},
-          {"pagination",
-           {{"limit", filter.limit}, {"offset", filter.offset}, {"total", visits.count(user.facility_id, filter)}}}};
+    VisitRepository visits(m_app.db.connection());
+    return {{"data", visits.list(user.facility_id, filter)},
+            {"pagination",
+             {{"limit", filter.limit},
+              {"offset", filter.offset},
+              {"total", visits.count(user.facility_id, filter)}}}};
 }
 
 }  // namespace velkor::opd

@@ -17,120 +17,123 @@ const std::set<std::string> kGenders{"Male", "Female", "Other"};
 const std::set<std::string> kBloodGroups{"A+", "A-", "B+", "B-", "O+", "O-", "AB+", "AB-"};
 
 std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
 }
 
 bool all_digits(const std::string& text, std::size_t count) {
-  return text.size() == count &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return text.size() == count &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool looks_like_email(const std::string& text) {
-  const auto at = text.find('@');
-  return at != std::string::npos && at > 0 && at + 1 < text.size() &&
-         text.find('@', at + 1) == std::string::npos &&
-         text.find_first_of(" \t") == std::string::npos;
+    const auto at = text.find('@');
+    return at != std::string::npos && at > 0 && at + 1 < text.size() &&
+           text.find('@', at + 1) == std::string::npos &&
+           text.find_first_of(" \t") == std::string::npos;
 }
 
 }  // namespace
 
 std::string search_form(std::string_view text) {
-  std::string out;
-  bool space = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      space = !out.empty();
-      continue;
+    std::string out;
+    bool space = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out.push_back(' ');
+        space = false;
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
-    if (space) out.push_back(' ');
-    space = false;
-    out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
-  return out;
+    return out;
 }
 
 db::Json validate_patient(const db::Json& body, Mode mode, const std::string& today) {
-  db::Json clean = db::Json::object();
-  db::Json details = db::Json::object();
+    db::Json clean = db::Json::object();
+    db::Json details = db::Json::object();
 
-  for (const auto field_view : kPatientFields) {
-    const std::string field(field_view);
-    const auto it = body.find(field);
-    const bool present = it != body.end();
-    if (!present && mode == Mode::Update) continue;
+    for (const auto field_view : kPatientFields) {
+        const std::string field(field_view);
+        const auto it = body.find(field);
+        const bool present = it != body.end();
+        if (!present && mode == Mode::Update) continue;
 
-    if (kBooleanFields.contains(field_view)) {
-      if (!present || it->is_null()) {
-        clean[field] = false;
-      } else if (it->is_boolean()) {
-        clean[field] = it->get<bool>();
-      } else {
-        details[field] = "must be true or false";
-      }
-      continue;
+        if (kBooleanFields.contains(field_view)) {
+            if (!present || it->is_null()) {
+                clean[field] = false;
+            } else if (it->is_boolean()) {
+                clean[field] = it->get<bool>();
+            } else {
+                details[field] = "must be true or false";
+            }
+            continue;
+        }
+
+        if (!present || it->is_null()) {
+            clean[field] = nullptr;
+        } else if (!it->is_string()) {
+            details[field] = "must be text";
+            continue;
+        } else {
+            const std::string value = trim(it->get<std::string>());
+            const std::size_t max = kLongTextFields.contains(field_view) ? 10000 : 200;
+            if (value.size() > max) {
+                details[field] = "must be at most " + std::to_string(max) + " characters";
+                continue;
+            }
+            clean[field] = value.empty() ? db::Json(nullptr) : db::Json(value);
+        }
+    }
+    if (mode == Mode::Create) {
+        if (!clean.contains("nationality") || clean["nationality"].is_null())
+            clean["nationality"] = "Indian";
+        if (!clean.contains("preferred_language") || clean["preferred_language"].is_null()) {
+            clean["preferred_language"] = "English";
+        }
     }
 
-    if (!present || it->is_null()) {
-      clean[field] = nullptr;
-    } else if (!it->is_string()) {
-      details[field] = "must be text";
-      continue;
-    } else {
-      const std::string value = trim(it->get<std::string>());
-      const std::size_t max = kLongTextFields.contains(field_view) ? 10000 : 200;
-      if (value.size() > max) {
-        details[field] = "must be at most " + std::to_string(max) + " characters";
-        continue;
-      }
-      clean[field] = value.empty() ? db::Json(nullptr) : db::Json(value);
+    auto text = [&](const char* field) -> std::optional<std::string> {
+        if (details.contains(field) || !clean.contains(field) || clean[field].is_null())
+            return std::nullopt;
+        return clean[field].get<std::string>();
+    };
+    auto required = [&](const char* field, const char* label) {
+        if (details.contains(field)) return;
+        if (clean.contains(field) && clean[field].is_null())
+            details[field] = std::string(label) + " is required";
+    };
+    required("first_name", "First name");
+    required("last_name", "Last name");
+    required("gender", "Gender");
+    if (const auto gender = text("gender"); gender && !kGenders.contains(*gender)) {
+        details["gender"] = "must be Male, Female or Other";
     }
-  }
-  if (mode == Mode::Create) {
-    if (!clean.contains("nationality") || clean["nationality"].is_null()) clean["nationality"] = "Indian";
-    if (!clean.contains("preferred_language") || clean["preferred_language"].is_null()) {
-      clean["preferred_language"] = "English";
+    if (const auto phone = text("phone"); phone && !all_digits(*phone, 10)) {
+        details["phone"] = "must be exactly 10 digits";
     }
-  }
+    if (const auto aadhar = text("aadhar_last4"); aadhar && !all_digits(*aadhar, 4)) {
+        details["aadhar_last4"] = "must be exactly 4 digits";
+    }
+    if (const auto dob = text("dob")) {
+        if (!clock::is_valid_date(*dob)) {
+            details["dob"] = "must be a date written YYYY-MM-DD";
+        } else if (*dob > today) {
+            details["dob"] = "must not be in the future";
+        }
+    }
+    if (const auto group = text("blood_group"); group && !kBloodGroups.contains(*group)) {
+        details["blood_group"] = "must be one of A+, A-, B+, B-, O+, O-, AB+, AB-";
+    }
+    if (const auto email = text("email"); email && !looks_like_email(*email)) {
+        details["email"] = "must be an e-mail address";
+    }
 
-  auto text = [&](const char* field) -> std::optional<std::string> {
-    if (details.contains(field) || !clean.contains(field) || clean[field].is_null()) return std::nullopt;
-    return clean[field].get<std::string>();
-  };
-  auto required = [&](const char* field, const char* label) {
-    if (details.contains(field)) return;
-    if (clean.contains(field) && clean[field].is_null()) details[field] = std::string(label) + " is required";
-  };
-  required("first_name", "First name");
-  required("last_name", "Last name");
-  required("gender", "Gender");
-  if (const auto gender = text("gender"); gender && !kGenders.contains(*gender)) {
-    details["gender"] = "must be Male, Female or Other";
-  }
-  if (const auto phone = text("phone"); phone && !all_digits(*phone, 10)) {
-    details["phone"] = "must be exactly 10 digits";
-  }
-  if (const auto aadhar = text("aadhar_last4"); aadhar && !all_digits(*aadhar, 4)) {
-    details["aadhar_last4"] = "must be exactly 4 digits";
-  }
-  if (const auto dob = text("dob")) {
-    if (!clock::is_valid_date(*dob)) {
-      details["dob"] = "must be a date written YYYY-MM-DD";
-    } else if (*dob > today) {
-      details["dob"] = "must not be in the future";
-    }
-  }
-  if (const auto group = text("blood_group"); group && !kBloodGroups.contains(*group)) {
-    details["blood_group"] = "must be one of A+, A-, B+, B-, O+, O-, AB+, AB-";
-  }
-  if (const auto email = text("email"); email && !looks_like_email(*email)) {
-    details["email"] = "must be an e-mail address";
-  }
-
-  if (!details.empty()) throw BadRequest("Patient details are not valid", details);
-  return clean;
+    if (!details.empty()) throw BadRequest("Patient details are not valid", details);
+    return clean;
 }
 
 }  // namespace velkor::registration

@@ -9,16 +9,32 @@
 namespace velkor::registration {
 
 // The 26 fields of a patient record that clients send; `id`, `mrn` and `age` are the server's.
-inline constexpr std::array<std::string_view, 26> kPatientFields{
-    "first_name",         "last_name",          "gender",
-    "dob",                "phone",              "email",
-    "address",            "blood_group",        "abha_id",
-    "aadhar_last4",       "emergency_contact_name", "emergency_contact_phone",
-    "emergency_contact_relation", "occupation", "nationality",
-    "preferred_language", "insurance_provider", "insurance_policy_number",
-    "referral_source",    "referral_doctor",    "referral_notes",
-    "sms_consent",        "email_consent",      "past_medical_history",
-    "photo_url",          "swasthya_sathi_card"};
+inline constexpr std::array<std::string_view, 26> kPatientFields{"first_name",
+                                                                 "last_name",
+                                                                 "gender",
+                                                                 "dob",
+                                                                 "phone",
+                                                                 "email",
+                                                                 "address",
+                                                                 "blood_group",
+                                                                 "abha_id",
+                                                                 "aadhar_last4",
+                                                                 "emergency_contact_name",
+                                                                 "emergency_contact_phone",
+                                                                 "emergency_contact_relation",
+                                                                 "occupation",
+                                                                 "nationality",
+                                                                 "preferred_language",
+                                                                 "insurance_provider",
+                                                                 "insurance_policy_number",
+                                                                 "referral_source",
+                                                                 "referral_doctor",
+                                                                 "referral_notes",
+                                                                 "sms_consent",
+                                                                 "email_consent",
+                                                                 "past_medical_history",
+                                                                 "photo_url",
+                                                                 "swasthya_sathi_card"};
 
 enum class Mode { Create, Update };
 

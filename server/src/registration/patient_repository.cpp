@@ -13,158 +13,180 @@ namespace velkor::registration {
 namespace {
 
 std::string patient_columns() {
-  std::string columns = "p.id, p.mrn";
-  for (const auto field : kPatientFields) columns += ", p." + std::string(field);
-  return columns + ", p.created_at, p.updated_at";
+    std::string columns = "p.id, p.mrn";
+    for (const auto field : kPatientFields) columns += ", p." + std::string(field);
+    return columns + ", p.created_at, p.updated_at";
 }
 
 // Upper bound of a prefix range: no UTF-8 text contains the byte 0xFF.
 std::string range_end(const std::string& prefix) { return prefix + "\xFF"; }
 
 std::string like_word_start(const std::string& word) {
-  std::string escaped;
-  for (const char c : word) {
-    if (c == '%' || c == '_' || c == '\\') escaped.push_back('\\');
-    escaped.push_back(c);
-  }
-  return escaped;
+    std::string escaped;
+    for (const char c : word) {
+        if (c == '%' || c == '_' || c == '\\') escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return escaped;
 }
 
 std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) out.push_back(word);
-  return out;
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
 }
 
 }  // namespace
 
 std::string PatientRepository::format_mrn(std::int64_t number) {
-  char out[32];
-  std::snprintf(out, sizeof out, "VK-%06lld", static_cast<long long>(number));
-  return out;
+    char out[32];
+    std::snprintf(out, sizeof out, "VK-%06lld", static_cast<long long>(number));
+    return out;
 }
 
 std::int64_t PatientRepository::next_mrn_number() {
-  m_db.run(
-      "INSERT INTO counters (name, value) VALUES ('patient_mrn', 1)"
-      " ON CONFLICT (name) DO UPDATE SET value = value + 1");
-  return m_db.query_one("SELECT value FROM counters WHERE name = 'patient_mrn'")
-      ->at("value")
-      .get<std::int64_t>();
+    m_db.run(
+        "INSERT INTO counters (name, value) VALUES ('patient_mrn', 1)"
+        " ON CONFLICT (name) DO UPDATE SET value = value + 1");
+    return m_db.query_one("SELECT value FROM counters WHERE name = 'patient_mrn'")
+        ->at("value")
+        .get<std::int64_t>();
 }
 
 void PatientRepository::insert(const std::string& id, const std::string& facility_id,
                                std::int64_t mrn_number, const db::Json& fields,
                                const std::string& created_by, const std::string& now) {
-  const std::string mrn = format_mrn(mrn_number);
-  std::string columns = "id, facility_id, mrn, mrn_number, mrn_lc, first_name_lc, last_name_lc, full_name_lc";
-  std::string marks = "?, ?, ?, ?, ?, ?, ?, ?";
-  const std::string first = fields.at("first_name");
-  const std::string last = fields.at("last_name");
-  db::Params params{id, facility_id, mrn, mrn_number, search_form(mrn), search_form(first),
-                    search_form(last), search_form(first + " " + last)};
-  for (const auto field : kPatientFields) {
-    columns += ", " + std::string(field);
-    marks += ", ?";
-    params.push_back(db::to_value(fields.at(std::string(field))));
-  }
-  columns += ", created_by, created_at, updated_at";
-  marks += ", ?, ?, ?";
-  params.insert(params.end(), {created_by, now, now});
-  m_db.run("INSERT INTO patients (" + columns + ") VALUES (" + marks + ")", params);
+    const std::string mrn = format_mrn(mrn_number);
+    std::string columns =
+        "id, facility_id, mrn, mrn_number, mrn_lc, first_name_lc, last_name_lc, full_name_lc";
+    std::string marks = "?, ?, ?, ?, ?, ?, ?, ?";
+    const std::string first = fields.at("first_name");
+    const std::string last = fields.at("last_name");
+    db::Params params{id,
+                      facility_id,
+                      mrn,
+                      mrn_number,
+                      search_form(mrn),
+                      search_form(first),
+                      search_form(last),
+                      search_form(first + " " + last)};
+    for (const auto field : kPatientFields) {
+        columns += ", " + std::string(field);
+        marks += ", ?";
+        params.push_back(db::to_value(fields.at(std::string(field))));
+    }
+    columns += ", created_by, created_at, updated_at";
+    marks += ", ?, ?, ?";
+    params.insert(params.end(), {created_by, now, now});
+    m_db.run("INSERT INTO patients (" + columns + ") VALUES (" + marks + ")", params);
 }
 
 bool PatientRepository::update(const std::string& facility_id, const std::string& id,
                                const db::Json& fields, const std::string& now) {
-  const auto current = find(facility_id, id);
-  if (!current) return false;
-  // Column names come from the fixed field list only; values are bound.
-  std::string sets = "updated_at = ?";
-  db::Params params{now};
-  for (const auto field : kPatientFields) {
-    const std::string name(field);
-    if (!fields.contains(name)) continue;
-    sets += ", " + name + " = ?";
-    params.push_back(db::to_value(fields.at(name)));
-  }
-  if (fields.contains("first_name") || fields.contains("last_name")) {
-    const std::string first = fields.value("first_name", current->at("first_name").get<std::string>());
-    const std::string last = fields.value("last_name", current->at("last_name").get<std::string>());
-    sets += ", first_name_lc = ?, last_name_lc = ?, full_name_lc = ?";
-    params.insert(params.end(), {search_form(first), search_form(last), search_form(first + " " + last)});
-  }
-  params.insert(params.end(), {facility_id, id});
-  m_db.run("UPDATE patients SET " + sets + " WHERE facility_id = ? AND id = ?", params);
-  return true;
+    const auto current = find(facility_id, id);
+    if (!current) return false;
+    // Column names come from the fixed field list only; values are bound.
+    std::string sets = "updated_at = ?";
+    db::Params params{now};
+    for (const auto field : kPatientFields) {
+        const std::string name(field);
+        if (!fields.contains(name)) continue;
+        sets += ", " + name + " = ?";
+        params.push_back(db::to_value(fields.at(name)));
+    }
+    if (fields.contains("first_name") || fields.contains("last_name")) {
+        const std::string first =
+            fields.value("first_name", current->at("first_name").get<std::string>());
+        const std::string last =
+            fields.value("last_name", current->at("last_name").get<std::string>());
+        sets += ", first_name_lc = ?, last_name_lc = ?, full_name_lc = ?";
+        params.insert(params.end(),
+                      {search_form(first), search_form(last), search_form(first + " " + last)});
+    }
+    params.insert(params.end(), {facility_id, id});
+    m_db.run("UPDATE patients SET " + sets + " WHERE facility_id = ? AND id = ?", params);
+    return true;
 }
 
 std::optional<db::Json> PatientRepository::find(const std::string& facility_id,
                                                 const std::string& id) {
-  auto row = m_db.query_one(
-      "SELECT " + patient_columns() + " FROM patients p WHERE p.facility_id = ? AND p.id = ?",
-      {facility_id, id});
-  if (!row) return std::nullopt;
-  return record(std::move(*row));
+    auto row = m_db.query_one(
+        "SELECT " + patient_columns() + " FROM patients p WHERE p.facility_id = ? AND p.id = ?",
+        {facility_id, id});
+    if (!row) return std::nullopt;
+    return record(std::move(*row));
 }
 
 std::vector<db::Json> PatientRepository::search(const std::string& facility_id,
                                                 const std::string& query, int limit) {
-  const auto terms = words(search_form(query));
-  if (terms.empty() || limit <= 0) return {};
-  const std::string& first = terms.front();
+    const auto terms = words(search_form(query));
+    if (terms.empty() || limit <= 0) return {};
+    const std::string& first = terms.front();
 
-  // Further words must start a word of the name.
-  std::string further;
-  db::Params further_params;
-  for (std::size_t i = 1; i < terms.size(); ++i) {
-    const std::string pattern = like_word_start(terms[i]);
-    further += " AND (p.full_name_lc LIKE ? ESCAPE '\\' OR p.full_name_lc LIKE ? ESCAPE '\\')";
-    further_params.emplace_back(pattern + "%");
-    further_params.emplace_back("% " + pattern + "%");
-  }
-
-  // The first word is looked up in each index in turn: first names, last names, MRNs, phone
-  // numbers, then the MRN's number. Each lookup walks its index in order and stops at `limit`,
-  // so a search costs the same whatever the size of the registry. Results keep that order.
-  struct Lookup {
-    std::string condition;
-    db::Params params;
-    const char* order;
-  };
-  std::vector<Lookup> lookups;
-  for (const char* column : {"first_name_lc", "last_name_lc", "mrn_lc", "phone"}) {
-    lookups.push_back({std::string("p.") + column + " >= ? AND p." + column + " < ?", {first, range_end(first)},
-                       column});
-  }
-  if (first.size() <= 12 && std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    lookups.push_back({"p.mrn_number = ?", {static_cast<std::int64_t>(std::stoll(first))}, "mrn_number"});
-  }
-
-  std::vector<db::Json> rows;
-  std::set<std::string> seen;
-  for (const auto& lookup : lookups) {
-    db::Params params{facility_id};
-    params.insert(params.end(), lookup.params.begin(), lookup.params.end());
-    params.insert(params.end(), further_params.begin(), further_params.end());
-    params.emplace_back(static_cast<std::int64_t>(limit));
-    const std::string sql = "SELECT " + patient_columns() + " FROM patients p WHERE p.facility_id = ? AND " +
-                            lookup.condition + further + " ORDER BY p." + lookup.order + ", p.rowid LIMIT ?";
-    for (auto& row : m_db.query(sql, params)) {
-      if (!seen.insert(row["id"].get<std::string>()).second) continue;
-      rows.push_back(record(std::move(row)));
-      if (rows.size() == static_cast<std::size_t>(limit)) return rows;
+    // Further words must start a word of the name.
+    std::string further;
+    db::Params further_params;
+    for (std::size_t i = 1; i < terms.size(); ++i) {
+        const std::string pattern = like_word_start(terms[i]);
+        further += " AND (p.full_name_lc LIKE ? ESCAPE '\\' OR p.full_name_lc LIKE ? ESCAPE '\\')";
+        further_params.emplace_back(pattern + "%");
+        further_params.emplace_back("% " + pattern + "%");
     }
-  }
-  return rows;
+
+    // The first word is looked up in each index in turn: first names, last names, MRNs, phone
+    // numbers, then the MRN's number. Each lookup walks its index in order and stops at `limit`,
+    // so a search costs the same whatever the size of the registry. Results keep that order.
+    struct Lookup {
+        std::string condition;
+        db::Params params;
+        const char* order;
+    };
+    std::vector<Lookup> lookups;
+    // Each order is that of the lookup's index, so the walk needs no sort.
+    const std::pair<const char*, const char*> prefix_lookups[] = {
+        {"first_name_lc", "p.first_name_lc, p.full_name_lc, p.rowid"},
+        {"last_name_lc", "p.last_name_lc, p.full_name_lc, p.rowid"},
+        {"mrn_lc", "p.mrn_lc, p.rowid"},
+        {"phone", "p.phone, p.rowid"}};
+    for (const auto& [column, order] : prefix_lookups) {
+        lookups.push_back({std::string("p.") + column + " >= ? AND p." + column + " < ?",
+                           {first, range_end(first)},
+                           order});
+    }
+    if (first.size() <= 12 &&
+        std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        lookups.push_back(
+            {"p.mrn_number = ?", {static_cast<std::int64_t>(std::stoll(first))}, "p.rowid"});
+    }
+
+    std::vector<db::Json> rows;
+    std::set<std::string> seen;
+    for (const auto& lookup : lookups) {
+        db::Params params{facility_id};
+        params.insert(params.end(), lookup.params.begin(), lookup.params.end());
+        params.insert(params.end(), further_params.begin(), further_params.end());
+        params.emplace_back(static_cast<std::int64_t>(limit));
+        const std::string sql = "SELECT " + patient_columns() +
+                                " FROM patients p WHERE p.facility_id = ? AND " + lookup.condition +
+                                further + " ORDER BY " + lookup.order + " LIMIT ?";
+        for (auto& row : m_db.query(sql, params)) {
+            if (!seen.insert(row["id"].get<std::string>()).second) continue;
+            rows.push_back(record(std::move(row)));
+            if (rows.size() == static_cast<std::size_t>(limit)) return rows;
+        }
+    }
+    return rows;
 }
 
 db::Json PatientRepository::record(db::Json row) const {
-  for (const char* field : {"sms_consent", "email_consent"}) row[field] = row[field].get<int>() == 1;
-  const auto dob = row["dob"];
-  const auto age = dob.is_string() ? clock::age_in_years(dob.get<std::string>(), m_today) : std::nullopt;
-  row["age"] = age ? db::Json(*age) : db::Json(nullptr);
-  return row;
+    for (const char* field : {"sms_consent", "email_consent"})
+        row[field] = row[field].get<int>() == 1;
+    const auto dob = row["dob"];
+    const auto age =
+        dob.is_string() ? clock::age_in_years(dob.get<std::string>(), m_today) : std::nullopt;
+    row["age"] = age ? db::Json(*age) : db::Json(nullptr);
+    return row;
 }
 
 }  // namespace velkor::registration

@@ -11,30 +11,31 @@ namespace velkor::registration {
 
 // SQL of the patient registry. Records come back in the client's shape, `age` included.
 class PatientRepository final {
- public:
-  PatientRepository(db::Connection& connection, std::string today)
-      : m_db(connection), m_today(std::move(today)) {}
+  public:
+    PatientRepository(db::Connection& connection, std::string today)
+        : m_db(connection), m_today(std::move(today)) {}
 
-  // Takes the next MRN number of the registry (call inside a transaction).
-  std::int64_t next_mrn_number();
-  void insert(const std::string& id, const std::string& facility_id, std::int64_t mrn_number,
-              const db::Json& fields, const std::string& created_by, const std::string& now);
-  // Writes the given fields; false when the patient is not in the facility.
-  bool update(const std::string& facility_id, const std::string& id, const db::Json& fields,
-              const std::string& now);
-  std::optional<db::Json> find(const std::string& facility_id, const std::string& id);
-  // Patients whose first name, last name, MRN or phone starts with the first word of `query`
-  // (an MRN also by its number), and whose name has a word starting with each further word;
-  // first-name matches first, then last-name, MRN and phone matches.
-  std::vector<db::Json> search(const std::string& facility_id, const std::string& query, int limit);
+    // Takes the next MRN number of the registry (call inside a transaction).
+    std::int64_t next_mrn_number();
+    void insert(const std::string& id, const std::string& facility_id, std::int64_t mrn_number,
+                const db::Json& fields, const std::string& created_by, const std::string& now);
+    // Writes the given fields; false when the patient is not in the facility.
+    bool update(const std::string& facility_id, const std::string& id, const db::Json& fields,
+                const std::string& now);
+    std::optional<db::Json> find(const std::string& facility_id, const std::string& id);
+    // Patients whose first name, last name, MRN or phone starts with the first word of `query`
+    // (an MRN also by its number), and whose name has a word starting with each further word;
+    // first-name matches first, then last-name, MRN and phone matches.
+    std::vector<db::Json> search(const std::string& facility_id, const std::string& query,
+                                 int limit);
 
-  static std::string format_mrn(std::int64_t number);
+    static std::string format_mrn(std::int64_t number);
 
- private:
-  db::Json record(db::Json row) const;
+  private:
+    db::Json record(db::Json row) const;
 
-  db::Connection& m_db;
-  std::string m_today;
+    db::Connection& m_db;
+    std::string m_today;
 };
 
 }  // namespace velkor::registration

@@ -10,18 +10,18 @@ namespace velkor::registration {
 
 // The rules of the patient registry: validation, MRN assignment, facility scope, timeline.
 class PatientService final {
- public:
-  explicit PatientService(AppContext& app) : m_app(app) {}
+  public:
+    explicit PatientService(AppContext& app) : m_app(app) {}
 
-  db::Json register_patient(const AuthUser& user, const db::Json& body);
-  db::Json get(const AuthUser& user, const std::string& id);
-  db::Json update(const AuthUser& user, const std::string& id, const db::Json& body);
-  std::vector<db::Json> search(const AuthUser& user, const std::string& query, int limit);
-  // Events of every module that has them, newest first.
-  std::vector<db::Json> timeline(const AuthUser& user, const std::string& id);
+    db::Json register_patient(const AuthUser& user, const db::Json& body);
+    db::Json get(const AuthUser& user, const std::string& id);
+    db::Json update(const AuthUser& user, const std::string& id, const db::Json& body);
+    std::vector<db::Json> search(const AuthUser& user, const std::string& query, int limit);
+    // Events of every module that has them, newest first.
+    std::vector<db::Json> timeline(const AuthUser& user, const std::string& id);
 
- private:
-  AppContext& m_app;
+  private:
+    AppContext& m_app;
 };
 
 }  // namespace velkor::registration

@@ -23,9 +23,9 @@ namespace {
 constexpr int kUtcOffsetMinutes = 330;
 
 struct DemoDepartment {
-  const char* id;
-  const char* name;
-  const char* specialty;
+    const char* id;
+    const char* name;
+    const char* specialty;
 };
 
 constexpr DemoDepartment kDepartments[] = {
@@ -39,20 +39,23 @@ constexpr DemoDepartment kDepartments[] = {
 };
 
 struct DemoUser {
-  const char* id;
-  const char* username;
-  const char* name;
-  const char* role;
-  const char* department_id;
-  std::int64_t opd_fee_paise;  // 0: none
+    const char* id;
+    const char* username;
+    const char* name;
+    const char* role;
+    const char* department_id;
+    std::int64_t opd_fee_paise;  // 0: none
 };
 
 constexpr DemoUser kUsers[] = {
     {"user-admin", "admin@velkor.demo", "Anita Desai", "ADMIN", nullptr, 0},
     {"user-doctor", "doctor@velkor.demo", "Rahul Mehta", "DOCTOR", "dept-general-medicine", 50000},
-    {"user-doctor-iyer", "meera.iyer@velkor.demo", "Meera Iyer", "DOCTOR", "dept-cardiology", 80000},
-    {"user-doctor-nair", "arjun.nair@velkor.demo", "Arjun Nair", "DOCTOR", "dept-orthopaedics", 70000},
-    {"user-doctor-reddy", "kavya.reddy@velkor.demo", "Kavya Reddy", "DOCTOR", "dept-paediatrics", 60000},
+    {"user-doctor-iyer", "meera.iyer@velkor.demo", "Meera Iyer", "DOCTOR", "dept-cardiology",
+     80000},
+    {"user-doctor-nair", "arjun.nair@velkor.demo", "Arjun Nair", "DOCTOR", "dept-orthopaedics",
+     70000},
+    {"user-doctor-reddy", "kavya.reddy@velkor.demo", "Kavya Reddy", "DOCTOR", "dept-paediatrics",
+     60000},
     {"user-nurse", "nurse@velkor.demo", "Sunita Patil", "NURSE", nullptr, 0},
     {"user-reception", "reception@velkor.demo", "Priya Sharma", "RECEPTIONIST", nullptr, 0},
     {"user-pharmacy", "pharmacy@velkor.demo", "Imran Khan", "PHARMACIST", nullptr, 0},
@@ -64,111 +67,131 @@ constexpr int kDemoDays = 6;
 
 void insert_patient(registration::PatientRepository& patients, const db::Json& sample,
                     const std::string& today, const std::string& created_at) {
-  const auto fields = registration::validate_patient(sample, registration::Mode::Create, today);
-  patients.insert(ids::new_id(), kDemoFacilityId, patients.next_mrn_number(), fields, "seed", created_at);
+    const auto fields = registration::validate_patient(sample, registration::Mode::Create, today);
+    patients.insert(ids::new_id(), kDemoFacilityId, patients.next_mrn_number(), fields, "seed",
+                    created_at);
 }
 
 }  // namespace
 
 bool seed_demo(db::Database& database, const std::string& demo_password) {
-  auto& connection = database.connection();
-  if (connection.query_one("SELECT 1 AS any_facility FROM facilities LIMIT 1")) return false;
+    auto& connection = database.connection();
+    if (connection.query_one("SELECT 1 AS any_facility FROM facilities LIMIT 1")) return false;
 
-  // Each account gets its own salted hash; hashing is the slow part, so it runs in parallel.
-  std::vector<std::future<std::string>> hashes;
-  for (std::size_t i = 0; i < std::size(kUsers); ++i) {
-    hashes.push_back(std::async(std::launch::async, [&] { return auth::hash_password(demo_password); }));
-  }
-
-  const auto now_point = std::chrono::system_clock::now();
-  const std::string now = clock::iso_utc(now_point);
-  const std::string today = clock::local_date(now_point, kUtcOffsetMinutes);
-
-  db::Transaction tx(connection);
-  connection.run(
-      "INSERT INTO facilities (id, name, city, type, address, utc_offset_minutes, created_at)"
-      " VALUES (?, ?, ?, ?, ?, ?, ?)",
-      {std::string(kDemoFacilityId), std::string("Velkor Demo Hospital"), std::string("Pune"),
-       std::string("HOSPITAL"), std::string("12 Karve Road, Pune 411004"),
-       static_cast<std::int64_t>(kUtcOffsetMinutes), now});
-  for (const auto& d : kDepartments) {
-    connection.run(
-        "INSERT INTO departments (id, facility_id, name, specialty, is_active, created_at)"
-        " VALUES (?, ?, ?, ?, 1, ?)",
-        {std::string(d.id), std::string(kDemoFacilityId), std::string(d.name), std::string(d.specialty), now});
-  }
-  for (std::size_t i = 0; i < std::size(kUsers); ++i) {
-    const auto& u = kUsers[i];
-    connection.run(
-        "INSERT INTO staff_users (id, facility_id, username, email, name, role, is_active,"
-        " password_hash, department_id, opd_fee_paise, created_at) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?)",
-        {std::string(u.id), std::string(kDemoFacilityId), std::string(u.username), std::string(u.username),
-         std::string(u.name), std::string(u.role), hashes[i].get(),
-         u.department_id ? db::Value(std::string(u.department_id)) : db::Value(nullptr),
-         u.opd_fee_paise ? db::Value(u.opd_fee_paise) : db::Value(nullptr), now});
-  }
-  registration::seed_field_config(connection, kDemoFacilityId);
-
-  // Patients registered over the last days, each with one or two visits; today's still wait.
-  registration::PatientRepository patients(connection, today);
-  opd::VisitRepository visits(connection);
-  struct PlannedVisit {
-    std::chrono::system_clock::time_point at;
-    std::string patient_id;
-    std::size_t department;
-    std::size_t doctor;
-  };
-  std::vector<PlannedVisit> planned;
-  for (int n = 0; n < kDemoPatients; ++n) {
-    const int days_ago = (n * 7) % kDemoDays;
-    const auto registered_at = now_point - std::chrono::hours(24 * days_ago) - std::chrono::minutes(5 * (kDemoPatients - n));
-    insert_patient(patients, sample_patient(static_cast<std::uint64_t>(n), today), today,
-                   clock::iso_utc(registered_at));
-    const std::string id =
-        connection.query_one("SELECT id FROM patients ORDER BY mrn_number DESC LIMIT 1")->at("id");
-    planned.push_back({registered_at + std::chrono::minutes(2), id, static_cast<std::size_t>(n % 4), static_cast<std::size_t>(1 + n % 4)});
-    if (n % 3 == 0 && days_ago > 1) {
-      planned.push_back({registered_at + std::chrono::hours(24) + std::chrono::minutes(2), id,
-                         static_cast<std::size_t>(n % 4), static_cast<std::size_t>(1 + n % 4)});
+    // Each account gets its own salted hash; hashing is the slow part, so it runs in parallel.
+    std::vector<std::future<std::string>> hashes;
+    for (std::size_t i = 0; i < std::size(kUsers); ++i) {
+        hashes.push_back(
+            std::async(std::launch::async, [&] { return auth::hash_password(demo_password); }));
     }
-  }
-  std::sort(planned.begin(), planned.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
-  int count = 0;
-  for (const auto& p : planned) {
-    const std::string date = clock::local_date(p.at, kUtcOffsetMinutes);
-    const bool today_visit = date == today;
-    const std::string status = today_visit ? "WAITING" : (++count % 9 == 0 ? "CANCELLED" : "COMPLETED");
-    const opd::NewVisit visit{ids::new_id(), ids::new_id(), kDemoFacilityId, p.patient_id,
-                              kDepartments[p.department].id, std::string(kUsers[p.doctor].id), date,
-                              status, "seed", clock::iso_utc(p.at)};
-    visits.insert(visit, visits.next_token_number(visit.department_id, date));
-  }
-  tx.commit();
-  return true;
+
+    const auto now_point = std::chrono::system_clock::now();
+    const std::string now = clock::iso_utc(now_point);
+    const std::string today = clock::local_date(now_point, kUtcOffsetMinutes);
+
+    db::Transaction tx(connection);
+    connection.run(
+        "INSERT INTO facilities (id, name, city, type, address, utc_offset_minutes, created_at)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {std::string(kDemoFacilityId), std::string("Velkor Demo Hospital"), std::string("Pune"),
+         std::string("HOSPITAL"), std::string("12 Karve Road, Pune 411004"),
+         static_cast<std::int64_t>(kUtcOffsetMinutes), now});
+    for (const auto& d : kDepartments) {
+        connection.run(
+            "INSERT INTO departments (id, facility_id, name, specialty, is_active, created_at)"
+            " VALUES (?, ?, ?, ?, 1, ?)",
+            {std::string(d.id), std::string(kDemoFacilityId), std::string(d.name),
+             std::string(d.specialty), now});
+    }
+    for (std::size_t i = 0; i < std::size(kUsers); ++i) {
+        const auto& u = kUsers[i];
+        connection.run(
+            "INSERT INTO staff_users (id, facility_id, username, email, name, role, is_active,"
+            " password_hash, department_id, opd_fee_paise, created_at) VALUES (?, ?, ?, ?, ?, ?, "
+            "1, ?, ?, ?, ?)",
+            {std::string(u.id), std::string(kDemoFacilityId), std::string(u.username),
+             std::string(u.username), std::string(u.name), std::string(u.role), hashes[i].get(),
+             u.department_id ? db::Value(std::string(u.department_id)) : db::Value(nullptr),
+             u.opd_fee_paise ? db::Value(u.opd_fee_paise) : db::Value(nullptr), now});
+    }
+    registration::seed_field_config(connection, kDemoFacilityId);
+
+    // Patients registered over the last days, each with one or two visits; today's still wait.
+    registration::PatientRepository patients(connection, today);
+    opd::VisitRepository visits(connection);
+    struct PlannedVisit {
+        std::chrono::system_clock::time_point at;
+        std::string patient_id;
+        std::size_t department;
+        std::size_t doctor;
+    };
+    std::vector<PlannedVisit> planned;
+    for (int n = 0; n < kDemoPatients; ++n) {
+        const int days_ago = (n * 7) % kDemoDays;
+        const auto registered_at = now_point - std::chrono::hours(24 * days_ago) -
+                                   std::chrono::minutes(5 * (kDemoPatients - n));
+        insert_patient(patients, sample_patient(static_cast<std::uint64_t>(n), today), today,
+                       clock::iso_utc(registered_at));
+        const std::string id =
+            connection.query_one("SELECT id FROM patients ORDER BY mrn_number DESC LIMIT 1")
+                ->at("id");
+        planned.push_back({registered_at + std::chrono::minutes(2), id,
+                           static_cast<std::size_t>(n % 4), static_cast<std::size_t>(1 + n % 4)});
+        if (n % 3 == 0 && days_ago > 1) {
+            planned.push_back({registered_at + std::chrono::hours(24) + std::chrono::minutes(2), id,
+                               static_cast<std::size_t>(n % 4),
+                               static_cast<std::size_t>(1 + n % 4)});
+        }
+    }
+    std::sort(planned.begin(), planned.end(),
+              [](const auto& a, const auto& b) { return a.at < b.at; });
+    int count = 0;
+    for (const auto& p : planned) {
+        const std::string date = clock::local_date(p.at, kUtcOffsetMinutes);
+        const bool today_visit = date == today;
+        const std::string status =
+            today_visit ? "WAITING" : (++count % 9 == 0 ? "CANCELLED" : "COMPLETED");
+        const opd::NewVisit visit{ids::new_id(),
+                                  ids::new_id(),
+                                  kDemoFacilityId,
+                                  p.patient_id,
+                                  kDepartments[p.department].id,
+                                  std::string(kUsers[p.doctor].id),
+                                  date,
+                                  status,
+                                  "seed",
+                                  clock::iso_utc(p.at)};
+        visits.insert(visit, visits.next_token_number(visit.department_id, date));
+    }
+    tx.commit();
+    return true;
 }
 
 int seed_bulk_patients(db::Database& database, int total) {
-  auto& connection = database.connection();
-  const auto facility = admin::AdminRepository(connection).default_facility();
-  if (!facility) throw std::runtime_error("--seed-patients needs a facility: start once with --demo");
-  const std::string facility_id = facility->at("id");
-  const std::string today = admin::facility_today(connection, facility_id);
-  const auto existing = connection
-                            .query_one("SELECT COUNT(*) AS n FROM patients WHERE facility_id = ?", {facility_id})
-                            ->at("n")
-                            .get<int>();
-  if (existing >= total) return 0;
+    auto& connection = database.connection();
+    const auto facility = admin::AdminRepository(connection).default_facility();
+    if (!facility)
+        throw std::runtime_error("--seed-patients needs a facility: start once with --demo");
+    const std::string facility_id = facility->at("id");
+    const std::string today = admin::facility_today(connection, facility_id);
+    const auto existing =
+        connection
+            .query_one("SELECT COUNT(*) AS n FROM patients WHERE facility_id = ?", {facility_id})
+            ->at("n")
+            .get<int>();
+    if (existing >= total) return 0;
 
-  registration::PatientRepository patients(connection, today);
-  const std::string now = clock::now_iso();
-  db::Transaction tx(connection);
-  for (int n = existing; n < total; ++n) {
-    const auto fields = registration::validate_patient(sample_patient(1'000'000ULL + n, today),
-                                                       registration::Mode::Create, today);
-    patients.insert(ids::new_id(), facility_id, patients.next_mrn_number(), fields, "seed", now);
-  }
-  tx.commit();
-  return total - existing;
+    registration::PatientRepository patients(connection, today);
+    const std::string now = clock::now_iso();
+    db::Transaction tx(connection);
+    for (int n = existing; n < total; ++n) {
+        const auto fields = registration::validate_patient(sample_patient(1'000'000ULL + n, today),
+                                                           registration::Mode::Create, today);
+        patients.insert(ids::new_id(), facility_id, patients.next_mrn_number(), fields, "seed",
+                        now);
+    }
+    tx.commit();
+    return total - existing;
 }
 
 }  // namespace velkor::seed

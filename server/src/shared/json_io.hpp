@@ -1,10 +1,10 @@
 #pragma once
 
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 namespace velkor {
 

@@ -5,8 +5,8 @@
 namespace velkor {
 
 struct Page {
-  int limit;
-  int offset;
+    int limit;
+    int offset;
 };
 
 // Reads `limit` and `offset`; a missing limit takes `default_limit`, larger ones are capped at

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <httplib.h>
+
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "shared/auth_user.hpp"
 
@@ -14,33 +14,33 @@ namespace velkor {
 enum class Method { Get, Post, Put, Patch, Delete };
 
 enum class Access {
-  Public,       // no token
-  Bearer,       // `Authorization: Bearer <token>`
-  StreamToken,  // event streams: the token as the `token` query parameter
+    Public,       // no token
+    Bearer,       // `Authorization: Bearer <token>`
+    StreamToken,  // event streams: the token as the `token` query parameter
 };
 
 using RouteHandler =
     std::function<void(const httplib::Request&, httplib::Response&, const AuthUser&)>;
 
 struct Route {
-  Method method;
-  std::string pattern;  // a cpp-httplib regex; ids are matched as [A-Za-z0-9_-]+
-  Access access;
-  std::vector<std::string> roles;  // empty: every signed-in role
-  RouteHandler handler;
+    Method method;
+    std::string pattern;  // a cpp-httplib regex; ids are matched as [A-Za-z0-9_-]+
+    Access access;
+    std::vector<std::string> roles;  // empty: every signed-in role
+    RouteHandler handler;
 };
 
 // A path prefix a module answers under ("/opd/..."). `page_route` marks prefixes that are also
 // a page of the client (`/opd` itself), which the static client serves.
 struct ApiPrefix {
-  std::string segment;
-  bool page_route = false;
+    std::string segment;
+    bool page_route = false;
 };
 
 struct Module {
-  std::string name;
-  std::vector<ApiPrefix> prefixes;
-  std::vector<Route> routes;
+    std::string name;
+    std::vector<ApiPrefix> prefixes;
+    std::vector<Route> routes;
 };
 
 // Turns a token into the signed-in user; throws Unauthorized when it is not valid.
