@@ -50,6 +50,8 @@ chmod 755 "$tmp"
 mv -f "$tmp" "$target"
 trap - EXIT
 echo "Velkor One @VERSION@ installed to $target"
+# The updater's downloaded copy of this installer is not needed any more.
+case "$0" in "${TMPDIR:-/tmp}"/velkor-one-update-*) rm -f "$0" ;; esac
 
 if [ "$restart" -eq 1 ]; then
   nohup "$target" >/dev/null 2>&1 &

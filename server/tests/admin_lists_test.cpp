@@ -36,7 +36,9 @@ TEST_F(AdminListsTest, DoctorsWithTheirFees) {
     }
     const auto by_id = [&](const std::string& id) {
         for (const auto& d : body["data"]) {
-            if (d["id"] == id) return d;
+            if (d["id"] == id) {
+                return d;
+            }
         }
         return Json();
     };
@@ -53,7 +55,9 @@ TEST_F(AdminListsTest, FiltersAndScope) {
     m_server->database().connection().run(
         "UPDATE departments SET is_active = 0 WHERE id = 'dept-ent'");
     const Json active = body_of(get("/api/v1/departments?is_active=true", token));
-    for (const auto& d : active["data"]) EXPECT_NE(d["id"], "dept-ent");
+    for (const auto& d : active["data"]) {
+        EXPECT_NE(d["id"], "dept-ent");
+    }
 }
 
 }  // namespace

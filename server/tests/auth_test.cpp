@@ -62,8 +62,9 @@ TEST_F(AuthTest, EveryDemoRoleCanSignIn) {
         {"admin@velkor.demo", "ADMIN"},         {"doctor@velkor.demo", "DOCTOR"},
         {"nurse@velkor.demo", "NURSE"},         {"reception@velkor.demo", "RECEPTIONIST"},
         {"pharmacy@velkor.demo", "PHARMACIST"}, {"lab@velkor.demo", "LAB_TECH"}};
-    for (const auto& [username, role] : accounts)
+    for (const auto& [username, role] : accounts) {
         EXPECT_EQ(login(username)["user"]["role"], role) << username;
+    }
 }
 
 TEST_F(AuthTest, RefusedSignInsLookAlike) {
@@ -86,7 +87,9 @@ TEST_F(AuthTest, RefusedSignInsLookAlike) {
         EXPECT_EQ(res->status, 401) << attempt.dump();
         const std::string error = body_of(res).value("error", "");
         EXPECT_FALSE(error.empty());
-        if (first_error.empty()) first_error = error;
+        if (first_error.empty()) {
+            first_error = error;
+        }
         EXPECT_EQ(error, first_error) << attempt.dump();
         EXPECT_FALSE(body_of(res).contains("token"));
     }

@@ -28,7 +28,9 @@ class StreamReader {
                 });
             std::lock_guard lock(m_mutex);
             m_ended = true;
-            if (res && m_status == 0) m_status = res->status;
+            if (res && m_status == 0) {
+                m_status = res->status;
+            }
         });
     }
     ~StreamReader() { close(); }
@@ -36,7 +38,9 @@ class StreamReader {
     void close() {
         m_stop = true;
         m_client.stop();
-        if (m_thread.joinable()) m_thread.join();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
     }
 
     // Waits (up to 10 s) until the predicate holds on what arrived.
@@ -44,7 +48,9 @@ class StreamReader {
         for (int i = 0; i < 1000; ++i) {
             {
                 std::lock_guard lock(m_mutex);
-                if (done(m_text, m_status)) return true;
+                if (done(m_text, m_status)) {
+                    return true;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -69,7 +75,9 @@ class EventsTest : public ApiTest {
   protected:
     bool wait_for_subscribers(std::size_t count) {
         for (int i = 0; i < 1000; ++i) {
-            if (m_server->hub().subscriber_count("echo") == count) return true;
+            if (m_server->hub().subscriber_count("echo") == count) {
+                return true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;

@@ -51,7 +51,9 @@ TEST_F(OpdVisitsTest, ConcurrentStartsGetDistinctTokens) {
         }));
     }
     std::vector<int> numbers;
-    for (auto& s : starts) numbers.push_back(s.get());
+    for (auto& s : starts) {
+        numbers.push_back(s.get());
+    }
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }

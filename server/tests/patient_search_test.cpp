@@ -31,7 +31,9 @@ class PatientSearchTest : public ApiTest {
         EXPECT_EQ(res->status, 200) << query;
         std::vector<std::string> out;
         const Json body = body_of(res);
-        for (const auto& p : body["data"]) out.push_back(p["first_name"].get<std::string>());
+        for (const auto& p : body["data"]) {
+            out.push_back(p["first_name"].get<std::string>());
+        }
         return out;
     }
     std::string m_token;
@@ -68,7 +70,9 @@ TEST_F(PatientSearchTest, MatchesNamesMrnAndPhone) {
         {"q=%25", {}},  // LIKE wildcards are plain text
         {"q=s%20_", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(names(c.query), c.expected) << c.query;
+    for (const auto& c : cases) {
+        EXPECT_EQ(names(c.query), c.expected) << c.query;
+    }
 }
 
 TEST_F(PatientSearchTest, RowsCarryWhatTheListsShow) {

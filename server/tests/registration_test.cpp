@@ -12,7 +12,7 @@ class RegistrationTest : public ApiTest {
         ApiTest::SetUp();
         m_token = token_for();
     }
-    Json valid_patient() const {
+    [[nodiscard]] Json valid_patient() const {
         return {{"first_name", "Asha"},
                 {"last_name", "Kulkarni"},
                 {"gender", "Female"},

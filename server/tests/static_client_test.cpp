@@ -50,7 +50,9 @@ TEST_F(StaticClientTest, NoFileOutsideTheClientFolder) {
     for (const std::string path :
          {"/../secret.txt", "/assets/../../secret.txt", "/%2e%2e/secret.txt"}) {
         const auto res = client().Get(path);
-        if (!res) continue;  // refused outright is fine too
+        if (!res) {
+            continue;  // refused outright is fine too
+        }
         EXPECT_EQ(res->body.find("secret"), std::string::npos) << path;
     }
 }

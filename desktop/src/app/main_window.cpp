@@ -146,7 +146,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         updateCursor(edges);
         return edges != Qt::Edges();
     }
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && (edges != Qt::Edges())) {
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+        (edges != Qt::Edges())) {
         if (windowHandle() == nullptr || !windowHandle()->startSystemResize(edges)) {
             m_manual = Manual::Resize;
             m_edges = edges;

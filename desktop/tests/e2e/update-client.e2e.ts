@@ -43,7 +43,7 @@ describe('the update dialog of the client', () => {
   }
 
   beforeAll(async () => {
-    writeFileSync(installer, `#!/bin/sh\nprintf '%s\\n' "$@" > '${record}'\n`)
+    writeFileSync(installer, `#!/bin/sh\nprintf '%s\\n' "$@" > '${record}'\nrm -f "$0"\n`)
     chmodSync(installer, 0o755)
     await server.start()
   })

@@ -34,7 +34,7 @@ describe('application updates through the bridge', () => {
   let page: Page
 
   beforeAll(async () => {
-    writeFileSync(installer, `#!/bin/sh\nprintf '%s\\n' "$@" > '${record}'\n`)
+    writeFileSync(installer, `#!/bin/sh\nprintf '%s\\n' "$@" > '${record}'\nrm -f "$0"\n`)
     chmodSync(installer, 0o755)
   })
   beforeEach(async () => {

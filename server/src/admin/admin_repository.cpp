@@ -60,7 +60,9 @@ std::optional<db::Json> AdminRepository::find_department(const std::string& faci
         "SELECT id, facility_id, name, specialty, is_active FROM departments"
         " WHERE facility_id = ? AND id = ?",
         {facility_id, id});
-    if (!row) return std::nullopt;
+    if (!row) {
+        return std::nullopt;
+    }
     return department_record(std::move(*row));
 }
 
@@ -88,7 +90,9 @@ std::optional<db::Json> AdminRepository::find_staff_user(const std::string& faci
                                                          const std::string& id) {
     auto row = m_db.query_one(std::string(kStaffColumns) + " WHERE u.facility_id = ? AND u.id = ?",
                               {facility_id, id});
-    if (!row) return std::nullopt;
+    if (!row) {
+        return std::nullopt;
+    }
     return staff_record(std::move(*row));
 }
 

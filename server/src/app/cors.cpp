@@ -8,7 +8,9 @@ namespace {
 
 bool is_loopback_origin(const std::string& origin) {
     for (const std::string base : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-        if (origin == base) return true;
+        if (origin == base) {
+            return true;
+        }
         if (origin.size() > base.size() + 1 && origin.compare(0, base.size(), base) == 0 &&
             origin[base.size()] == ':' &&
             std::all_of(origin.begin() + static_cast<long>(base.size()) + 1, origin.end(),
@@ -23,7 +25,9 @@ bool is_loopback_origin(const std::string& origin) {
 }  // namespace
 
 bool CorsPolicy::allows(const std::string& origin) const {
-    if (origin.empty()) return false;
+    if (origin.empty()) {
+        return false;
+    }
     return origin == "velkor://app" || is_loopback_origin(origin) ||
            std::find(m_extra.begin(), m_extra.end(), origin) != m_extra.end();
 }

@@ -11,7 +11,7 @@ class CorsPolicy final {
   public:
     explicit CorsPolicy(std::vector<std::string> extra_origins)
         : m_extra(std::move(extra_origins)) {}
-    bool allows(const std::string& origin) const;
+    [[nodiscard]] bool allows(const std::string& origin) const;
 
   private:
     std::vector<std::string> m_extra;

@@ -56,12 +56,18 @@ std::string DevServer::url() const {
 }
 
 void DevServer::start() {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    if (sodium_init() < 0) {
+        throw std::runtime_error("libsodium could not start");
+    }
     std::filesystem::create_directories(m_options.data_dir);
     m_db = std::make_unique<db::Database>(m_options.data_dir / "velkor.db");
     db::migrate(m_db->connection());
-    if (m_options.demo) seed::seed_demo(*m_db, m_options.demo_password);
-    if (m_options.seed_patients > 0) seed::seed_bulk_patients(*m_db, m_options.seed_patients);
+    if (m_options.demo) {
+        seed::seed_demo(*m_db, m_options.demo_password);
+    }
+    if (m_options.seed_patients > 0) {
+        seed::seed_bulk_patients(*m_db, m_options.seed_patients);
+    }
     m_signer.emplace(auth::load_or_create_signing_key(m_options.data_dir));
     if (m_options.static_dir) {
         if (!std::filesystem::is_regular_file(*m_options.static_dir / "index.html")) {
@@ -84,13 +90,17 @@ void DevServer::start() {
     }
     m_thread = std::thread([this] { m_http.listen_after_bind(); });
     // stop() is only effective once the accept loop runs.
-    while (!m_http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!m_http.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void DevServer::stop() {
     m_hub.shutdown();
     m_http.stop();
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
 }
 
 void DevServer::configure_http() {
@@ -127,18 +137,21 @@ void DevServer::configure_http() {
 
     // Whatever no route took: the built client for page paths, else a JSON 404.
     m_http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        if (m_static && !is_api_path(req.path, m_api_prefixes) && m_static->serve(req.path, res))
+        if (m_static && !is_api_path(req.path, m_api_prefixes) && m_static->serve(req.path, res)) {
             return;
+        }
         send_error(res, 404, "Not found");
     });
     m_http.set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            if (!res.body.empty()) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
             send_error(res, res.status, status_text(res.status));
             return httplib::Server::HandlerResponse::Handled;
         }));
     m_http.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
             send_error(res, 500, "Internal server error");
         });
     if (m_options.log_requests) {

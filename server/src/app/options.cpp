@@ -66,18 +66,28 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         } else if (arg == "--log-requests") {
             o.log_requests = true;
         } else if (arg == "--host") {
-            if (!value(o.host)) return parsed;
+            if (!value(o.host)) {
+                return parsed;
+            }
         } else if (arg == "--data") {
-            if (!value(text)) return parsed;
+            if (!value(text)) {
+                return parsed;
+            }
             o.data_dir = text;
         } else if (arg == "--static") {
-            if (!value(text)) return parsed;
+            if (!value(text)) {
+                return parsed;
+            }
             o.static_dir = text;
         } else if (arg == "--allow-origin") {
-            if (!value(text)) return parsed;
+            if (!value(text)) {
+                return parsed;
+            }
             o.allowed_origins.push_back(text);
         } else if (arg == "--demo-password") {
-            if (!value(text)) return parsed;
+            if (!value(text)) {
+                return parsed;
+            }
             if (text.empty()) {
                 parsed.error = "--demo-password must not be empty";
                 return parsed;
@@ -85,17 +95,28 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             o.demo_password = text;
         } else if (arg == "--port" || arg == "--access-ttl" || arg == "--refresh-ttl" ||
                    arg == "--seed-patients" || arg == "--sse-heartbeat-ms" || arg == "--threads") {
-            if (!value(text)) return parsed;
+            if (!value(text)) {
+                return parsed;
+            }
             bool ok = false;
-            if (arg == "--port") ok = read_number(text, o.port, 0, 65535);
-            if (arg == "--access-ttl")
+            if (arg == "--port") {
+                ok = read_number(text, o.port, 0, 65535);
+            }
+            if (arg == "--access-ttl") {
                 ok = read_number<std::int64_t>(text, o.access_ttl_seconds, 1, 31'536'000);
-            if (arg == "--refresh-ttl")
+            }
+            if (arg == "--refresh-ttl") {
                 ok = read_number<std::int64_t>(text, o.refresh_ttl_seconds, 1, 31'536'000);
-            if (arg == "--seed-patients") ok = read_number(text, o.seed_patients, 0, 10'000'000);
-            if (arg == "--sse-heartbeat-ms")
+            }
+            if (arg == "--seed-patients") {
+                ok = read_number(text, o.seed_patients, 0, 10'000'000);
+            }
+            if (arg == "--sse-heartbeat-ms") {
                 ok = read_number(text, o.sse_heartbeat_ms, 10, 600'000);
-            if (arg == "--threads") ok = read_number(text, o.worker_threads, 4, 1024);
+            }
+            if (arg == "--threads") {
+                ok = read_number(text, o.worker_threads, 4, 1024);
+            }
             if (!ok) {
                 parsed.error = arg + ": '" + text + "' is not an accepted number";
                 return parsed;

@@ -34,7 +34,9 @@ std::string content_type(const std::filesystem::path& file) {
 
 bool read_file(const std::filesystem::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        return false;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     out = buffer.str();
@@ -46,7 +48,9 @@ std::filesystem::path inside(const std::string& request_path) {
     std::filesystem::path relative;
     std::istringstream segments(request_path);
     for (std::string segment; std::getline(segments, segment, '/');) {
-        if (segment.empty() || segment == ".") continue;
+        if (segment.empty() || segment == ".") {
+            continue;
+        }
         if (segment == ".." || segment.find('\\') != std::string::npos ||
             segment.find('\0') != std::string::npos) {
             return {};
@@ -64,10 +68,13 @@ bool StaticFiles::serve(const std::string& path, httplib::Response& res) const {
     const auto relative = inside(path);
     std::error_code ec;
     std::filesystem::path file = m_root / relative;
-    if (relative.empty() || !std::filesystem::is_regular_file(file, ec))
+    if (relative.empty() || !std::filesystem::is_regular_file(file, ec)) {
         file = m_root / "index.html";
+    }
     std::string body;
-    if (!read_file(file, body)) return false;
+    if (!read_file(file, body)) {
+        return false;
+    }
     res.status = 200;
     res.set_header("Cache-Control", "no-cache");
     res.set_content(std::move(body), content_type(file));
@@ -77,8 +84,12 @@ bool StaticFiles::serve(const std::string& path, httplib::Response& res) const {
 bool is_api_path(const std::string& path, const std::vector<ApiPrefix>& prefixes) {
     for (const auto& prefix : prefixes) {
         const std::string base = "/" + prefix.segment;
-        if (path == base) return !prefix.page_route;
-        if (path.compare(0, base.size() + 1, base + "/") == 0) return true;
+        if (path == base) {
+            return !prefix.page_route;
+        }
+        if (path.compare(0, base.size() + 1, base + "/") == 0) {
+            return true;
+        }
     }
     return false;
 }

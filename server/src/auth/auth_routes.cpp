@@ -11,13 +11,15 @@ namespace {
 
 std::optional<std::string> bearer(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
-    if (header.rfind("Bearer ", 0) != 0 || header.size() <= 7) return std::nullopt;
+    if (header.rfind("Bearer ", 0) != 0 || header.size() <= 7) {
+        return std::nullopt;
+    }
     return header.substr(7);
 }
 
 }  // namespace
 
-Module make_auth_module(std::shared_ptr<AuthService> service) {
+Module make_auth_module(const std::shared_ptr<AuthService>& service) {
     Module module{"auth", {{"auth"}}, {}};
     module.routes = {
         {Method::Post,

@@ -9,6 +9,6 @@ namespace velkor::auth {
 class AuthService;
 
 // /auth/login, /auth/refresh, /auth/sessions, /auth/verify.
-Module make_auth_module(std::shared_ptr<AuthService> service);
+Module make_auth_module(const std::shared_ptr<AuthService>& service);
 
 }  // namespace velkor::auth

@@ -67,7 +67,9 @@ IssuedSession AuthService::refresh(const std::string& refresh_token) {
     const std::string hash = token_hash(refresh_token);
     db::Transaction tx(connection);
     const auto row = repo.find_refresh_token(hash);
-    if (!row) throw Unauthorized(kSessionEnded);
+    if (!row) {
+        throw Unauthorized(kSessionEnded);
+    }
     const std::string session_id = row->at("session_id");
     if (!row->at("rotated_at").is_null()) {
         // A rotated token came back: someone holds a copy. End the whole session.
@@ -99,17 +101,24 @@ void AuthService::logout(const std::optional<std::string>& refresh_token,
         }
     } else if (access_token) {
         // An expired access token still names its session; only the signature must hold.
-        if (const auto claims = m_app.signer.verify(*access_token, 0))
+        if (const auto claims = m_app.signer.verify(*access_token, 0)) {
             session_id = claims->session_id;
+        }
     }
-    if (session_id) repo.revoke_session(*session_id, "signed out", clock::now_iso());
+    if (session_id) {
+        repo.revoke_session(*session_id, "signed out", clock::now_iso());
+    }
 }
 
 AuthUser AuthService::authenticate(const std::string& access_token) {
     const auto claims = m_app.signer.verify(access_token, clock::now_seconds());
-    if (!claims) throw Unauthorized("Invalid or expired token");
+    if (!claims) {
+        throw Unauthorized("Invalid or expired token");
+    }
     AuthRepository repo(m_app.db.connection());
-    if (!repo.session_is_live(claims->session_id)) throw Unauthorized(kSessionEnded);
+    if (!repo.session_is_live(claims->session_id)) {
+        throw Unauthorized(kSessionEnded);
+    }
     return AuthUser{claims->user_id, claims->role, claims->facility_id, claims->session_id};
 }
 

@@ -55,10 +55,14 @@ SigningKey load_or_create_signing_key(const std::filesystem::path& data_dir) {
         const bool written =
             ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
         ::close(fd);
-        if (!written) throw std::runtime_error("cannot write " + file.string());
+        if (!written) {
+            throw std::runtime_error("cannot write " + file.string());
+        }
         return key;
     }
-    if (errno != EEXIST) throw std::runtime_error("cannot create " + file.string());
+    if (errno != EEXIST) {
+        throw std::runtime_error("cannot create " + file.string());
+    }
     std::ifstream in(file, std::ios::binary);
     in.read(reinterpret_cast<char*>(key.data()), key.size());
     if (in.gcount() != static_cast<std::streamsize>(key.size()) || in.peek() != EOF) {
@@ -79,7 +83,9 @@ std::string TokenSigner::sign(const AccessClaims& claims, std::int64_t issued_at
 std::optional<AccessClaims> TokenSigner::verify(const std::string& token, std::int64_t now) const {
     const auto first = token.find('.');
     const auto last = token.rfind('.');
-    if (first == std::string::npos || first == last) return std::nullopt;
+    if (first == std::string::npos || first == last) {
+        return std::nullopt;
+    }
     const std::string signing_input = token.substr(0, last);
     const std::string signature = token.substr(last + 1);
     const std::string expected = mac(m_key, signing_input);
@@ -89,7 +95,9 @@ std::optional<AccessClaims> TokenSigner::verify(const std::string& token, std::i
     }
     const auto header_text = from_base64url(token.substr(0, first));
     const auto payload_text = from_base64url(token.substr(first + 1, last - first - 1));
-    if (!header_text || !payload_text) return std::nullopt;
+    if (!header_text || !payload_text) {
+        return std::nullopt;
+    }
     const auto header = nlohmann::json::parse(*header_text, nullptr, false);
     const auto payload = nlohmann::json::parse(*payload_text, nullptr, false);
     if (!header.is_object() || header.value("alg", "") != "HS256" || !payload.is_object()) {
@@ -100,7 +108,9 @@ std::optional<AccessClaims> TokenSigner::verify(const std::string& token, std::i
             payload.at("sub").get<std::string>(), payload.at("role").get<std::string>(),
             payload.at("facilityId").get<std::string>(), payload.at("sid").get<std::string>(),
             payload.at("exp").get<std::int64_t>()};
-        if (claims.expires_at <= now) return std::nullopt;
+        if (claims.expires_at <= now) {
+            return std::nullopt;
+        }
         return claims;
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;

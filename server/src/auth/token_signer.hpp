@@ -26,9 +26,10 @@ struct AccessClaims {
 class TokenSigner final {
   public:
     explicit TokenSigner(const SigningKey& key) : m_key(key) {}
-    std::string sign(const AccessClaims& claims, std::int64_t issued_at) const;
+    [[nodiscard]] std::string sign(const AccessClaims& claims, std::int64_t issued_at) const;
     // The claims of a well-signed, unexpired token; none otherwise.
-    std::optional<AccessClaims> verify(const std::string& token, std::int64_t now) const;
+    [[nodiscard]] std::optional<AccessClaims> verify(const std::string& token,
+                                                     std::int64_t now) const;
 
   private:
     SigningKey m_key;

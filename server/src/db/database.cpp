@@ -67,16 +67,28 @@ struct StatementUse {
 }  // namespace
 
 Value to_value(const Json& json) {
-    if (json.is_null()) return nullptr;
-    if (json.is_boolean()) return static_cast<std::int64_t>(json.get<bool>() ? 1 : 0);
-    if (json.is_number_integer()) return json.get<std::int64_t>();
-    if (json.is_number()) return json.get<double>();
-    if (json.is_string()) return json.get<std::string>();
+    if (json.is_null()) {
+        return nullptr;
+    }
+    if (json.is_boolean()) {
+        return static_cast<std::int64_t>(json.get<bool>() ? 1 : 0);
+    }
+    if (json.is_number_integer()) {
+        return json.get<std::int64_t>();
+    }
+    if (json.is_number()) {
+        return json.get<double>();
+    }
+    if (json.is_string()) {
+        return json.get<std::string>();
+    }
     throw DbError("cannot store a JSON object or array in a column");
 }
 
 Value text_or_null(const std::optional<std::string>& text) {
-    if (!text) return nullptr;
+    if (!text) {
+        return nullptr;
+    }
     return *text;
 }
 
@@ -96,7 +108,9 @@ Connection::Connection(const std::filesystem::path& file) {
 }
 
 Connection::~Connection() {
-    for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
+    for (auto& [sql, stmt] : m_statements) {
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(m_db);
 }
 
@@ -121,7 +135,9 @@ sqlite3_stmt* Connection::prepare(const std::string& sql, bool& cached) {
                              SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
           "prepare");
     cached = !m_statements.contains(sql);
-    if (cached) m_statements.emplace(sql, stmt);
+    if (cached) {
+        m_statements.emplace(sql, stmt);
+    }
     return stmt;
 }
 
@@ -133,11 +149,14 @@ std::vector<Json> Connection::query(const std::string& sql, const Params& params
     const int columns = sqlite3_column_count(use.stmt);
     for (;;) {
         const int rc = sqlite3_step(use.stmt);
-        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_DONE) {
+            break;
+        }
         check(m_db, rc, "step");
         Json row = Json::object();
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns; ++c) {
             row[sqlite3_column_name(use.stmt, c)] = column_json(use.stmt, c);
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -145,7 +164,9 @@ std::vector<Json> Connection::query(const std::string& sql, const Params& params
 
 std::optional<Json> Connection::query_one(const std::string& sql, const Params& params) {
     auto rows = query(sql, params);
-    if (rows.empty()) return std::nullopt;
+    if (rows.empty()) {
+        return std::nullopt;
+    }
     return std::move(rows.front());
 }
 
@@ -186,7 +207,9 @@ Database::~Database() = default;
 Connection& Database::connection() {
     std::lock_guard lock(m_mutex);
     auto& slot = m_connections[std::this_thread::get_id()];
-    if (!slot) slot = std::make_unique<Connection>(m_file);
+    if (!slot) {
+        slot = std::make_unique<Connection>(m_file);
+    }
     return *slot;
 }
 

@@ -13,7 +13,9 @@ int migrate(Connection& connection, const std::vector<Migration>& migrations) {
         connection.query_one("SELECT COALESCE(MAX(version), 0) AS version FROM schema_migrations");
     int current = row ? row->at("version").get<int>() : 0;
     for (const auto& migration : migrations) {
-        if (migration.version <= current) continue;
+        if (migration.version <= current) {
+            continue;
+        }
         Transaction tx(connection);
         connection.exec(migration.sql);
         connection.run("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",

@@ -17,7 +17,9 @@ void SseHub::publish(const std::string& topic, const nlohmann::json& message) {
     std::lock_guard lock(m_mutex);
     const auto it = m_topics.find(topic);
     const std::uint64_t id = ++m_sequence[topic];
-    if (it == m_topics.end()) return;
+    if (it == m_topics.end()) {
+        return;
+    }
     const std::string frame = "id: " + std::to_string(id) + "\ndata: " + message.dump() + "\n\n";
     for (const auto& subscriber : it->second) {
         std::lock_guard sub_lock(subscriber->mutex);
@@ -44,9 +46,13 @@ SseHub::SubscriberPtr SseHub::subscribe(const std::string& topic) {
 void SseHub::unsubscribe(const std::string& topic, const SubscriberPtr& subscriber) {
     std::lock_guard lock(m_mutex);
     const auto it = m_topics.find(topic);
-    if (it == m_topics.end()) return;
+    if (it == m_topics.end()) {
+        return;
+    }
     it->second.erase(subscriber);
-    if (it->second.empty()) m_topics.erase(it);
+    if (it->second.empty()) {
+        m_topics.erase(it);
+    }
 }
 
 std::size_t SseHub::subscriber_count(const std::string& topic) const {
@@ -92,9 +98,13 @@ void SseHub::stream(httplib::Response& res, const std::string& topic) {
                 }
                 frames.swap(subscriber->frames);
             }
-            if (frames.empty()) return sink.write(": ping\n\n", 8);
+            if (frames.empty()) {
+                return sink.write(": ping\n\n", 8);
+            }
             for (const auto& frame : frames) {
-                if (!sink.write(frame.data(), frame.size())) return false;
+                if (!sink.write(frame.data(), frame.size())) {
+                    return false;
+                }
             }
             return true;
         },

@@ -23,10 +23,12 @@ VisitFilter read_filter(const httplib::Request& req) {
                        query_param(req, "date"),
                        page.limit,
                        page.offset};
-    if (filter.status && !kStatuses.contains(*filter.status))
+    if (filter.status && !kStatuses.contains(*filter.status)) {
         throw BadRequest("Unknown visit status");
-    if (filter.date && !clock::is_valid_date(*filter.date))
+    }
+    if (filter.date && !clock::is_valid_date(*filter.date)) {
         throw BadRequest("date must be YYYY-MM-DD");
+    }
     return filter;
 }
 

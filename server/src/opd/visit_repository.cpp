@@ -16,7 +16,9 @@ constexpr const char* kVisitColumns =
     " LEFT JOIN opd_tokens t ON t.visit_id = v.id";
 
 db::Json record(db::Json row) {
-    if (row["is_priority"].is_number()) row["is_priority"] = row["is_priority"].get<int>() == 1;
+    if (row["is_priority"].is_number()) {
+        row["is_priority"] = row["is_priority"].get<int>() == 1;
+    }
     return row;
 }
 
@@ -24,7 +26,9 @@ std::string where(const std::string& facility_id, const VisitFilter& filter, db:
     std::string sql = " WHERE v.facility_id = ?";
     params.emplace_back(facility_id);
     auto add = [&](const std::optional<std::string>& value, const char* condition) {
-        if (!value) return;
+        if (!value) {
+            return;
+        }
         sql += condition;
         params.emplace_back(*value);
     };
@@ -67,7 +71,9 @@ std::optional<db::Json> VisitRepository::find(const std::string& facility_id,
                                               const std::string& id) {
     auto row = m_db.query_one(std::string(kVisitColumns) + " WHERE v.facility_id = ? AND v.id = ?",
                               {facility_id, id});
-    if (!row) return std::nullopt;
+    if (!row) {
+        return std::nullopt;
+    }
     return record(std::move(*row));
 }
 
@@ -79,7 +85,9 @@ std::vector<db::Json> VisitRepository::list(const std::string& facility_id,
     params.emplace_back(static_cast<std::int64_t>(filter.limit));
     params.emplace_back(static_cast<std::int64_t>(filter.offset));
     std::vector<db::Json> rows;
-    for (auto& row : m_db.query(sql, params)) rows.push_back(record(std::move(row)));
+    for (auto& row : m_db.query(sql, params)) {
+        rows.push_back(record(std::move(row)));
+    }
     return rows;
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 std::string checked_id(const db::Json& body, const std::string& key, const char* label) {
     const std::string id = required_text(body, key);
-    if (!ids::is_valid_id(id)) throw BadRequest(std::string(label) + " not found");
+    if (!ids::is_valid_id(id)) {
+        throw BadRequest(std::string(label) + " not found");
+    }
     return id;
 }
 
@@ -23,8 +25,12 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     const std::string patient_id = checked_id(body, "patientId", "Patient");
     const std::string department_id = checked_id(body, "departmentId", "Department");
     std::optional<std::string> doctor_id = optional_text(body, "doctorId");
-    if (doctor_id && doctor_id->empty()) doctor_id.reset();
-    if (doctor_id && !ids::is_valid_id(*doctor_id)) throw BadRequest("Doctor not found");
+    if (doctor_id && doctor_id->empty()) {
+        doctor_id.reset();
+    }
+    if (doctor_id && !ids::is_valid_id(*doctor_id)) {
+        throw BadRequest("Doctor not found");
+    }
 
     auto& connection = m_app.db.connection();
     const std::string today = admin::facility_today(connection, user.facility_id);
@@ -33,10 +39,13 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     VisitRepository visits(connection);
 
     db::Transaction tx(connection);
-    if (!patients.find(user.facility_id, patient_id)) throw BadRequest("Patient not found");
+    if (!patients.find(user.facility_id, patient_id)) {
+        throw BadRequest("Patient not found");
+    }
     const auto department = catalogue.find_department(user.facility_id, department_id);
-    if (!department || !department->at("is_active").get<bool>())
+    if (!department || !department->at("is_active").get<bool>()) {
         throw BadRequest("Department not found");
+    }
     if (doctor_id) {
         const auto doctor = catalogue.find_staff_user(user.facility_id, *doctor_id);
         if (!doctor || doctor->at("role") != "DOCTOR" || !doctor->at("is_active").get<bool>()) {
@@ -57,10 +66,14 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
 }
 
 db::Json VisitService::get(const AuthUser& user, const std::string& id) {
-    if (!ids::is_valid_id(id)) throw NotFound("Visit not found");
+    if (!ids::is_valid_id(id)) {
+        throw NotFound("Visit not found");
+    }
     VisitRepository visits(m_app.db.connection());
     auto visit = visits.find(user.facility_id, id);
-    if (!visit) throw NotFound("Visit not found");
+    if (!visit) {
+        throw NotFound("Visit not found");
+    }
     return *visit;
 }
 

@@ -47,7 +47,9 @@ constexpr DefaultEntry kDefaults[] = {
 
 bool is_patient_field(const std::string& key) {
     for (const auto field : kPatientFields) {
-        if (field == key) return true;
+        if (field == key) {
+            return true;
+        }
     }
     return false;
 }
@@ -83,7 +85,9 @@ std::vector<db::Json> load_field_config(db::Connection& connection,
 std::vector<db::Json> replace_field_config(db::Connection& connection,
                                            const std::string& facility_id,
                                            const db::Json& entries) {
-    if (!entries.is_array()) throw BadRequest("Expected a list of field settings");
+    if (!entries.is_array()) {
+        throw BadRequest("Expected a list of field settings");
+    }
     db::Json details = db::Json::object();
     std::set<std::string> seen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -107,7 +111,9 @@ std::vector<db::Json> replace_field_config(db::Connection& connection,
             details[where] = "display_order must be a whole number from 0 to 100";
         }
     }
-    if (!details.empty()) throw BadRequest("Field settings are not valid", details);
+    if (!details.empty()) {
+        throw BadRequest("Field settings are not valid", details);
+    }
 
     db::Transaction tx(connection);
     connection.run("DELETE FROM registration_field_config WHERE facility_id = ?", {facility_id});

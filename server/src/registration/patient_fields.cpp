@@ -18,7 +18,9 @@ const std::set<std::string> kBloodGroups{"A+", "A-", "B+", "B-", "O+", "O-", "AB
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos) {
+        return {};
+    }
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
@@ -45,7 +47,9 @@ std::string search_form(std::string_view text) {
             space = !out.empty();
             continue;
         }
-        if (space) out.push_back(' ');
+        if (space) {
+            out.push_back(' ');
+        }
         space = false;
         out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
@@ -60,7 +64,9 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
         const std::string field(field_view);
         const auto it = body.find(field);
         const bool present = it != body.end();
-        if (!present && mode == Mode::Update) continue;
+        if (!present && mode == Mode::Update) {
+            continue;
+        }
 
         if (kBooleanFields.contains(field_view)) {
             if (!present || it->is_null()) {
@@ -89,22 +95,27 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
         }
     }
     if (mode == Mode::Create) {
-        if (!clean.contains("nationality") || clean["nationality"].is_null())
+        if (!clean.contains("nationality") || clean["nationality"].is_null()) {
             clean["nationality"] = "Indian";
+        }
         if (!clean.contains("preferred_language") || clean["preferred_language"].is_null()) {
             clean["preferred_language"] = "English";
         }
     }
 
     auto text = [&](const char* field) -> std::optional<std::string> {
-        if (details.contains(field) || !clean.contains(field) || clean[field].is_null())
+        if (details.contains(field) || !clean.contains(field) || clean[field].is_null()) {
             return std::nullopt;
+        }
         return clean[field].get<std::string>();
     };
     auto required = [&](const char* field, const char* label) {
-        if (details.contains(field)) return;
-        if (clean.contains(field) && clean[field].is_null())
+        if (details.contains(field)) {
+            return;
+        }
+        if (clean.contains(field) && clean[field].is_null()) {
             details[field] = std::string(label) + " is required";
+        }
     };
     required("first_name", "First name");
     required("last_name", "Last name");
@@ -132,7 +143,9 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
         details["email"] = "must be an e-mail address";
     }
 
-    if (!details.empty()) throw BadRequest("Patient details are not valid", details);
+    if (!details.empty()) {
+        throw BadRequest("Patient details are not valid", details);
+    }
     return clean;
 }
 

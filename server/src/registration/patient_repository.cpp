@@ -14,7 +14,9 @@ namespace {
 
 std::string patient_columns() {
     std::string columns = "p.id, p.mrn";
-    for (const auto field : kPatientFields) columns += ", p." + std::string(field);
+    for (const auto field : kPatientFields) {
+        columns += ", p." + std::string(field);
+    }
     return columns + ", p.created_at, p.updated_at";
 }
 
@@ -24,7 +26,9 @@ std::string range_end(const std::string& prefix) { return prefix + "\xFF"; }
 std::string like_word_start(const std::string& word) {
     std::string escaped;
     for (const char c : word) {
-        if (c == '%' || c == '_' || c == '\\') escaped.push_back('\\');
+        if (c == '%' || c == '_' || c == '\\') {
+            escaped.push_back('\\');
+        }
         escaped.push_back(c);
     }
     return escaped;
@@ -33,7 +37,9 @@ std::string like_word_start(const std::string& word) {
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string word; in >> word;) out.push_back(word);
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
     return out;
 }
 
@@ -85,13 +91,17 @@ void PatientRepository::insert(const std::string& id, const std::string& facilit
 bool PatientRepository::update(const std::string& facility_id, const std::string& id,
                                const db::Json& fields, const std::string& now) {
     const auto current = find(facility_id, id);
-    if (!current) return false;
+    if (!current) {
+        return false;
+    }
     // Column names come from the fixed field list only; values are bound.
     std::string sets = "updated_at = ?";
     db::Params params{now};
     for (const auto field : kPatientFields) {
         const std::string name(field);
-        if (!fields.contains(name)) continue;
+        if (!fields.contains(name)) {
+            continue;
+        }
         sets += ", " + name + " = ?";
         params.push_back(db::to_value(fields.at(name)));
     }
@@ -114,14 +124,18 @@ std::optional<db::Json> PatientRepository::find(const std::string& facility_id,
     auto row = m_db.query_one(
         "SELECT " + patient_columns() + " FROM patients p WHERE p.facility_id = ? AND p.id = ?",
         {facility_id, id});
-    if (!row) return std::nullopt;
+    if (!row) {
+        return std::nullopt;
+    }
     return record(std::move(*row));
 }
 
 std::vector<db::Json> PatientRepository::search(const std::string& facility_id,
                                                 const std::string& query, int limit) {
     const auto terms = words(search_form(query));
-    if (terms.empty() || limit <= 0) return {};
+    if (terms.empty() || limit <= 0) {
+        return {};
+    }
     const std::string& first = terms.front();
 
     // Further words must start a word of the name.
@@ -171,17 +185,22 @@ std::vector<db::Json> PatientRepository::search(const std::string& facility_id,
                                 " FROM patients p WHERE p.facility_id = ? AND " + lookup.condition +
                                 further + " ORDER BY " + lookup.order + " LIMIT ?";
         for (auto& row : m_db.query(sql, params)) {
-            if (!seen.insert(row["id"].get<std::string>()).second) continue;
+            if (!seen.insert(row["id"].get<std::string>()).second) {
+                continue;
+            }
             rows.push_back(record(std::move(row)));
-            if (rows.size() == static_cast<std::size_t>(limit)) return rows;
+            if (rows.size() == static_cast<std::size_t>(limit)) {
+                return rows;
+            }
         }
     }
     return rows;
 }
 
 db::Json PatientRepository::record(db::Json row) const {
-    for (const char* field : {"sms_consent", "email_consent"})
+    for (const char* field : {"sms_consent", "email_consent"}) {
         row[field] = row[field].get<int>() == 1;
+    }
     const auto dob = row["dob"];
     const auto age =
         dob.is_string() ? clock::age_in_years(dob.get<std::string>(), m_today) : std::nullopt;

@@ -32,7 +32,7 @@ class PatientRepository final {
     static std::string format_mrn(std::int64_t number);
 
   private:
-    db::Json record(db::Json row) const;
+    [[nodiscard]] db::Json record(db::Json row) const;
 
     db::Connection& m_db;
     std::string m_today;

@@ -14,7 +14,9 @@ namespace velkor::registration {
 namespace {
 
 void check_id(const std::string& id) {
-    if (!ids::is_valid_id(id)) throw NotFound("Patient not found");
+    if (!ids::is_valid_id(id)) {
+        throw NotFound("Patient not found");
+    }
 }
 
 }  // namespace
@@ -36,7 +38,9 @@ db::Json PatientService::get(const AuthUser& user, const std::string& id) {
     auto& connection = m_app.db.connection();
     PatientRepository repo(connection, admin::facility_today(connection, user.facility_id));
     auto patient = repo.find(user.facility_id, id);
-    if (!patient) throw NotFound("Patient not found");
+    if (!patient) {
+        throw NotFound("Patient not found");
+    }
     return *patient;
 }
 
@@ -47,8 +51,9 @@ db::Json PatientService::update(const AuthUser& user, const std::string& id, con
     const db::Json fields = validate_patient(body, Mode::Update, today);
     PatientRepository repo(connection, today);
     db::Transaction tx(connection);
-    if (!repo.update(user.facility_id, id, fields, clock::now_iso()))
+    if (!repo.update(user.facility_id, id, fields, clock::now_iso())) {
         throw NotFound("Patient not found");
+    }
     tx.commit();
     return *repo.find(user.facility_id, id);
 }

@@ -38,7 +38,9 @@ Module make_registration_module(AppContext& app) {
          {"ADMIN"},
          [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
              Json body = parse_body(req);
-             if (body.is_object() && body.contains("data")) body = body["data"];
+             if (body.is_object() && body.contains("data")) {
+                 body = body["data"];
+             }
              send_data(res, replace_field_config(app.db.connection(), user.facility_id, body));
          }},
         {Method::Get,

@@ -9,17 +9,20 @@ namespace {
 using namespace std::chrono;
 
 std::optional<year_month_day> parse_date(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') { return std::nullopt;
-}
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text[i] < '0' || text[i] > '9') { return std::nullopt;
-}
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
     }
     const year_month_day date{year{std::stoi(text.substr(0, 4))},
                               month{static_cast<unsigned>(std::stoi(text.substr(5, 2)))},
                               day{static_cast<unsigned>(std::stoi(text.substr(8, 2)))}};
-    if (!date.ok()) { return std::nullopt;
-}
+    if (!date.ok()) {
+        return std::nullopt;
+    }
     return date;
 }
 
@@ -57,8 +60,9 @@ std::string local_date(TimePoint at, int offset_minutes) {
 
 std::string add_days(const std::string& date, int count) {
     const auto parsed = parse_date(date);
-    if (!parsed) { return date;
-}
+    if (!parsed) {
+        return date;
+    }
     return format_date(year_month_day{sys_days{*parsed} + days{count}});
 }
 
@@ -67,8 +71,9 @@ bool is_valid_date(const std::string& text) { return parse_date(text).has_value(
 std::optional<int> age_in_years(const std::string& dob, const std::string& today) {
     const auto birth = parse_date(dob);
     const auto now = parse_date(today);
-    if (!birth || !now || sys_days{*birth} > sys_days{*now}) { return std::nullopt;
-}
+    if (!birth || !now || sys_days{*birth} > sys_days{*now}) {
+        return std::nullopt;
+    }
     int years = static_cast<int>(now->year()) - static_cast<int>(birth->year());
     if (std::pair{static_cast<unsigned>(now->month()), static_cast<unsigned>(now->day())} <
         std::pair{static_cast<unsigned>(birth->month()), static_cast<unsigned>(birth->day())}) {

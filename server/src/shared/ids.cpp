@@ -21,13 +21,15 @@ std::string new_id() {
 }
 
 bool is_valid_id(const std::string& id) {
-    if (id.empty() || id.size() > 64) { return false;
-}
+    if (id.empty() || id.size() > 64) {
+        return false;
+    }
     for (const char c : id) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                         (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!ok) { return false;
-}
+        if (!ok) {
+            return false;
+        }
     }
     return true;
 }

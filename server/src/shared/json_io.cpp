@@ -15,24 +15,28 @@ void send_data(httplib::Response& res, const Json& data, int status) {
 
 Json parse_body(const httplib::Request& req) {
     Json body = Json::parse(req.body, nullptr, false);
-    if (body.is_discarded()) { throw BadRequest("Request body is not valid JSON");
-}
+    if (body.is_discarded()) {
+        throw BadRequest("Request body is not valid JSON");
+    }
     return body;
 }
 
 Json parse_object_body(const httplib::Request& req) {
     Json body = parse_body(req);
-    if (!body.is_object()) { throw BadRequest("Request body must be a JSON object");
-}
+    if (!body.is_object()) {
+        throw BadRequest("Request body must be a JSON object");
+    }
     return body;
 }
 
 std::optional<std::string> optional_text(const Json& body, const std::string& key) {
     const auto it = body.find(key);
-    if (it == body.end() || it->is_null()) { return std::nullopt;
-}
-    if (!it->is_string()) { throw BadRequest("Field '" + key + "' must be text");
-}
+    if (it == body.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    if (!it->is_string()) {
+        throw BadRequest("Field '" + key + "' must be text");
+    }
     return it->get<std::string>();
 }
 
@@ -48,13 +52,15 @@ std::optional<std::string> query_param(const httplib::Request& req, const std::s
     // Read from the raw target: query values are form-encoded, so '+' is a space, which the
     // library's own parameter map keeps as '+'.
     const auto mark = req.target.find('?');
-    if (mark == std::string::npos) { return std::nullopt;
-}
+    if (mark == std::string::npos) {
+        return std::nullopt;
+    }
     std::size_t start = mark + 1;
     while (start <= req.target.size()) {
         auto end = req.target.find('&', start);
-        if (end == std::string::npos) { end = req.target.size();
-}
+        if (end == std::string::npos) {
+            end = req.target.size();
+        }
         const std::string pair = req.target.substr(start, end - start);
         const auto equals = pair.find('=');
         if (httplib::detail::decode_url(pair.substr(0, equals), true) == name) {

@@ -14,19 +14,22 @@ namespace {
 std::string bearer_token(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
     constexpr std::string_view prefix = "Bearer ";
-    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) { return {};
-}
+    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) {
+        return {};
+    }
     return header.substr(prefix.size());
 }
 
 AuthUser authorise(const Route& route, const httplib::Request& req,
                    const Authenticator& authenticate) {
-    if (route.access == Access::Public) { return {};
-}
+    if (route.access == Access::Public) {
+        return {};
+    }
     const std::string token =
         route.access == Access::Bearer ? bearer_token(req) : query_param(req, "token").value_or("");
-    if (token.empty()) { throw Unauthorized();
-}
+    if (token.empty()) {
+        throw Unauthorized();
+    }
     AuthUser user = authenticate(token);
     if (!route.roles.empty() &&
         std::find(route.roles.begin(), route.roles.end(), user.role) == route.roles.end()) {
@@ -55,8 +58,9 @@ httplib::Server::Handler wrap(const Route& route, const Authenticator& authentic
 void send_error(httplib::Response& res, int status, const std::string& message,
                 const nlohmann::json& details) {
     Json body{{"error", message}};
-    if (!details.is_null()) { body["details"] = details;
-}
+    if (!details.is_null()) {
+        body["details"] = details;
+    }
     send_json(res, status, body);
 }
 

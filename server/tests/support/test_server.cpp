@@ -7,7 +7,9 @@ namespace velkor::testing {
 TempDir::TempDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "velkor-devserver-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data())) {
+        throw std::runtime_error("mkdtemp failed");
+    }
     m_path = pattern;
 }
 
@@ -28,13 +30,17 @@ Options test_options(const std::filesystem::path& data_dir) {
 }
 
 Json body_of(const httplib::Result& result) {
-    if (!result) return nullptr;
+    if (!result) {
+        return nullptr;
+    }
     Json body = Json::parse(result->body, nullptr, false);
     return body.is_discarded() ? Json(nullptr) : body;
 }
 
 httplib::Headers bearer(const std::string& token) {
-    if (token.empty()) return {};
+    if (token.empty()) {
+        return {};
+    }
     return {{"Authorization", "Bearer " + token}};
 }
 
@@ -52,7 +58,9 @@ void ApiTest::restart(const std::function<void(Options&)>& change) {
     m_server.reset();
     Options options = test_options(m_data->path());
     adjust(options);
-    if (change) change(options);
+    if (change) {
+        change(options);
+    }
     m_server = std::make_unique<DevServer>(options);
     m_server->start();
 }

@@ -18,8 +18,6 @@ new QWebChannel(qt.webChannelTransport, (channel) => {
   host.settled.connect(settle)
   for (const send of waiting.splice(0)) send()
 })
-// The channel holds the transport; page scripts get no raw access to it.
-delete window.qt
 
 function invoke(op, args) {
   return new Promise((resolve, reject) => {
