@@ -27,7 +27,6 @@ class StreamReader {
                     return !m_stop;
                 });
             std::lock_guard lock(m_mutex);
-            m_ended = true;
             if (res && m_status == 0) {
                 m_status = res->status;
             }
@@ -67,7 +66,6 @@ class StreamReader {
     std::mutex m_mutex;
     std::string m_text;
     int m_status = 0;
-    bool m_ended = false;
     std::atomic<bool> m_stop = false;
 };
 

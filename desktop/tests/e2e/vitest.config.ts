@@ -8,6 +8,7 @@ export default defineConfig({
   test: {
     include: ['desktop/tests/e2e/*.e2e.ts'],
     environment: 'node',
+    setupFiles: ['desktop/tests/e2e/support/cleanup.ts'],
     // Each file starts its own host processes; one file at a time keeps the 2-core CI steady.
     fileParallelism: false,
     testTimeout: 60_000,

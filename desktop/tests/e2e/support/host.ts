@@ -21,8 +21,17 @@ export const e2eConfig: E2eConfig = JSON.parse(
   readFileSync(join(repoRoot, 'build/desktop/e2e-config.json'), 'utf8'),
 )
 
+const tempDirs: string[] = []
+
+/** A fresh temporary folder, removed after the test file (see cleanup.ts). */
 export function tempDir(prefix: string): string {
-  return mkdtempSync(join(tmpdir(), prefix))
+  const dir = mkdtempSync(join(tmpdir(), prefix))
+  tempDirs.push(dir)
+  return dir
+}
+
+export function removeTempDirs(): void {
+  for (const dir of tempDirs.splice(0)) rmSync(dir, { recursive: true, force: true })
 }
 
 export async function freePort(): Promise<number> {
