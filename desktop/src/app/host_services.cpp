@@ -24,11 +24,16 @@ void registerProcessCommands(CommandRegistry& registry, const UpdaterService& up
         "exit", {{"code", ArgType::Integer}}, RunOn::Caller,
         [](const Json& a, const Reply&) { QCoreApplication::exit(a.at("code").get<int>()); });
     registry.add("restart", {}, RunOn::Caller, [&updater](const Json&, const Reply& reply) {
-        // After an update the installer starts the new version itself.
+        // After an update the installer starts the new version itself. Otherwise a small
+        // shell waits for this process to end (it holds the web storage) and then starts the
+        // same executable with the same arguments.
         if (!updater.installerStarted()) {
-            QStringList args = QCoreApplication::arguments();
-            args.removeFirst();
-            if (!startDetachedClean(QCoreApplication::applicationFilePath(), args)) {
+            QStringList args{
+                "-c", R"(while kill -0 "$1" 2>/dev/null; do sleep 0.1; done; shift; exec "$@")",
+                "velkor-restart", QString::number(QCoreApplication::applicationPid()),
+                QCoreApplication::applicationFilePath()};
+            args += QCoreApplication::arguments().mid(1);
+            if (!startDetachedClean("/bin/sh", args)) {
                 reply(CommandError{"restart: the application could not be started again"});
                 return;
             }

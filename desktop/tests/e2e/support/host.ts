@@ -150,8 +150,9 @@ export async function openPage(port: number): Promise<Page> {
     return targets.find((t) => t.type === 'page' && t.url.startsWith('velkor://app/'))
   })
   const page = await Page.connect(target.webSocketDebuggerUrl)
+  // The target shows the new address while the initial empty document is still current.
   await waitUntil('the page to load', () =>
-    page.evaluate<boolean>("document.readyState === 'complete'"),
+    page.evaluate<boolean>("location.protocol === 'velkor:' && document.readyState === 'complete'"),
   )
   return page
 }
