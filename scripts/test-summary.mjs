@@ -1,6 +1,6 @@
 // Sums the JUnit reports of every suite into one line: "N passed, N failed".
-// Skipped cases count as neither. A suite whose runner failed without any failing case in
-// its report (crash, build error, no report) adds one failure so it can never pass silently.
+// Skipped cases count as neither. A suite without a report, or whose runner failed without any
+// failing case in its report (crash, build error), adds one failure so it never passes silently.
 import { readdirSync, readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -14,7 +14,8 @@ for (const suite of suites) {
   const xmlPath = join(dir, `${suite}.xml`);
   let p = 0;
   let f = 0;
-  if (existsSync(xmlPath)) {
+  const hasReport = existsSync(xmlPath);
+  if (hasReport) {
     const xml = readFileSync(xmlPath, 'utf8');
     for (const m of xml.matchAll(/<testcase\b[^>]*?(\/>|>([\s\S]*?)<\/testcase>)/g)) {
       const body = m[2] ?? '';
@@ -23,8 +24,9 @@ for (const suite of suites) {
       else p++;
     }
   }
-  if (rc !== 0 && f === 0) f = 1;
-  console.log(`  ${suite}: ${p} passed, ${f} failed${rc !== 0 ? ` (runner exit ${rc})` : ''}`);
+  if ((rc !== 0 || !hasReport) && f === 0) f = 1;
+  const why = !hasReport ? ' (no report)' : rc !== 0 ? ` (runner exit ${rc})` : '';
+  console.log(`  ${suite}: ${p} passed, ${f} failed${why}`);
   passed += p;
   failed += f;
 }

@@ -34,8 +34,8 @@ using Handler = std::function<void(const Json& args, Reply reply)>;
 // Runs a task on a worker thread.
 using Executor = std::function<void(std::function<void()>)>;
 
-// The named operations the page may call. Arguments are checked against each command's
-// specification before its handler runs; a rejection names the argument and the command.
+// The named operations the page may call. Arguments are checked against each command's declared
+// argument types before its handler runs; a rejection names the argument and the command.
 class CommandRegistry final {
   public:
     explicit CommandRegistry(Executor worker = {});
