@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "allocator_tuning.hpp"
 #include "embedded_assets.hpp"
 #include "request_resolver.hpp"
 
@@ -68,4 +69,11 @@ BENCHMARK(BM_ResolveClientRouteWithPolicy)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace velkor
 
-BENCHMARK_MAIN();
+// The host tunes its allocator at start-up; measure under the same conditions.
+int main(int argc, char** argv) {
+    velkor::tuneAllocatorForAssetServing();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

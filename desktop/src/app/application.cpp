@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "allocator_tuning.hpp"
 #include "app_identity.hpp"
 #include "app_page.hpp"
 #include "asset_scheme_handler.hpp"
@@ -123,6 +124,7 @@ int runApplication(int argc, char** argv) {
     }
     // Print lines to a closed pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    tuneAllocatorForAssetServing();
 
     registerAppScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
