@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QThread>
 #include <QThreadPool>
 #include <QWebChannel>
@@ -135,6 +136,11 @@ int runApplication(int argc, char** argv) {
         QString::fromUtf8(kAppVersion.data(), static_cast<int>(kAppVersion.size())));
     QApplication::setDesktopFileName(
         QString::fromUtf8(kAppIdentifier.data(), static_cast<int>(kAppIdentifier.size())));
+    QIcon icon;
+    for (const char* file : {"32x32.png", "128x128.png", "128x128@2x.png"}) {
+        icon.addFile(QStringLiteral(":/velkor/icons/") + QLatin1String(file));
+    }
+    QApplication::setWindowIcon(icon);
 
     // 2-3. Host services in order (process control, external links, notifications, settings
     // store, updater), then the print commands.
