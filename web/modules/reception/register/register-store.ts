@@ -12,7 +12,7 @@ import {
   isFieldRequired,
   isFieldVisible,
   isSectionShown as sectionShown,
-  missingRequiredText,
+  formProblem,
   MSG_NETWORK,
   MSG_REGISTER_FAILED,
   refusalText,
@@ -20,7 +20,7 @@ import {
   sectionConfigs,
   type ConfigMap,
   type RegistrationForm,
-} from './registration-form'
+} from '../patient-form/registration-form'
 
 /** The registration form shared by the centre screen, the progress panel and the live preview. */
 export const useReceptionRegisterStore = defineStore('receptionRegister', () => {
@@ -89,7 +89,7 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
 
   async function submitForm() {
     if (submitting.value) return
-    submitError.value = missingRequiredText(form.value)
+    submitError.value = formProblem(form.value)
     if (submitError.value) return
     submitting.value = true
     try {

@@ -10,7 +10,8 @@ import {
   isFieldRequired,
   isFieldVisible,
   isSectionShown,
-  missingRequiredText,
+  formProblem,
+  changedFields,
   refusalText,
   registrationSteps,
   sectionConfigs,
@@ -179,11 +180,27 @@ describe('editing a registered patient', () => {
 })
 
 describe('messages and look-up', () => {
-  it('requires first name, last name and gender only', () => {
-    expect(missingRequiredText(form({ first_name: 'A', last_name: 'B' }))).toBe(
-      'First Name, Last Name, and Gender are required.',
+  const named = { first_name: 'A', last_name: 'B', gender: 'Other' }
+  const today = new Date(2026, 2, 5) // 5 March 2026, local
+  it.each([
+    [{ first_name: 'A', last_name: 'B' }, 'First Name, Last Name, and Gender are required.'],
+    [named, ''],
+    [{ ...named, dob: '2026-03-05' }, ''],
+    [{ ...named, dob: '2026-03-06' }, 'Date of Birth cannot be in the future.'],
+    [{ ...named, dob: new Date(2026, 2, 6) }, 'Date of Birth cannot be in the future.'],
+    [{ ...named, dob: '1876-03-05' }, ''],
+    [{ ...named, dob: '1876-03-04' }, 'Date of Birth cannot be more than 150 years ago.'],
+  ])('form %o on 5 March 2026: %j', (fields, text) => {
+    expect(formProblem(form(fields), today)).toBe(text)
+  })
+
+  it('sends only the fields an edit changed', () => {
+    const before = buildRegistrationBody(form({ first_name: 'Asha', phone: '9876543210' }))
+    const after = buildRegistrationBody(
+      form({ first_name: 'Asha', phone: '', past_medical_history: '' }),
     )
-    expect(missingRequiredText(form({ first_name: 'A', last_name: 'B', gender: 'Other' }))).toBe('')
+    expect(changedFields(before, after)).toEqual({ phone: null })
+    expect(changedFields(before, before)).toEqual({})
   })
 
   it.each([

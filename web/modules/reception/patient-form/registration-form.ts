@@ -157,9 +157,27 @@ export function registrationSteps(form: RegistrationForm, submitError: string): 
   ]
 }
 
-/** The client checks only these three; everything else the configuration marks is the server's. */
-export function missingRequiredText(form: RegistrationForm): string {
-  return form.first_name && form.last_name && form.gender ? '' : MSG_REQUIRED
+/** Dates of birth further back than this are taken for typing mistakes. */
+export const MAX_AGE_YEARS = 150
+export const MSG_DOB_FUTURE = 'Date of Birth cannot be in the future.'
+export const MSG_DOB_TOO_OLD = `Date of Birth cannot be more than ${MAX_AGE_YEARS} years ago.`
+
+/** The earliest date of birth accepted on `today` (local calendar days). */
+export function earliestDob(today: Date = new Date()): Date {
+  return new Date(today.getFullYear() - MAX_AGE_YEARS, today.getMonth(), today.getDate())
+}
+
+/**
+ * Why the form cannot be sent, or '' when it can. The client checks the three names and the
+ * date of birth's range; everything else the configuration marks is the server's.
+ */
+export function formProblem(form: RegistrationForm, today: Date = new Date()): string {
+  if (!(form.first_name && form.last_name && form.gender)) return MSG_REQUIRED
+  const dob = dobText(form.dob)
+  if (dob === null) return ''
+  if (dob > toLocalDateString(today)) return MSG_DOB_FUTURE
+  if (dob < toLocalDateString(earliestDob(today))) return MSG_DOB_TOO_OLD
+  return ''
 }
 
 function dobText(dob: RegistrationForm['dob']): string | null {
@@ -178,6 +196,21 @@ export function buildRegistrationBody(form: RegistrationForm): RegistrationBody 
   body.sms_consent = form.sms_consent === true
   body.email_consent = form.email_consent === true
   return body as unknown as RegistrationBody
+}
+
+/**
+ * The fields whose value differs between two bodies: what an edit sends, so that a field changed
+ * elsewhere meanwhile (the medical history on the profile) is never written back.
+ */
+export function changedFields(
+  before: RegistrationBody,
+  after: RegistrationBody,
+): Partial<RegistrationBody> {
+  const changes: Record<string, unknown> = {}
+  for (const key of Object.keys(after) as (keyof RegistrationBody)[]) {
+    if (after[key] !== before[key]) changes[key] = after[key]
+  }
+  return changes as Partial<RegistrationBody>
 }
 
 /** The duplicate look-up's search text, or null when either name is too short to search on. */
