@@ -12,7 +12,6 @@ import {
   isSectionShown,
   formProblem,
   changedFields,
-  refusalText,
   registrationSteps,
   sectionConfigs,
   type RegistrationForm,
@@ -201,19 +200,6 @@ describe('messages and look-up', () => {
     )
     expect(changedFields(before, after)).toEqual({ phone: null })
     expect(changedFields(before, before)).toEqual({})
-  })
-
-  it.each([
-    [
-      { error: 'Invalid phone', details: { field: 'phone', digits: 9 } },
-      'Invalid phone {"field":"phone","digits":9}',
-    ],
-    [{ details: ['a'] }, 'Failed to register patient. ["a"]'],
-    [{ error: '' }, 'Failed to register patient.'],
-    [null, 'Failed to register patient.'],
-    [{ error: 'Duplicate Aadhar', details: null }, 'Duplicate Aadhar'],
-  ])('refusal %o reads %s', (body, text) => {
-    expect(refusalText(body, 'Failed to register patient.')).toBe(text)
   })
 
   it('searches for duplicates only with both names longer than two characters', () => {

@@ -62,6 +62,8 @@ export function formFromPatient(patient: Patient): RegistrationForm {
 export const MSG_REQUIRED = 'First Name, Last Name, and Gender are required.'
 export const MSG_REGISTER_FAILED = 'Failed to register patient.'
 export const MSG_NETWORK = 'Network error while saving.'
+export const MSG_REGISTER_UNREADABLE =
+  "The server's answer could not be read. The patient may have been registered: search for them before registering again."
 
 /** The fields an emergency walk-in keeps on screen; the progress counts the same five. */
 export const ESSENTIAL_FIELDS: readonly FieldKey[] = [
@@ -219,12 +221,4 @@ export function duplicateSearchText(firstName: string, lastName: string): string
   const last = lastName.trim()
   if (first.length <= 2 || last.length <= 2) return null
   return `${first} ${last}`
-}
-
-/** A refusal's message: the server's `error` (or ours), then its `details` as compact JSON. */
-export function refusalText(body: unknown, fallback: string): string {
-  const record = body !== null && typeof body === 'object' ? (body as Record<string, unknown>) : {}
-  const error = typeof record.error === 'string' && record.error !== '' ? record.error : fallback
-  const details = record.details
-  return details === undefined || details === null ? error : `${error} ${JSON.stringify(details)}`
 }
