@@ -40,6 +40,7 @@ describe('the update dialog of the client', () => {
     rmSync(record, { force: true })
     host = await Host.start({ executable: e2eConfig.clientTestHost })
     const page = await host.page()
+    await page.send('Page.enable') // this engine adds scripts to new documents only then
     await page.send('Page.addScriptToEvaluateOnNewDocument', { source: FAST_CLOCK })
     await page.send('Page.reload')
     await waitUntil('the update dialog', async () =>
