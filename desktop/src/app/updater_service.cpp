@@ -102,8 +102,8 @@ void UpdaterService::checkOnWorker(const Reply& reply) {
             reply(CommandError{*result.error});
             return;
         }
-        m_pending = result.offer ? std::make_shared<const UpdateOffer>(std::move(*result.offer))
-                                 : nullptr;
+        m_pending =
+            result.offer ? std::make_shared<const UpdateOffer>(std::move(*result.offer)) : nullptr;
         reply(m_pending ? offerToJson(*m_pending) : Json(nullptr));
     });
 }
@@ -230,14 +230,10 @@ void UpdaterService::verifyAndStart(const UpdateOffer& offer, const QString& pat
     // was checked.
     QFile::setPermissions(path,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QStringList args{"--passive",
-                           "--restart",
-                           "--target",
-                           QCoreApplication::applicationFilePath(),
-                           "--pid",
-                           QString::number(QCoreApplication::applicationPid()),
-                           "--log",
-                           m_logFile};
+    const QStringList args{"--passive", "--restart",
+                           "--target",  QCoreApplication::applicationFilePath(),
+                           "--pid",     QString::number(QCoreApplication::applicationPid()),
+                           "--log",     m_logFile};
     if (!startDetachedClean(path, args)) {
         reply(CommandError{"the update installer could not be started"});
         return;
@@ -245,7 +241,8 @@ void UpdaterService::verifyAndStart(const UpdateOffer& offer, const QString& pat
     m_installerStarted = true;
     reply(Json(nullptr));
     // The installer replaces the executable once this process has gone, then starts it again.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void UpdaterService::showLastInstallOutcome() const {

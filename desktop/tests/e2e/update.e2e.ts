@@ -101,7 +101,10 @@ describe('application updates through the bridge', () => {
     const size = readFileSync(join(server.dir, 'velkor-one-test-installer.run')).length
     await page.evaluate(`window.progress = [];
       window.addEventListener('velkor:update-progress', (e) => window.progress.push(e.detail))`)
-    expect(await page.invoke('update_check')).toMatchObject({ ok: true, value: { version: '0.6.1' } })
+    expect(await page.invoke('update_check')).toMatchObject({
+      ok: true,
+      value: { version: '0.6.1' },
+    })
     await installerRefused('update refused: signature does not match the file')
     const progress = await page.evaluate<{ received: number; total: number }[]>('window.progress')
     expect(progress.at(-1)).toEqual({ received: size, total: size })
@@ -110,7 +113,10 @@ describe('application updates through the bridge', () => {
   it('refuses an older signed package offered under a newer version', async () => {
     const manifest = server.publish({ version: '0.4.0', package: installer })
     writeFileSync(manifest, readFileSync(manifest, 'utf8').replace('"0.4.0"', '"0.9.0"'))
-    expect(await page.invoke('update_check')).toMatchObject({ ok: true, value: { version: '0.9.0' } })
+    expect(await page.invoke('update_check')).toMatchObject({
+      ok: true,
+      value: { version: '0.9.0' },
+    })
     await installerRefused(
       'update refused: the package is signed as "velkor-one 0.4.0 linux-x86_64 ' +
         'velkor-one-test-installer.run", not as velkor-one 0.9.0 linux-x86_64',
@@ -122,13 +128,19 @@ describe('application updates through the bridge', () => {
     writeFileSync(large, `#!/bin/sh\nprintf ran > '${record}'\nexit 0\n`)
     appendFileSync(large, Buffer.alloc(33 * 1024 * 1024, '#'))
     server.publish({ version: '0.6.2', package: large })
-    expect(await page.invoke('update_check')).toMatchObject({ ok: true, value: { version: '0.6.2' } })
+    expect(await page.invoke('update_check')).toMatchObject({
+      ok: true,
+      value: { version: '0.6.2' },
+    })
     await installerRefused('update refused: the installer is larger than 32 MiB')
   })
 
   it('installs the offer it started with when a check withdraws it during the download', async () => {
     server.publish({ version: '0.6.0', package: installer })
-    expect(await page.invoke('update_check')).toMatchObject({ ok: true, value: { version: '0.6.0' } })
+    expect(await page.invoke('update_check')).toMatchObject({
+      ok: true,
+      value: { version: '0.6.0' },
+    })
     const resume = server.hold(installerPath)
     void page.invoke('update_download_and_install').catch(() => undefined)
     await waitUntil('the download to start', () => server.requests.includes(installerPath))
@@ -189,8 +201,9 @@ describe('release packages', () => {
       [e2eConfig.releaseHost, version, e2eConfig.secretKey, /another update public key/],
     ]
     for (const [executable, offered, secretKey, error] of refused) {
-      expect(() => release(out, server.baseUrl, { version: offered, executable, secretKey }))
-        .toThrow(error)
+      expect(() =>
+        release(out, server.baseUrl, { version: offered, executable, secretKey }),
+      ).toThrow(error)
       expect(existsSync(join(out, 'latest.json'))).toBe(false)
     }
     // The product build carries the development key made by the build.

@@ -98,7 +98,8 @@ TEST(Manifest, ValidatesEveryFieldAndOffersOnlyNewerVersions) {
          "\"signature\"", ""},
     };
     for (const ManifestCase& c : cases) {
-        const ManifestCheck check = evaluateManifest(c.manifest, "linux-x86_64", "0.5.3", kEndpoint);
+        const ManifestCheck check =
+            evaluateManifest(c.manifest, "linux-x86_64", "0.5.3", kEndpoint);
         if (c.expectError.empty()) {
             EXPECT_FALSE(check.error) << c.name << ": " << check.error.value_or("");
             EXPECT_EQ(check.offer ? check.offer->version : "", c.expectVersion) << c.name;
@@ -122,9 +123,8 @@ TEST(Manifest, DescribesTheOfferAsTheCheckOperationAnswers) {
     EXPECT_EQ(offerToJson(*check.offer), nlohmann::json::parse(R"({
         "version":"0.6.0","currentVersion":"0.5.3","date":"2026-03-01T09:30:00Z",
         "body":"Line one\nLine two","rawJson":)" + text + "}"));
-    const auto bare =
-        evaluateManifest(manifestWith(R"("version":"0.6.0",)" + kEntry), "linux-x86_64", "0.5.3",
-                         kEndpoint);
+    const auto bare = evaluateManifest(manifestWith(R"("version":"0.6.0",)" + kEntry),
+                                       "linux-x86_64", "0.5.3", kEndpoint);
     EXPECT_EQ(offerToJson(*bare.offer)["date"], nullptr);
     EXPECT_EQ(offerToJson(*bare.offer)["body"], nullptr);
 }
@@ -161,8 +161,8 @@ TEST(UpdaterConfig, InstallerMustBeHttpsUnlessTheManifestCameFromLoopbackHttp) {
         {"file:///tmp/a.run", "http://127.0.0.1:38517/latest.json", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(!checkInstallerUrl(c.url, c.endpoint), c.allowed) << c.url << " from "
-                                                                     << c.endpoint;
+        EXPECT_EQ(!checkInstallerUrl(c.url, c.endpoint), c.allowed)
+            << c.url << " from " << c.endpoint;
     }
 }
 

@@ -79,10 +79,7 @@ export class ReleaseServer {
   /** Answers requests for `path` only once the returned function is called. */
   hold(path: string): () => void {
     let release = () => {}
-    this.held.set(
-      path,
-      new Promise<void>((resolve) => (release = resolve)),
-    )
+    this.held.set(path, new Promise<void>((resolve) => (release = resolve)))
     return () => {
       this.held.delete(path)
       release()
