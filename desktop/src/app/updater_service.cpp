@@ -58,13 +58,14 @@ UpdaterService::UpdaterService(const UpdaterConfig& config,
     removeStaleDownloads();
     m_thread.setObjectName(QStringLiteral("velkor-updater"));
     m_network->moveToThread(&m_thread);
+    // Deleted on its own thread as that thread ends.
+    connect(&m_thread, &QThread::finished, m_network, &QObject::deleteLater);
     m_thread.start();
 }
 
 UpdaterService::~UpdaterService() {
     m_thread.quit();
     m_thread.wait();
-    delete m_network;
 }
 
 void UpdaterService::check(const Reply& reply) {

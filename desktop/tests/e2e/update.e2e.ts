@@ -123,7 +123,7 @@ describe('application updates through the bridge', () => {
     )
   })
 
-  it('refuses an installer over the size limit without downloading it whole', async () => {
+  it('refuses an installer over the size limit', async () => {
     const large = join(work, 'velkor-one-large.run')
     writeFileSync(large, `#!/bin/sh\nprintf ran > '${record}'\nexit 0\n`)
     appendFileSync(large, Buffer.alloc(33 * 1024 * 1024, '#'))
