@@ -172,6 +172,21 @@ export interface HostOptions {
   executable?: string
   dataHome?: string
   env?: Record<string, string>
+  /** Command-line arguments (the engine reads its own switches from them too). */
+  args?: string[]
+}
+
+export interface Target {
+  type: string
+  url: string
+  title: string
+  webSocketDebuggerUrl: string
+}
+
+/** Every DevTools target (pages, PDF viewers, ...) of the host process serving on `port`. */
+export async function listTargets(port: number): Promise<Target[]> {
+  const response = await fetch(`http://127.0.0.1:${port}/json/list`)
+  return (await response.json()) as Target[]
 }
 
 export class Host {
@@ -201,7 +216,7 @@ export class Host {
   static async start(options: HostOptions = {}): Promise<Host> {
     const debugPort = await freePort()
     const dataHome = options.dataHome ?? tempDir('velkor-host-data-')
-    const child = spawn(options.executable ?? e2eConfig.testHost, [], {
+    const child = spawn(options.executable ?? e2eConfig.testHost, options.args ?? [], {
       env: {
         ...process.env,
         XDG_DATA_HOME: dataHome,
@@ -218,6 +233,18 @@ export class Host {
     const page = await openPage(this.debugPort)
     this.pages.push(page)
     return page
+  }
+
+  /** The first target that `match` accepts, connected, once it appears. */
+  async target(what: string, match: (target: Target) => boolean): Promise<Page> {
+    const target = await waitUntil(what, async () => (await listTargets(this.debugPort)).find(match))
+    const page = await Page.connect(target.webSocketDebuggerUrl)
+    this.pages.push(page)
+    return page
+  }
+
+  async waitForStderr(text: string): Promise<void> {
+    await waitUntil(`"${text}" on standard error`, () => this.stderr.includes(text), 10_000)
   }
 
   async waitForStdout(line: string): Promise<void> {
