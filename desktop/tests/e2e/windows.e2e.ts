@@ -24,19 +24,10 @@ function startServer(requests: string[]): Promise<Server> {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)))
 }
 
-// The PDF viewer runs in a target of its own; its page selector shows the page count.
-async function viewerPageCount(host: Host): Promise<string> {
-  const viewer = await host.target('the PDF viewer', (t) =>
-    t.url.startsWith('chrome-extension://') && t.url.includes('index.html'),
-  )
-  return waitUntil('the PDF to load in the viewer', () =>
-    viewer.evaluate<string>(`(() => {
-      const selector = document.querySelector('pdf-viewer')?.shadowRoot
-        ?.querySelector('viewer-toolbar')?.shadowRoot?.querySelector('viewer-page-selector')
-      return selector && selector.docLength > 0 ? selector.docLength + '' : null
-    })()`),
-  )
-}
+// The window showing `url` (its DevTools target), once it is there. Whether the engine's PDF
+// viewer painted the page inside it is not visible over DevTools on this engine.
+const windowShowing = (host: Host, url: (u: string) => boolean) =>
+  host.target('the PDF window', (t) => t.type === 'page' && url(t.url))
 
 const pageTargets = async (host: Host) =>
   (await listTargets(host.debugPort)).filter((t) => t.type === 'page')
@@ -133,25 +124,27 @@ describe('windows the client opens', () => {
     )
   })
 
-  it('shows a PDF the page made in the built-in viewer', async () => {
+  it('opens a PDF the page made in a window of its own', async () => {
     const pdf = onePagePdf('Lab report of Asha Rao').toString('base64')
     await page.evaluate(`(() => {
       const bytes = Uint8Array.from(atob('${pdf}'), (c) => c.charCodeAt(0))
       window.report = window.open(URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' })))
       return window.report !== null
     })()`)
-    expect(await viewerPageCount(host)).toBe('1')
+    await windowShowing(host, (u) => u.startsWith('blob:velkor://app/'))
     await page.evaluate('window.report.close()')
   })
 
-  it('shows a PDF of the configured server, and no other web address', async () => {
+  it('opens a PDF of the configured server, and no other web address', async () => {
     const url = `${origin}/zuruvav/discharge/7/summary/pdf?token=t1`
     expect(await page.evaluate(`window.open('${url}') !== null`)).toBe(true)
-    expect(await viewerPageCount(host)).toBe('1')
+    await windowShowing(host, (u) => u === url)
     expect(requests).toContain('/zuruvav/discharge/7/summary/pdf?token=t1')
     const before = (await pageTargets(host)).length
     const other = `http://localhost:${new URL(origin).port}/zuruvav/discharge/7/summary/pdf`
-    expect(await page.evaluate(`window.open('${other}')`)).toBeNull()
+    await page.evaluate(`window.other = window.open('${other}'); true`)
+    await waitUntil('the refused window to close', () => page.evaluate<boolean>('window.other.closed'))
+    await host.waitForStderr('window navigation refused: http://localhost:')
     expect((await pageTargets(host)).length).toBe(before)
   })
 
