@@ -11,11 +11,16 @@ export const repoRoot = fileURLToPath(new URL('../../../../', import.meta.url))
 
 interface E2eConfig {
   testHost: string
+  nextHost: string
+  noKeyHost: string
   releaseHost: string
   clientTestHost: string
+  version: string
+  nextVersion: string
   updatePort: number
   secretKey: string
   publicKey: string
+  devKeyDir: string
 }
 export const e2eConfig: E2eConfig = JSON.parse(
   readFileSync(join(repoRoot, 'build/desktop/e2e-config.json'), 'utf8'),
@@ -174,6 +179,8 @@ export interface HostOptions {
   env?: Record<string, string>
   /** Command-line arguments (the engine reads its own switches from them too). */
   args?: string[]
+  /** A command that runs the executable, given as its last argument (e.g. setpriv …). */
+  wrapper?: string[]
 }
 
 export interface Target {
@@ -216,7 +223,12 @@ export class Host {
   static async start(options: HostOptions = {}): Promise<Host> {
     const debugPort = await freePort()
     const dataHome = options.dataHome ?? tempDir('velkor-host-data-')
-    const child = spawn(options.executable ?? e2eConfig.testHost, options.args ?? [], {
+    const command = [
+      ...(options.wrapper ?? []),
+      options.executable ?? e2eConfig.testHost,
+      ...(options.args ?? []),
+    ]
+    const child = spawn(command[0], command.slice(1), {
       env: {
         ...process.env,
         XDG_DATA_HOME: dataHome,
