@@ -11,25 +11,30 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "address.hpp"
 #include "allocator_tuning.hpp"
 #include "app_identity.hpp"
 #include "app_page.hpp"
 #include "asset_scheme_handler.hpp"
 #include "build_query.hpp"
+#include "downloads.hpp"
 #include "embedded_assets.hpp"
 #include "host_services.hpp"
 #include "main_window.hpp"
 #include "page_bridge.hpp"
+#include "print_flow.hpp"
 #include "print_commands.hpp"
 #include "settings_commands.hpp"
 #include "update/updater_config.hpp"
 #include "updater_service.hpp"
+#include "window_opener.hpp"
 
 namespace velkor {
 namespace {
@@ -38,6 +43,8 @@ constexpr char kEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 constexpr char kEngineFlags[] =
     "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --disable-gpu";
 constexpr std::size_t kContextStackSize = 8U << 20U;
+// Windows the page may have open beside the main window.
+constexpr std::size_t kMaxOpenWindows = 8;
 
 struct InjectedScript final {
     QString name;
@@ -69,6 +76,7 @@ std::unique_ptr<AppContext> buildContext() {
         {"velkor-external-links", readResource(":/velkor/scripts/external_links.js")},
         {"velkor-notifications", readResource(":/velkor/scripts/notifications.js")},
         {"velkor-drag-regions", readResource(":/velkor/scripts/drag_regions.js")},
+        {"velkor-windows", readResource(":/velkor/scripts/windows.js")},
     };
     std::vector<std::string> sources;
     for (const auto& script : context->scripts) {
@@ -99,7 +107,8 @@ std::unique_ptr<AppContext> buildContextOnThread(std::string& error) {
     return context;
 }
 
-void injectScripts(QWebEngineProfile& profile, const std::vector<InjectedScript>& scripts) {
+// Into the main page only: windows the page opens get neither the bridge nor the helpers.
+void injectScripts(QWebEnginePage& page, const std::vector<InjectedScript>& scripts) {
     for (const auto& s : scripts) {
         QWebEngineScript script;
         script.setName(s.name);
@@ -107,7 +116,7 @@ void injectScripts(QWebEngineProfile& profile, const std::vector<InjectedScript>
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         script.setRunsOnSubFrames(false);
-        profile.scripts()->insert(script);
+        page.scripts().insert(script);
     }
 }
 
@@ -174,7 +183,11 @@ int runApplication(int argc, char** argv) {
     profile.setCachePath(storage + "/cache");
     AssetSchemeHandler schemeHandler(*context->resolver, &profile);
     profile.installUrlSchemeHandler(kSchemeName, &schemeHandler);
-    injectScripts(profile, context->scripts);
+    const Origin appOrigin = originOf(QUrl(QString::fromLatin1(kStartUrl)));
+    const auto windowRules = [&settings, appOrigin] {
+        return WindowRules{appOrigin, configuredServer(settings), kMaxOpenWindows};
+    };
+    saveDownloads(profile, windowRules);
 
     PageBridge bridge(registry);
     QWebChannel channel;
@@ -184,17 +197,25 @@ int runApplication(int argc, char** argv) {
                          bridge.notify(QStringLiteral("update-progress"),
                                        {{"received", received}, {"total", total}});
                      });
-    auto* page = new AppPage(&profile);
+    auto* page = new AppPage(&profile, appOrigin);
+    injectScripts(*page, context->scripts);
     page->setWebChannel(&channel);
 
     MainWindow window(page);
     registerWindowCommands(registry, window);
     page->setParent(&window);
+    WindowOpener opener(*page, window, windowRules);
+    registerDocumentWindowCommands(registry, opener);
+    QObject::connect(page, &QWebEnginePage::printRequested, &window,
+                     [page, &window] { printView(QWebEngineView::forPage(page), &window); });
     page->load(QUrl(QString::fromLatin1(kStartUrl)));
     window.show();
     window.activateWindow();
 
     const int code = QApplication::exec();
+    if (code < 0) {
+        std::fprintf(stderr, "running the application failed (event loop ended with %d)\n", code);
+    }
     return code;
 }
 
