@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -20,8 +21,10 @@
 #include "allocator_tuning.hpp"
 #include "app_identity.hpp"
 #include "app_page.hpp"
+#include "asset_prefetch.hpp"
 #include "asset_scheme_handler.hpp"
 #include "embedded_assets.hpp"
+#include "engine_flags.hpp"
 #include "host_services.hpp"
 #include "main_window.hpp"
 #include "page_bridge.hpp"
@@ -33,10 +36,8 @@
 namespace velkor {
 namespace {
 
-constexpr char kEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-constexpr char kEngineFlags[] =
-    "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --disable-gpu";
 constexpr std::size_t kContextStackSize = 8U << 20U;
+constexpr int kHeapReleaseDelayMs = 2000;
 
 struct InjectedScript final {
     QString name;
@@ -59,7 +60,7 @@ struct AppContext final {
     std::unique_ptr<RequestResolver> resolver;
 };
 
-std::unique_ptr<AppContext> buildContext() {
+std::unique_ptr<AppContext> buildContext(AssetPrefetch& prefetch) {
     auto context = std::make_unique<AppContext>();
     // The bridge carries its own copy of the web channel client, private to its closure.
     context->scripts = {
@@ -75,18 +76,20 @@ std::unique_ptr<AppContext> buildContext() {
     }
     context->policy = std::make_unique<SecurityPolicy>(sources);
     context->resolver = std::make_unique<RequestResolver>(
-        context->table, *context->policy, PolicyDelivery::Meta, [](std::string_view line) {
+        context->table, *context->policy, PolicyDelivery::Meta,
+        [](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-        });
+        },
+        &prefetch);
     return context;
 }
 
 // The context is built on its own thread with a large stack; start-up waits for it.
-std::unique_ptr<AppContext> buildContextOnThread(std::string& error) {
+std::unique_ptr<AppContext> buildContextOnThread(AssetPrefetch& prefetch, std::string& error) {
     std::unique_ptr<AppContext> context;
     QThread* thread = QThread::create([&] {
         try {
-            context = buildContext();
+            context = buildContext(prefetch);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -126,6 +129,8 @@ int runApplication(int argc, char** argv) {
     // Print lines to a closed pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     tuneAllocatorForAssetServing();
+    // The start page and the files it names are decoded meanwhile; the engine asks for them first.
+    AssetPrefetch prefetch(AssetTable{kEmbeddedAssets}, "/index.html");
 
     registerAppScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -157,7 +162,7 @@ int runApplication(int argc, char** argv) {
 
     // 4. The application context.
     std::string contextError;
-    const auto context = buildContextOnThread(contextError);
+    const auto context = buildContextOnThread(prefetch, contextError);
     if (!context) {
         std::fprintf(stderr, "failed to build the application context: %s\n", contextError.c_str());
         return 1;
@@ -181,6 +186,10 @@ int runApplication(int argc, char** argv) {
     MainWindow window(page);
     registerWindowCommands(registry, window);
     page->setParent(&window);
+    // Start-up leaves tens of MiB of freed heap behind; once the first screen has loaded its
+    // files, it goes back to the kernel.
+    QObject::connect(page, &QWebEnginePage::loadFinished, &window,
+                     [] { QTimer::singleShot(kHeapReleaseDelayMs, [] { releaseFreeHeap(); }); });
     page->load(QUrl(QString::fromLatin1(kStartUrl)));
     window.show();
     window.activateWindow();
