@@ -113,7 +113,7 @@ function treePss(rootPid) {
     }
   }
   const tree = new Set([rootPid])
-  for (let grew = true; grew; ) {
+  for (let grew = true; grew;) {
     grew = false
     for (const [pid, parent] of parents) {
       if (tree.has(parent) && !tree.has(pid)) {
@@ -177,10 +177,13 @@ async function once(kind, executable, serverUrl) {
     env: { ...process.env, XDG_DATA_HOME: dataHome, QTWEBENGINE_REMOTE_DEBUGGING: String(port) },
     stdio: 'ignore',
   })
+  let failed = null
+  child.once('error', (error) => (failed = error))
   const result = { kind }
   let page
   try {
-    for (const deadline = Date.now() + 60_000; !result.firstScreen; ) {
+    for (const deadline = Date.now() + 60_000; !result.firstScreen;) {
+      if (failed) throw failed
       if (Date.now() > deadline) throw new Error(`${executable}: no first screen within 60 s`)
       try {
         if (!page) {
@@ -201,7 +204,7 @@ async function once(kind, executable, serverUrl) {
     }
     await sleep(idleMs)
     result.pss = treePss(child.pid)
-    if (kind === 'sign-in') {
+    if (kind === 'sign-in' && args.server) {
       const path = await page.evaluate(SIGN_IN(DEMO))
       if (path !== '/login') {
         await sleep(idleMs)
@@ -210,8 +213,10 @@ async function once(kind, executable, serverUrl) {
     }
   } finally {
     page?.close()
-    child.kill('SIGTERM')
-    await new Promise((r) => child.once('exit', r))
+    if (child.pid && child.exitCode === null) {
+      child.kill('SIGTERM')
+      await new Promise((r) => child.once('exit', r))
+    }
     rmSync(dataHome, { recursive: true, force: true })
   }
   return result
@@ -245,7 +250,8 @@ try {
   for (let i = 0; i < runs; i++) {
     results.push(await once('floor', args.floor))
     results.push(await once('setup', args.host))
-    if (server) results.push(await once('sign-in', args.host, server.url))
+    // The sign-in screen needs only a stored address; signing in needs the server behind it.
+    results.push(await once('sign-in', args.host, server?.url ?? 'http://127.0.0.1:9'))
   }
 } finally {
   server?.stop()
@@ -274,11 +280,15 @@ console.log('idle PSS of the process tree, median')
 for (const kind of ['floor', 'setup', 'sign-in']) {
   const pss = median(of(kind).map((r) => r.pss))
   if (pss !== undefined)
-    console.log(`  ${kind.padEnd(8)} ${fmt(pss, 'MiB', 1).padStart(10)}  ${kind === 'floor' ? '' : ratio(pss, floorPss)}`)
+    console.log(
+      `  ${kind.padEnd(8)} ${fmt(pss, 'MiB', 1).padStart(10)}  ${kind === 'floor' ? '' : ratio(pss, floorPss)}`,
+    )
 }
 const signedIn = median(of('sign-in').map((r) => r.pssSignedIn))
 if (signedIn !== undefined)
-  console.log(`  ${'signed in (reception)'.padEnd(8)} ${fmt(signedIn, 'MiB', 1)}  ${ratio(signedIn, floorPss)}`)
+  console.log(
+    `  ${'signed in (reception)'.padEnd(8)} ${fmt(signedIn, 'MiB', 1)}  ${ratio(signedIn, floorPss)}`,
+  )
 for (const kind of ['setup', 'sign-in']) {
   const first = of(kind)[0]
   if (!first?.resources) continue
