@@ -3,10 +3,10 @@ import AuraBase from '@primeuix/themes/aura/base'
 import button from '@primeuix/themes/aura/button'
 import inputtext from '@primeuix/themes/aura/inputtext'
 import tag from '@primeuix/themes/aura/tag'
-import { lowerPresetForLegacyEngine } from './legacy-engine'
+import { lowerColorFunctions } from './lower-color-functions'
 
 // The toolkit's colour preset: the brand blue as primary; dark mode follows the "dark" class.
-// Rewritten for the host's Chromium 102 (see legacy-engine.ts).
+// Rewritten for the host's Chromium 102 (see lower-color-functions.ts).
 export const brandTokens = {
   semantic: {
     primary: {
@@ -29,7 +29,7 @@ export const brandTokens = {
 // other component's tokens arrive with full-preset.ts before any other screen is shown.
 export const firstScreenComponents = { button, inputtext, tag }
 
-export const VelkorPreset = lowerPresetForLegacyEngine(
+export const VelkorPreset = lowerColorFunctions(
   definePreset({ ...AuraBase, components: firstScreenComponents }, brandTokens),
 )
 
