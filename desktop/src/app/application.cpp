@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -22,10 +23,12 @@
 #include "allocator_tuning.hpp"
 #include "app_identity.hpp"
 #include "app_page.hpp"
+#include "asset_prefetch.hpp"
 #include "asset_scheme_handler.hpp"
 #include "build_query.hpp"
 #include "downloads.hpp"
 #include "embedded_assets.hpp"
+#include "engine_flags.hpp"
 #include "host_services.hpp"
 #include "main_window.hpp"
 #include "page_bridge.hpp"
@@ -39,12 +42,10 @@
 namespace velkor {
 namespace {
 
-constexpr char kEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-constexpr char kEngineFlags[] =
-    "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --disable-gpu";
 constexpr std::size_t kContextStackSize = 8U << 20U;
 // Windows the page may have open beside the main window.
 constexpr std::size_t kMaxOpenWindows = 8;
+constexpr int kHeapReleaseDelayMs = 2000;
 
 struct InjectedScript final {
     QString name;
@@ -67,7 +68,7 @@ struct AppContext final {
     std::unique_ptr<RequestResolver> resolver;
 };
 
-std::unique_ptr<AppContext> buildContext() {
+std::unique_ptr<AppContext> buildContext(AssetPrefetch& prefetch) {
     auto context = std::make_unique<AppContext>();
     // The bridge carries its own copy of the web channel client, private to its closure.
     context->scripts = {
@@ -84,18 +85,20 @@ std::unique_ptr<AppContext> buildContext() {
     }
     context->policy = std::make_unique<SecurityPolicy>(sources);
     context->resolver = std::make_unique<RequestResolver>(
-        context->table, *context->policy, PolicyDelivery::Meta, [](std::string_view line) {
+        context->table, *context->policy, PolicyDelivery::Meta,
+        [](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-        });
+        },
+        &prefetch);
     return context;
 }
 
 // The context is built on its own thread with a large stack; start-up waits for it.
-std::unique_ptr<AppContext> buildContextOnThread(std::string& error) {
+std::unique_ptr<AppContext> buildContextOnThread(AssetPrefetch& prefetch, std::string& error) {
     std::unique_ptr<AppContext> context;
     QThread* thread = QThread::create([&] {
         try {
-            context = buildContext();
+            context = buildContext(prefetch);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -139,6 +142,8 @@ int runApplication(int argc, char** argv) {
     // Print lines to a closed pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     tuneAllocatorForAssetServing();
+    // The start page and the files it names are decoded meanwhile; the engine asks for them first.
+    AssetPrefetch prefetch(AssetTable{kEmbeddedAssets}, "/index.html");
 
     registerAppScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -170,7 +175,7 @@ int runApplication(int argc, char** argv) {
 
     // 4. The application context.
     std::string contextError;
-    const auto context = buildContextOnThread(contextError);
+    const auto context = buildContextOnThread(prefetch, contextError);
     if (!context) {
         std::fprintf(stderr, "failed to build the application context: %s\n", contextError.c_str());
         return 1;
@@ -208,6 +213,10 @@ int runApplication(int argc, char** argv) {
     registerDocumentWindowCommands(registry, opener);
     QObject::connect(page, &QWebEnginePage::printRequested, &window,
                      [page, &window] { printView(QWebEngineView::forPage(page), &window); });
+    // Start-up leaves tens of MiB of freed heap behind; once the first screen has loaded its
+    // files, it goes back to the kernel.
+    QObject::connect(page, &QWebEnginePage::loadFinished, &window,
+                     [] { QTimer::singleShot(kHeapReleaseDelayMs, [] { releaseFreeHeap(); }); });
     page->load(QUrl(QString::fromLatin1(kStartUrl)));
     window.show();
     window.activateWindow();
