@@ -1,10 +1,10 @@
 import { definePreset } from '@primeuix/themes'
 import Aura from '@primeuix/themes/aura'
-import { lowerPresetForLegacyEngine } from './legacy-engine'
+import { lowerColorFunctions } from './lower-color-functions'
 
 // The toolkit's colour preset: the brand blue as primary; dark mode follows the "dark" class.
-// Rewritten for the host's Chromium 102 (see legacy-engine.ts).
-export const VelkorPreset = lowerPresetForLegacyEngine(
+// Rewritten for the host's Chromium 102 (see lower-color-functions.ts).
+export const VelkorPreset = lowerColorFunctions(
   definePreset(Aura, {
     semantic: {
       primary: {
