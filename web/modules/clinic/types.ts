@@ -72,10 +72,6 @@ export interface VitalsTrend {
   datasets: { label: string; data: (number | null)[] }[]
 }
 
-export interface VisitRecord {
-  patient_id?: string
-}
-
 /** A row of the visit list, as the workspace's "Today's Queue" reads it. */
 export interface TodayVisit {
   visit_id: string

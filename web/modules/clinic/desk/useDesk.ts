@@ -1,5 +1,6 @@
 import { computed, onScopeDispose, reactive, ref, shallowRef } from 'vue'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { errorText } from '@/core/api/errors'
+import { createLatest, isAbortError } from '@/core/api/latest'
 import * as api from '../api'
 import type { OpdQueue } from '../queue/useOpdQueue'
 import type { EarlierVisit, Problem, QueueRow, RxLine, SoapNote, VitalsTrend } from '../types'
@@ -9,6 +10,12 @@ import { emptySoap, sameSoap, soapFromStored, type SoapField } from './soap'
 export type Desk = ReturnType<typeof useDesk>
 
 const MESSAGE_MS = 3000
+
+/** A background load that failed leaves its panel empty; a cancelled one says nothing. */
+function failedQuietly(error: unknown): null {
+  if (!isAbortError(error)) console.warn('[Velkor] Failed to load part of the visit', error)
+  return null
+}
 const emptyTrend = (): VitalsTrend => ({ labels: [], datasets: [] })
 
 /**
@@ -47,8 +54,7 @@ export function useDesk(queue: OpdQueue) {
   // --- actions
   async function checkAssistant(): Promise<void> {
     try {
-      const answer = await api.checkAssistant()
-      aiAvailable.value = answer.ok && Boolean(answer.body?.available)
+      aiAvailable.value = await api.checkAssistant()
     } catch {
       aiAvailable.value = false
     } finally {
@@ -78,9 +84,8 @@ export function useDesk(queue: OpdQueue) {
     loadingVisit.value = true
     try {
       let patient: string | null = null
-      const noteAnswer = await api.fetchVisitNote(visitId, ticket.signal)
+      const note = await api.fetchVisitNote(visitId, ticket.signal).catch(failedQuietly)
       if (!ticket.current) return
-      const note = noteAnswer.ok ? noteAnswer.body?.note : null
       if (note) {
         const stored = soapFromStored(note)
         Object.assign(soap, stored)
@@ -90,26 +95,25 @@ export function useDesk(queue: OpdQueue) {
       const draft = loadDraft(visitId)
       if (draft && !sameSoap(draft, savedSoap.value)) draftOffer.value = draft
       if (!patient) {
-        const visitAnswer = await api.fetchVisit(visitId, ticket.signal)
+        patient = await api.fetchVisitPatient(visitId, ticket.signal).catch(failedQuietly)
         if (!ticket.current) return
-        patient = (visitAnswer.ok && visitAnswer.body?.visit?.patient_id) || null
       }
       if (!patient) return
       patientId.value = patient
-      const [historyAnswer, problemsAnswer, trendAnswer] = await Promise.all([
-        api.fetchHistory(patient, ticket.signal),
-        api.fetchProblems(patient, ticket.signal),
-        api.fetchVitalsTrend(patient, ticket.signal),
-      ])
-      if (!ticket.current) return
-      if (historyAnswer.ok) history.value = historyAnswer.body?.visits ?? []
-      if (problemsAnswer.ok) problems.value = problemsAnswer.body?.problems ?? []
-      if (trendAnswer.ok) {
-        trend.value = {
-          labels: trendAnswer.body?.labels ?? [],
-          datasets: trendAnswer.body?.datasets ?? [],
-        }
-      }
+      // Each panel takes its own answer; one that fails stays empty.
+      await Promise.all(
+        [
+          api
+            .fetchHistory(patient, ticket.signal)
+            .then((v) => ticket.current && (history.value = v)),
+          api
+            .fetchProblems(patient, ticket.signal)
+            .then((p) => ticket.current && (problems.value = p)),
+          api
+            .fetchVitalsTrend(patient, ticket.signal)
+            .then((t) => ticket.current && (trend.value = t)),
+        ].map((load) => load.catch(failedQuietly)),
+      )
     } catch (error) {
       if (!isAbortError(error)) console.warn('[Velkor] Failed to load the visit', error)
     } finally {
@@ -157,18 +161,18 @@ export function useDesk(queue: OpdQueue) {
     saveSuccess.value = ''
     saveError.value = ''
     try {
-      const answer = await api.saveNote({ visitId, ...sent, rxAiUsed })
+      await api.saveNote({ visitId, ...sent, rxAiUsed })
       const draft = loadDraft(visitId)
-      if (answer.ok && draft && sameSoap(draft, sent)) clearDraft(visitId)
+      if (draft && sameSoap(draft, sent)) clearDraft(visitId)
       if (selectedVisit.value !== visitId) return
-      if (answer.ok) {
-        savedSoap.value = sent
-        flash('success', 'Notes saved successfully')
-      } else {
-        flash('error', answer.body?.error || 'Failed to save notes')
-      }
-    } catch {
-      if (selectedVisit.value === visitId) flash('error', 'Network error saving notes')
+      savedSoap.value = sent
+      flash('success', 'Notes saved successfully')
+    } catch (error) {
+      if (selectedVisit.value !== visitId) return
+      flash(
+        'error',
+        errorText(error, 'Failed to save notes', { network: 'Network error saving notes' }),
+      )
     } finally {
       savingNotes.value = false
     }
@@ -181,9 +185,8 @@ export function useDesk(queue: OpdQueue) {
     const text = description.trim()
     if (!patient || !icd10Code || !text) return false
     try {
-      const answer = await api.addProblem(patient, { icd10Code, description: text })
-      const problem = answer.body?.problem
-      if (!answer.ok || !problem || selectedVisit.value !== visitId) return false
+      const problem = await api.addProblem(patient, { icd10Code, description: text })
+      if (selectedVisit.value !== visitId) return false
       problems.value = [problem, ...problems.value]
       return true
     } catch (error) {
@@ -194,8 +197,8 @@ export function useDesk(queue: OpdQueue) {
 
   async function removeProblem(problem: Problem): Promise<void> {
     try {
-      const answer = await api.removeProblem(problem.id)
-      if (answer.ok) problems.value = problems.value.filter((p) => p.id !== problem.id)
+      await api.removeProblem(problem.id)
+      problems.value = problems.value.filter((p) => p.id !== problem.id)
     } catch (error) {
       console.warn('[Velkor] Failed to remove the problem', error)
     }

@@ -1,5 +1,5 @@
 import { onScopeDispose, ref } from 'vue'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { createLatest, isAbortError } from '@/core/api/latest'
 import { searchDrugs } from '../api'
 import type { FormularyDrug } from '../types'
 
@@ -25,9 +25,9 @@ export function useDrugSearch() {
   async function run(query: string) {
     const ticket = latest.begin()
     try {
-      const answer = await searchDrugs(query, ticket.signal)
-      if (!ticket.current || !answer.ok) return
-      results.value = answer.body?.drugs ?? []
+      const drugs = await searchDrugs(query, ticket.signal)
+      if (!ticket.current) return
+      results.value = drugs
       open.value = results.value.length > 0
     } catch (error) {
       if (!isAbortError(error)) console.warn('[Velkor] Drug search failed', error)

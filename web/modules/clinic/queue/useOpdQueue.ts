@@ -1,7 +1,7 @@
 import { computed, onScopeDispose, ref, shallowRef } from 'vue'
 import { watchStream } from '@/core/api/event-stream'
 import { useAuthStore } from '@/core/auth/store'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { createLatest, isAbortError } from '@/core/api/latest'
 import * as api from '../api'
 import type { Department, QueueEvent, QueueRow } from '../types'
 import {
@@ -41,8 +41,8 @@ export function useOpdQueue() {
     if (!dept) return
     const ticket = latest.begin()
     try {
-      const answer = await api.fetchQueue(dept, ticket.signal)
-      if (ticket.current && answer.ok) queuePatients.value = keepLiveRows(answer.body?.queue)
+      const rows = await api.fetchQueue(dept, ticket.signal)
+      if (ticket.current) queuePatients.value = keepLiveRows(rows)
     } catch (error) {
       if (!isAbortError(error)) console.warn('[Velkor] Failed to load the OPD queue', error)
     }
@@ -70,8 +70,7 @@ export function useOpdQueue() {
   async function fetchDepartments(options: { connect?: boolean } = {}): Promise<void> {
     loadingDepts.value = true
     try {
-      const answer = await api.fetchDepartments()
-      if (answer.ok) departments.value = answer.body?.data ?? []
+      departments.value = await api.fetchDepartments()
     } catch (error) {
       console.warn('[Velkor] Failed to load departments', error)
     } finally {
@@ -92,13 +91,13 @@ export function useOpdQueue() {
   }
 
   /** Runs one action at a time per row; a success reloads the queue. */
-  async function act(key: string, request: () => Promise<api.Answer<unknown>>): Promise<boolean> {
+  async function act(key: string, request: () => Promise<void>): Promise<boolean> {
     if (busyId.value !== null) return false
     busyId.value = key
     try {
-      const answer = await request()
-      if (answer.ok) void fetchQueue()
-      return answer.ok
+      await request()
+      void fetchQueue()
+      return true
     } catch (error) {
       console.warn('[Velkor] Queue action failed', error)
       return false

@@ -1,6 +1,6 @@
 import { onMounted, ref, watch } from 'vue'
 import { todayLocal } from '@/core/format/dates'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { createLatest, isAbortError } from '@/core/api/latest'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
 import { countVisits } from '../api'
 
@@ -20,9 +20,12 @@ export function useClinicFigures() {
   const latest = createLatest()
 
   async function count(date: string, signal: AbortSignal, status?: string) {
-    const answer = await countVisits({ date, status }, signal)
-    const total = answer.body?.pagination?.total
-    return answer.ok && typeof total === 'number' ? total : null
+    try {
+      return await countVisits({ date, status }, signal)
+    } catch (error) {
+      if (isAbortError(error)) throw error
+      return null
+    }
   }
 
   async function load() {

@@ -1,6 +1,6 @@
 import { computed, onMounted, ref, watch } from 'vue'
 import { todayLocal } from '@/core/format/dates'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { createLatest, isAbortError } from '@/core/api/latest'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
 import { fetchTodayVisits } from '../api'
 import type { TodayVisit } from '../types'
@@ -34,12 +34,10 @@ export function useTodayQueue() {
   async function load() {
     const ticket = latest.begin()
     try {
-      const answer = await fetchTodayVisits(todayLocal(), ticket.signal)
+      const today = await fetchTodayVisits(todayLocal(), ticket.signal)
       if (!ticket.current) return
-      failed.value = !answer.ok
-      if (answer.ok) {
-        visits.value = (answer.body?.data ?? []).filter((v) => LIVE.has(v.visit_status))
-      }
+      failed.value = false
+      visits.value = today.filter((v) => LIVE.has(v.visit_status))
       loaded.value = true
     } catch (error) {
       if (isAbortError(error)) return
