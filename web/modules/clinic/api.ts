@@ -44,12 +44,14 @@ export function queueStreamPath(departmentId: string): string {
   return `/opd/realtime/queue?dept=${id(departmentId)}`
 }
 
+// These two take no data, but a PATCH without a body goes out without a length, which a server
+// may refuse: an empty object is sent instead.
 export async function callToken(tokenId: string): Promise<void> {
-  await apiJson(`/opd/tokens/${id(tokenId)}/call`, { method: 'PATCH' })
+  await apiJson(`/opd/tokens/${id(tokenId)}/call`, jsonBody('PATCH', {}))
 }
 
 export async function markTokenMissed(tokenId: string): Promise<void> {
-  await apiJson(`/opd/tokens/${id(tokenId)}/missed`, { method: 'PATCH' })
+  await apiJson(`/opd/tokens/${id(tokenId)}/missed`, jsonBody('PATCH', {}))
 }
 
 export async function setTokenPriority(tokenId: string, isPriority: boolean): Promise<void> {
