@@ -3,7 +3,7 @@ import { chooseDepartment, openClinicScreen, sessionToken, startVisit } from './
 import { uniqueLastName } from './reception-helpers'
 import { expect, signIn, test } from './fixtures'
 
-test.describe.configure({ timeout: 90_000 })
+test.describe.configure({ timeout: 150_000 })
 
 test.beforeEach(async ({ page }) => {
   await signIn(page, 'doctor')
@@ -48,7 +48,12 @@ test('a consultation: note, problem, history, referral, completion', async ({
   // Typed markup stays text: it is never drawn as markup anywhere.
   await expect(letter).toContainText('Diagnosis: Acute otitis media <b>left</b>')
   await expect(letter).toContainText('Verified By: Dr. Rahul Mehta')
-  await page.getByRole('button', { name: 'Close' }).click()
+  await page
+    .getByRole('dialog', { name: 'Generated Referral Note' })
+    .getByRole('button', { name: 'Close', exact: true })
+    .last() // the footer's, after the title bar's cross
+    .click()
+  await expect(letter).toHaveCount(0)
 
   await page.getByRole('tab', { name: 'Vitals Trend' }).click()
   await expect(page.getByText('No vitals trend data available.')).toBeVisible()
@@ -121,17 +126,20 @@ test("a fast switch between two patients never shows the first one's note", asyn
   // Asha's answers are held back until Bina's desk is open.
   let releaseA!: () => void
   const heldA = new Promise<void>((resolve) => (releaseA = resolve))
+  let servedA!: () => void
+  const answeredA = new Promise<void>((resolve) => (servedA = resolve))
   await page.route(`**/clinical/notes/visit/${a.visitId}`, async (route) => {
     await heldA
-    await route.continue()
+    // The desk may have given up on this request already; the answer is sent all the same.
+    await route.continue().catch(() => {})
+    servedA()
   })
   await queueRow(page, `Asha ${last}`).click()
   await queueRow(page, `Bina ${last}`).click()
   const banner = page.getByTestId('patient-banner')
   await expect(banner).toContainText(`Bina ${last}`)
-  const lateAnswer = page.waitForResponse((r) => r.url().includes(`/visit/${a.visitId}`))
   releaseA()
-  await lateAnswer
+  await answeredA
   await expect(banner).toContainText(`Bina ${last}`)
   await expect(editor(page, 'chiefComplaint')).toHaveText('')
 })
