@@ -10,9 +10,10 @@ class ClinicalDeskTest : public ApiTest {
         ApiTest::SetUp();
         m_reception = token_for();
         m_doctor = token_for("doctor@velkor.demo");
-        m_patient = body_of(post("/registration/patients",
-                                 {{"first_name", "Vikram"}, {"last_name", "Rao"}, {"gender", "Male"}},
-                                 m_reception))["data"]["id"];
+        m_patient =
+            body_of(post("/registration/patients",
+                         {{"first_name", "Vikram"}, {"last_name", "Rao"}, {"gender", "Male"}},
+                         m_reception))["data"]["id"];
         m_visit = start_visit();
     }
     std::string start_visit() {
@@ -28,7 +29,9 @@ class ClinicalDeskTest : public ApiTest {
     Json note_of(const std::string& visit) {
         return body_of(get("/clinical/notes/visit/" + visit, m_doctor))["note"];
     }
-    std::string patient_path(const std::string& tail) { return "/dirirar/patients/" + m_patient + tail; }
+    std::string patient_path(const std::string& tail) {
+        return "/dirirar/patients/" + m_patient + tail;
+    }
 
     std::string m_reception;
     std::string m_doctor;
@@ -45,8 +48,8 @@ TEST_F(ClinicalDeskTest, EverySaveIsAVersionAndTheLatestIsRead) {
                              {"rxAiUsed", false}},
                             m_doctor);
     ASSERT_EQ(first->status, 201) << first->body;
-    post("/dirirar/notes", {{"visitId", m_visit}, {"plan", "<p>Review in 5 days</p>"}, {"rxAiUsed", true}},
-         m_doctor);
+    post("/dirirar/notes",
+         {{"visitId", m_visit}, {"plan", "<p>Review in 5 days</p>"}, {"rxAiUsed", true}}, m_doctor);
     const Json note = note_of(m_visit);
     EXPECT_EQ(note["version"], 2);
     EXPECT_EQ(note["patient_id"], m_patient);
@@ -90,19 +93,22 @@ TEST_F(ClinicalDeskTest, RefusesNotesItCannotKeep) {
 }
 
 TEST_F(ClinicalDeskTest, ProblemsAreTrimmedListedNewestFirstAndResolved) {
-    const auto added = post(patient_path("/problems"),
-                            {{"icd10Code", "  E11.9 "}, {"description", " Type 2 diabetes "}}, m_doctor);
+    const auto added =
+        post(patient_path("/problems"),
+             {{"icd10Code", "  E11.9 "}, {"description", " Type 2 diabetes "}}, m_doctor);
     ASSERT_EQ(added->status, 201);
     EXPECT_EQ(body_of(added)["problem"]["icd10_code"], "E11.9");
     EXPECT_EQ(body_of(added)["problem"]["description"], "Type 2 diabetes");
-    post(patient_path("/problems"), {{"icd10Code", "I10"}, {"description", "Hypertension"}}, m_doctor);
+    post(patient_path("/problems"), {{"icd10Code", "I10"}, {"description", "Hypertension"}},
+         m_doctor);
 
-    for (const Json& bad : {Json{{"icd10Code", "   "}, {"description", "x"}},
-                            Json{{"icd10Code", "I10"}}, Json{{"icd10Code", 10}, {"description", "x"}}}) {
+    for (const Json& bad :
+         {Json{{"icd10Code", "   "}, {"description", "x"}}, Json{{"icd10Code", "I10"}},
+          Json{{"icd10Code", 10}, {"description", "x"}}}) {
         EXPECT_EQ(post(patient_path("/problems"), bad, m_doctor)->status, 400) << bad.dump();
     }
-    EXPECT_EQ(post("/dirirar/patients/nobody/problems", {{"icd10Code", "I10"}, {"description", "x"}},
-                   m_doctor)
+    EXPECT_EQ(post("/dirirar/patients/nobody/problems",
+                   {{"icd10Code", "I10"}, {"description", "x"}}, m_doctor)
                   ->status,
               404);
 
@@ -132,7 +138,8 @@ TEST_F(ClinicalDeskTest, VitalsTrendInFacilityTimeWithOnlyRecordedSigns) {
     auto& db = m_server->database().connection();
     db.run("UPDATE facilities SET utc_offset_minutes = 330");
     const char* insert =
-        "INSERT INTO vital_signs (id, facility_id, patient_id, source, recorded_at, pulse, systolic)"
+        "INSERT INTO vital_signs (id, facility_id, patient_id, source, recorded_at, pulse, "
+        "systolic)"
         " VALUES (?, ?, ?, 'DAYCARE', ?, ?, ?)";
     db.run(insert, {std::string("v2"), std::string(kFacility), m_patient,
                     std::string("2026-03-01T20:00:00.000Z"), std::int64_t{88}, nullptr});

@@ -11,9 +11,10 @@ class OpdQueueTest : public ApiTest {
         ApiTest::SetUp();
         m_reception = token_for();
         m_doctor = token_for("doctor@velkor.demo");
-        m_patient = body_of(post("/registration/patients",
-                                 {{"first_name", "Asha"}, {"last_name", "Kale"}, {"gender", "Female"}},
-                                 m_reception))["data"]["id"];
+        m_patient =
+            body_of(post("/registration/patients",
+                         {{"first_name", "Asha"}, {"last_name", "Kale"}, {"gender", "Female"}},
+                         m_reception))["data"]["id"];
     }
     // Starts a visit in ENT (no demo visits there) and returns its queue row.
     Json start_ent_visit() {

@@ -72,16 +72,24 @@ std::optional<Note> ClinicalRepository::latest_note(const std::string& visit_id)
 Note ClinicalRepository::add_note_version(const std::string& facility_id, const VisitRef& visit,
                                           const NoteFields& fields, const std::string& user_id,
                                           const std::string& now) {
-    const int version =
-        m_db.query_one("SELECT COALESCE(MAX(version), 0) + 1 AS next FROM clinical_notes"
-                       " WHERE visit_id = ? AND kind = 'CONSULTATION'",
-                       {visit.id})
-            ->at("next")
-            .get<int>();
-    const Note note{ids::new_id(),       visit.id,          visit.patient_id,
-                    version,             fields.chief_complaint, fields.subjective,
-                    fields.objective,    fields.assessment, fields.plan,
-                    fields.rx_ai_used,   user_id,           now};
+    const int version = m_db.query_one(
+                                "SELECT COALESCE(MAX(version), 0) + 1 AS next FROM clinical_notes"
+                                " WHERE visit_id = ? AND kind = 'CONSULTATION'",
+                                {visit.id})
+                            ->at("next")
+                            .get<int>();
+    const Note note{ids::new_id(),
+                    visit.id,
+                    visit.patient_id,
+                    version,
+                    fields.chief_complaint,
+                    fields.subjective,
+                    fields.objective,
+                    fields.assessment,
+                    fields.plan,
+                    fields.rx_ai_used,
+                    user_id,
+                    now};
     m_db.run(
         "INSERT INTO clinical_notes (id, facility_id, visit_id, patient_id, version,"
         " chief_complaint, subjective, objective, assessment, plan, rx_ai_used, created_by,"
@@ -96,10 +104,10 @@ Note ClinicalRepository::add_note_version(const std::string& facility_id, const 
 std::vector<Problem> ClinicalRepository::active_problems(const std::string& facility_id,
                                                          const std::string& patient_id) {
     std::vector<Problem> problems;
-    for (const auto& row : m_db.query(
-             "SELECT * FROM patient_problems WHERE facility_id = ? AND patient_id = ?"
-             " AND status = 'ACTIVE' ORDER BY created_at DESC, rowid DESC",
-             {facility_id, patient_id})) {
+    for (const auto& row :
+         m_db.query("SELECT * FROM patient_problems WHERE facility_id = ? AND patient_id = ?"
+                    " AND status = 'ACTIVE' ORDER BY created_at DESC, rowid DESC",
+                    {facility_id, patient_id})) {
         problems.push_back(problem_of(row));
     }
     return problems;
@@ -107,8 +115,8 @@ std::vector<Problem> ClinicalRepository::active_problems(const std::string& faci
 
 Problem ClinicalRepository::add_problem(const std::string& facility_id,
                                         const std::string& patient_id, const std::string& code,
-                                        const std::string& description,
-                                        const std::string& user_id, const std::string& now) {
+                                        const std::string& description, const std::string& user_id,
+                                        const std::string& now) {
     const Problem problem{ids::new_id(), patient_id, code, description, now};
     m_db.run(
         "INSERT INTO patient_problems (id, facility_id, patient_id, icd10_code, description,"
@@ -119,9 +127,10 @@ Problem ClinicalRepository::add_problem(const std::string& facility_id,
 
 bool ClinicalRepository::resolve_problem(const std::string& facility_id, const std::string& id,
                                          const std::string& now) {
-    return m_db.run("UPDATE patient_problems SET status = 'RESOLVED', resolved_at = ?"
-                    " WHERE facility_id = ? AND id = ? AND status = 'ACTIVE'",
-                    {now, facility_id, id}) == 1;
+    return m_db.run(
+               "UPDATE patient_problems SET status = 'RESOLVED', resolved_at = ?"
+               " WHERE facility_id = ? AND id = ? AND status = 'ACTIVE'",
+               {now, facility_id, id}) == 1;
 }
 
 std::vector<EarlierVisit> ClinicalRepository::finished_visits(const std::string& facility_id,

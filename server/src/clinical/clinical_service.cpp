@@ -18,8 +18,8 @@ std::string trimmed(const std::string& text) {
 }
 
 int facility_offset(db::Connection& connection, const std::string& facility_id) {
-    const auto row = connection.query_one(
-        "SELECT utc_offset_minutes FROM facilities WHERE id = ?", {facility_id});
+    const auto row = connection.query_one("SELECT utc_offset_minutes FROM facilities WHERE id = ?",
+                                          {facility_id});
     return row ? row->at("utc_offset_minutes").get<int>() : 0;
 }
 
@@ -47,8 +47,8 @@ Note ClinicalService::save_note(const AuthUser& user, const std::string& visit_i
         throw Conflict("A cancelled visit takes no notes");
     }
     db::Transaction tx(connection);
-    Note note = records.add_note_version(user.facility_id, *visit, fields, user.id,
-                                         clock::now_iso());
+    Note note =
+        records.add_note_version(user.facility_id, *visit, fields, user.id, clock::now_iso());
     tx.commit();
     return note;
 }

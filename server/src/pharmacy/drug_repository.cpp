@@ -42,14 +42,14 @@ std::vector<DrugMatch> DrugRepository::search(const std::string& facility_id,
                                               int limit) {
     const std::string pattern = contains_pattern(text);
     std::vector<DrugMatch> drugs;
-    for (const auto& row : m_db.query(
-             "SELECT d.id, d.name, d.generic_name, d.schedule, d.form, d.standard_doses,"
-             " d.is_active, COALESCE((SELECT SUM(b.quantity_in_stock) FROM stock_batches b"
-             "   WHERE b.drug_catalog_id = d.id AND b.expiry_date > ?), 0) AS stock"
-             " FROM drug_catalog d WHERE d.facility_id = ? AND d.is_active = 1"
-             " AND (d.name LIKE ? ESCAPE '\\' OR d.generic_name LIKE ? ESCAPE '\\')"
-             " ORDER BY d.name COLLATE NOCASE LIMIT ?",
-             {today, facility_id, pattern, pattern, static_cast<std::int64_t>(limit)})) {
+    for (const auto& row :
+         m_db.query("SELECT d.id, d.name, d.generic_name, d.schedule, d.form, d.standard_doses,"
+                    " d.is_active, COALESCE((SELECT SUM(b.quantity_in_stock) FROM stock_batches b"
+                    "   WHERE b.drug_catalog_id = d.id AND b.expiry_date > ?), 0) AS stock"
+                    " FROM drug_catalog d WHERE d.facility_id = ? AND d.is_active = 1"
+                    " AND (d.name LIKE ? ESCAPE '\\' OR d.generic_name LIKE ? ESCAPE '\\')"
+                    " ORDER BY d.name COLLATE NOCASE LIMIT ?",
+                    {today, facility_id, pattern, pattern, static_cast<std::int64_t>(limit)})) {
         drugs.push_back(DrugMatch{
             row.at("id").get<std::string>(),
             row.at("name").get<std::string>(),
@@ -77,13 +77,17 @@ void seed_demo_drugs(db::Connection& connection, const std::string& facility_id,
         int price_paise;
     };
     static constexpr std::array<DemoDrug, 12> kDrugs{{
-        {"Crocin", "Paracetamol", "OTC", "Tablet", R"([{"strength":"500mg"},{"strength":"650mg"}])", 400, 200},
+        {"Crocin", "Paracetamol", "OTC", "Tablet", R"([{"strength":"500mg"},{"strength":"650mg"}])",
+         400, 200},
         {"Dolo 650", "Paracetamol", "OTC", "Tablet", R"([{"strength":"650mg"}])", 300, 250},
-        {"Augmentin", "Amoxicillin + Clavulanic acid", "H", "Tablet", R"([{"strength":"625mg"}])", 120, 2000},
-        {"Mox", "Amoxicillin", "H", "Capsule", R"([{"strength":"500mg"},{"strength":"250mg"}])", 200, 800},
+        {"Augmentin", "Amoxicillin + Clavulanic acid", "H", "Tablet", R"([{"strength":"625mg"}])",
+         120, 2000},
+        {"Mox", "Amoxicillin", "H", "Capsule", R"([{"strength":"500mg"},{"strength":"250mg"}])",
+         200, 800},
         {"Azithral", "Azithromycin", "H", "Tablet", R"([{"strength":"500mg"}])", 0, 1500},
         {"Pantocid", "Pantoprazole", "H", "Tablet", R"([{"strength":"40mg"}])", 250, 900},
-        {"Glycomet", "Metformin", "H", "Tablet", R"([{"strength":"500mg"},{"strength":"1g"}])", 500, 300},
+        {"Glycomet", "Metformin", "H", "Tablet", R"([{"strength":"500mg"},{"strength":"1g"}])", 500,
+         300},
         {"Telma", "Telmisartan", "H", "Tablet", R"([{"strength":"40mg"}])", 180, 1100},
         {"Amlong", "Amlodipine", "H", "Tablet", R"([{"strength":"5mg"}])", 220, 500},
         {"Cetzine", "Cetirizine", "OTC", "Tablet", R"([{"strength":"10mg"}])", 350, 150},

@@ -40,8 +40,8 @@ Module make_pharmacy_module(AppContext& app) {
              auto& connection = app.db.connection();
              if (!text.empty()) {
                  const std::string today = admin::facility_today(connection, user.facility_id);
-                 for (const auto& drug : DrugRepository(connection).search(user.facility_id, text,
-                                                                          today, page.limit)) {
+                 for (const auto& drug : DrugRepository(connection)
+                                             .search(user.facility_id, text, today, page.limit)) {
                      drugs.push_back(to_json(drug));
                  }
              }

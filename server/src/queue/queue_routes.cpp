@@ -63,26 +63,17 @@ Module make_queue_module(AppContext& app) {
              }
              app.hub.stream(res, service->topic_for(user, *dept));
          }},
-        {Method::Patch,
-         std::string(kTokenPath) + "/call",
-         Access::Bearer,
-         kQueueRoles,
+        {Method::Patch, std::string(kTokenPath) + "/call", Access::Bearer, kQueueRoles,
          [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
              service->call(user, req.matches[1]);
              send_ok(res);
          }},
-        {Method::Patch,
-         std::string(kTokenPath) + "/missed",
-         Access::Bearer,
-         kQueueRoles,
+        {Method::Patch, std::string(kTokenPath) + "/missed", Access::Bearer, kQueueRoles,
          [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
              service->missed(user, req.matches[1]);
              send_ok(res);
          }},
-        {Method::Patch,
-         std::string(kTokenPath) + "/priority",
-         Access::Bearer,
-         kQueueRoles,
+        {Method::Patch, std::string(kTokenPath) + "/priority", Access::Bearer, kQueueRoles,
          [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
              const Json body = parse_object_body(req);
              if (!body.contains("isPriority") || !body["isPriority"].is_boolean()) {
@@ -91,10 +82,7 @@ Module make_queue_module(AppContext& app) {
              service->set_priority(user, req.matches[1], body["isPriority"].get<bool>());
              send_ok(res);
          }},
-        {Method::Patch,
-         R"(/opd/visits/([A-Za-z0-9_-]+)/status)",
-         Access::Bearer,
-         kQueueRoles,
+        {Method::Patch, R"(/opd/visits/([A-Za-z0-9_-]+)/status)", Access::Bearer, kQueueRoles,
          [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
              const auto status = visit_status_from(required_text(parse_object_body(req), "status"));
              if (!status || *status == VisitStatus::Waiting) {

@@ -117,9 +117,9 @@ void QueueService::change_visit_status(const AuthUser& user, const std::string& 
 }
 
 void QueueService::publish(const TokenState& state, const std::string& action) {
-    m_app.hub.publish(opd::VisitService::queue_topic(state.department_id),
-                      {{"action", action}, {"visit_id", state.visit_id},
-                       {"token_id", state.token_id}});
+    m_app.hub.publish(
+        opd::VisitService::queue_topic(state.department_id),
+        {{"action", action}, {"visit_id", state.visit_id}, {"token_id", state.token_id}});
 }
 
 }  // namespace velkor::queue

@@ -18,8 +18,8 @@ std::optional<TokenState> state_of(const std::optional<db::Json>& row) {
         row->at("department_id").get<std::string>(),
         row->at("token_date").get<std::string>(),
         token_status_from(row->at("token_status").get<std::string>()).value_or(TokenStatus::Done),
-        visit_status_from(row->at("visit_status").get<std::string>()).value_or(
-            VisitStatus::Completed),
+        visit_status_from(row->at("visit_status").get<std::string>())
+            .value_or(VisitStatus::Completed),
     };
 }
 
@@ -68,16 +68,16 @@ std::vector<QueueRow> TokenRepository::live_queue(const std::string& facility_id
 
 std::optional<TokenState> TokenRepository::find_token(const std::string& facility_id,
                                                       const std::string& token_id) {
-    return state_of(m_db.query_one(std::string(kStateColumns) +
-                                       " WHERE v.facility_id = ? AND t.id = ?",
-                                   {facility_id, token_id}));
+    return state_of(
+        m_db.query_one(std::string(kStateColumns) + " WHERE v.facility_id = ? AND t.id = ?",
+                       {facility_id, token_id}));
 }
 
 std::optional<TokenState> TokenRepository::find_visit(const std::string& facility_id,
                                                       const std::string& visit_id) {
-    return state_of(m_db.query_one(std::string(kStateColumns) +
-                                       " WHERE v.facility_id = ? AND v.id = ?",
-                                   {facility_id, visit_id}));
+    return state_of(
+        m_db.query_one(std::string(kStateColumns) + " WHERE v.facility_id = ? AND v.id = ?",
+                       {facility_id, visit_id}));
 }
 
 bool TokenRepository::call(const TokenState& token, const std::string& now) {
@@ -105,9 +105,10 @@ bool TokenRepository::requeue(const TokenState& token, const std::string& now) {
 }
 
 bool TokenRepository::set_priority(const TokenState& token, bool priority) {
-    return m_db.run("UPDATE opd_tokens SET is_priority = ? WHERE id = ? AND token_status = "
-                    "'WAITING'",
-                    {static_cast<std::int64_t>(priority ? 1 : 0), token.token_id}) == 1;
+    return m_db.run(
+               "UPDATE opd_tokens SET is_priority = ? WHERE id = ? AND token_status = "
+               "'WAITING'",
+               {static_cast<std::int64_t>(priority ? 1 : 0), token.token_id}) == 1;
 }
 
 bool TokenRepository::set_visit_status(const TokenState& visit, VisitStatus to,
