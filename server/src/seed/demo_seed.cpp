@@ -9,6 +9,7 @@
 #include "admin/admin_repository.hpp"
 #include "auth/passwords.hpp"
 #include "opd/visit_repository.hpp"
+#include "pharmacy/drug_repository.hpp"
 #include "registration/field_config.hpp"
 #include "registration/patient_fields.hpp"
 #include "registration/patient_repository.hpp"
@@ -163,6 +164,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
                                   clock::iso_utc(p.at)};
         visits.insert(visit, visits.next_token_number(visit.department_id, date));
     }
+    pharmacy::seed_demo_drugs(connection, kDemoFacilityId, today, now);
     tx.commit();
     return true;
 }
