@@ -79,6 +79,30 @@ describe('module workspace', () => {
     expect(wrapper.find('.counter').text()).toBe('1')
   })
 
+  it('shows a closed tab opened again as it was left, without creating it anew', async () => {
+    let created = 0
+    const Screen = defineComponent({
+      setup() {
+        created++
+        const n = ref(0)
+        return () => h('button', { class: 'counter', onClick: () => n.value++ }, String(n.value))
+      },
+    })
+    const wrapper = mountWorkspace()
+    const list = useModuleTabs('ipd')
+    list.openTab({ id: 'p.1', label: 'Asha', component: Screen, props: { id: '1' } })
+    await nextTick()
+    await wrapper.find('.counter').trigger('click')
+    list.closeTab('p.1')
+    await nextTick()
+    expect(visible(wrapper, 'counter')).toBe(0)
+    expect(visible(wrapper, 'dash')).toBe(1)
+    list.openTab({ id: 'p.1', label: 'Asha', component: Screen, props: { id: '1' } })
+    await nextTick()
+    expect(wrapper.find('.counter').text()).toBe('1')
+    expect(created).toBe(1)
+  })
+
   it('hands the tab’s props to its screen', async () => {
     const wrapper = mountWorkspace()
     useModuleTabs('ipd').openTab({

@@ -68,11 +68,28 @@ describe('navigateTo', () => {
     expect(useModuleTabs('ipd').tabs).toHaveLength(0)
   })
 
-  it('a module that is not installed logs a warning', async () => {
+  it('a module that is not installed stays where it is, opens nothing and logs a warning', async () => {
+    const { getRouter } = await import('@/core/router/instance')
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
     await navigateTo('pharmacy', 'dispense')
+    expect(getRouter().currentRoute.value.path).toBe('/reception')
+    expect(useModuleTabs('pharmacy').tabs).toHaveLength(0)
     expect(warn).toHaveBeenCalledWith(
       '[ModuleNavigator] Navigation target module "pharmacy" not configured.',
     )
+  })
+
+  it('opens the tab on the page the descriptor names', async () => {
+    const { getRouter } = await import('@/core/router/instance')
+    setModulesForTests([
+      defineModule({
+        id: 'opd',
+        page: '/ipd',
+        targets: { queue: { tabId: 'q', label: 'Queue', component: async () => Page } },
+      }),
+    ])
+    await navigateTo('opd', 'queue')
+    expect(getRouter().currentRoute.value.path).toBe('/ipd')
+    expect(useModuleTabs('opd').activeTabId).toBe('q')
   })
 })

@@ -1,7 +1,7 @@
 import { nextTick, type Component } from 'vue'
 import { getRouter } from '@/core/router/instance'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
-import type { Loader, NavOptions } from './define'
+import { pageOf, type Loader, type NavOptions } from './define'
 import { findModule } from './registry'
 
 async function load(loader: Loader): Promise<Component> {
@@ -28,7 +28,7 @@ export async function navigateTo(
     return
   }
   const router = getRouter()
-  const path = `/${module}`
+  const path = pageOf(descriptor)
   await router.push(path)
   await nextTick()
   if (router.currentRoute.value.path !== path) return // turned away (signed out, no access)
@@ -52,4 +52,21 @@ export async function navigateTo(
     ...(spec.icon ? { icon: spec.icon } : {}),
     ...(spec.color ? { color: spec.color } : {}),
   })
+}
+
+/**
+ * A button's way into another module's screen. The button is disabled (with a tooltip) while
+ * `linkAvailable` is false, that is until the module that offers the target is installed.
+ */
+export interface NavLink {
+  module: string
+  target: string
+}
+
+export function navLink(module: string, target: string): NavLink {
+  return { module, target }
+}
+
+export function linkAvailable(link: NavLink): boolean {
+  return findModule(link.module)?.targets?.[link.target] !== undefined
 }

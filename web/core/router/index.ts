@@ -16,6 +16,8 @@ declare module 'vue-router' {
   interface RouteMeta {
     requiresAuth?: boolean
     roles?: Role[]
+    /** A catch-all: the address has no screen. */
+    missing?: boolean
   }
 }
 
@@ -32,7 +34,7 @@ export function handleNavigationError(
   console.error('[Velkor Router] Navigation error:', error)
   const msg = messageOf(error)
   const code = to?.fullPath || 'unknown'
-  if (to?.name === 'AppError' || to?.name === 'NotFound') return
+  if (to?.name === 'AppError' || to?.name === 'NotFound' || to?.meta?.missing) return
   router.push({ name: 'AppError', query: { msg, code } }).catch(() => {
     loadPage(`/error?msg=${encodeURIComponent(msg)}&code=${encodeURIComponent(code)}`)
   })

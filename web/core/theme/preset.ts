@@ -1,9 +1,10 @@
 import { definePreset } from '@primeuix/themes'
 import Aura from '@primeuix/themes/aura'
-import { lowerPresetForLegacyEngine } from './legacy-engine'
+import { lowerColorFunctions } from './lower-color-functions'
 
 // The toolkit's colour preset: the brand blue scale as primary; dark mode follows the "dark" class.
-// Rewritten for the host's Chromium 102 (see legacy-engine.ts).
+// Rewritten for the host's Chromium 102 (see lower-color-functions.ts).
+
 // Coloured buttons in the light theme: the toolkit draws white on (or text in) the 500 shade, below
 // 4.5:1 for every hue; the 700 shade reaches it. The dark theme's shades already do.
 const SEVERITY_HUES = {
@@ -36,7 +37,7 @@ const severityButtons = Object.fromEntries(
   ]),
 )
 
-export const VelkorPreset = lowerPresetForLegacyEngine(
+export const VelkorPreset = lowerColorFunctions(
   definePreset(Aura, {
     semantic: {
       // The brand blue scale: 500 is the brand colour (7.9:1 with white text), the primary of

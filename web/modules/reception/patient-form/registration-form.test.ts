@@ -10,8 +10,8 @@ import {
   isFieldRequired,
   isFieldVisible,
   isSectionShown,
-  missingRequiredText,
-  refusalText,
+  formProblem,
+  changedFields,
   registrationSteps,
   sectionConfigs,
   type RegistrationForm,
@@ -179,24 +179,27 @@ describe('editing a registered patient', () => {
 })
 
 describe('messages and look-up', () => {
-  it('requires first name, last name and gender only', () => {
-    expect(missingRequiredText(form({ first_name: 'A', last_name: 'B' }))).toBe(
-      'First Name, Last Name, and Gender are required.',
-    )
-    expect(missingRequiredText(form({ first_name: 'A', last_name: 'B', gender: 'Other' }))).toBe('')
+  const named = { first_name: 'A', last_name: 'B', gender: 'Other' }
+  const today = new Date(2026, 2, 5) // 5 March 2026, local
+  it.each([
+    [{ first_name: 'A', last_name: 'B' }, 'First Name, Last Name, and Gender are required.'],
+    [named, ''],
+    [{ ...named, dob: '2026-03-05' }, ''],
+    [{ ...named, dob: '2026-03-06' }, 'Date of Birth cannot be in the future.'],
+    [{ ...named, dob: new Date(2026, 2, 6) }, 'Date of Birth cannot be in the future.'],
+    [{ ...named, dob: '1876-03-05' }, ''],
+    [{ ...named, dob: '1876-03-04' }, 'Date of Birth cannot be more than 150 years ago.'],
+  ])('form %o on 5 March 2026: %j', (fields, text) => {
+    expect(formProblem(form(fields), today)).toBe(text)
   })
 
-  it.each([
-    [
-      { error: 'Invalid phone', details: { field: 'phone', digits: 9 } },
-      'Invalid phone {"field":"phone","digits":9}',
-    ],
-    [{ details: ['a'] }, 'Failed to register patient. ["a"]'],
-    [{ error: '' }, 'Failed to register patient.'],
-    [null, 'Failed to register patient.'],
-    [{ error: 'Duplicate Aadhar', details: null }, 'Duplicate Aadhar'],
-  ])('refusal %o reads %s', (body, text) => {
-    expect(refusalText(body, 'Failed to register patient.')).toBe(text)
+  it('sends only the fields an edit changed', () => {
+    const before = buildRegistrationBody(form({ first_name: 'Asha', phone: '9876543210' }))
+    const after = buildRegistrationBody(
+      form({ first_name: 'Asha', phone: '', past_medical_history: '' }),
+    )
+    expect(changedFields(before, after)).toEqual({ phone: null })
+    expect(changedFields(before, before)).toEqual({})
   })
 
   it('searches for duplicates only with both names longer than two characters', () => {

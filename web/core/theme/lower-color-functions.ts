@@ -161,7 +161,7 @@ export function splitCss(css: string): string {
 }
 
 /** The preset rewritten for engines without light-dark() and color-mix(). */
-export function lowerPresetForLegacyEngine<T extends object>(preset: T): T {
+export function lowerColorFunctions<T extends object>(preset: T): T {
   const source = preset as unknown as Tokens
   const result: Tokens = { ...source }
   // Semantic first: component colours resolve against it.

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { Theme } from '@primeuix/styled'
 import { describe, expect, it } from 'vitest'
-import { pickScheme, splitCss } from './legacy-engine'
+import { pickScheme, splitCss } from './lower-color-functions'
 import { primeVueOptions, VelkorPreset } from './preset'
 
 describe('pickScheme', () => {

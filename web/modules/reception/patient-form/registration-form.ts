@@ -62,6 +62,8 @@ export function formFromPatient(patient: Patient): RegistrationForm {
 export const MSG_REQUIRED = 'First Name, Last Name, and Gender are required.'
 export const MSG_REGISTER_FAILED = 'Failed to register patient.'
 export const MSG_NETWORK = 'Network error while saving.'
+export const MSG_REGISTER_UNREADABLE =
+  "The server's answer could not be read. The patient may have been registered: search for them before registering again."
 
 /** The fields an emergency walk-in keeps on screen; the progress counts the same five. */
 export const ESSENTIAL_FIELDS: readonly FieldKey[] = [
@@ -157,9 +159,27 @@ export function registrationSteps(form: RegistrationForm, submitError: string): 
   ]
 }
 
-/** The client checks only these three; everything else the configuration marks is the server's. */
-export function missingRequiredText(form: RegistrationForm): string {
-  return form.first_name && form.last_name && form.gender ? '' : MSG_REQUIRED
+/** Dates of birth further back than this are taken for typing mistakes. */
+export const MAX_AGE_YEARS = 150
+export const MSG_DOB_FUTURE = 'Date of Birth cannot be in the future.'
+export const MSG_DOB_TOO_OLD = `Date of Birth cannot be more than ${MAX_AGE_YEARS} years ago.`
+
+/** The earliest date of birth accepted on `today` (local calendar days). */
+export function earliestDob(today: Date = new Date()): Date {
+  return new Date(today.getFullYear() - MAX_AGE_YEARS, today.getMonth(), today.getDate())
+}
+
+/**
+ * Why the form cannot be sent, or '' when it can. The client checks the three names and the
+ * date of birth's range; everything else the configuration marks is the server's.
+ */
+export function formProblem(form: RegistrationForm, today: Date = new Date()): string {
+  if (!(form.first_name && form.last_name && form.gender)) return MSG_REQUIRED
+  const dob = dobText(form.dob)
+  if (dob === null) return ''
+  if (dob > toLocalDateString(today)) return MSG_DOB_FUTURE
+  if (dob < toLocalDateString(earliestDob(today))) return MSG_DOB_TOO_OLD
+  return ''
 }
 
 function dobText(dob: RegistrationForm['dob']): string | null {
@@ -180,18 +200,25 @@ export function buildRegistrationBody(form: RegistrationForm): RegistrationBody 
   return body as unknown as RegistrationBody
 }
 
+/**
+ * The fields whose value differs between two bodies: what an edit sends, so that a field changed
+ * elsewhere meanwhile (the medical history on the profile) is never written back.
+ */
+export function changedFields(
+  before: RegistrationBody,
+  after: RegistrationBody,
+): Partial<RegistrationBody> {
+  const changes: Record<string, unknown> = {}
+  for (const key of Object.keys(after) as (keyof RegistrationBody)[]) {
+    if (after[key] !== before[key]) changes[key] = after[key]
+  }
+  return changes as Partial<RegistrationBody>
+}
+
 /** The duplicate look-up's search text, or null when either name is too short to search on. */
 export function duplicateSearchText(firstName: string, lastName: string): string | null {
   const first = firstName.trim()
   const last = lastName.trim()
   if (first.length <= 2 || last.length <= 2) return null
   return `${first} ${last}`
-}
-
-/** A refusal's message: the server's `error` (or ours), then its `details` as compact JSON. */
-export function refusalText(body: unknown, fallback: string): string {
-  const record = body !== null && typeof body === 'object' ? (body as Record<string, unknown>) : {}
-  const error = typeof record.error === 'string' && record.error !== '' ? record.error : fallback
-  const details = record.details
-  return details === undefined || details === null ? error : `${error} ${JSON.stringify(details)}`
 }
