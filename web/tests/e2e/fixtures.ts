@@ -100,6 +100,7 @@ export const test = base.extend<
       await use()
       const passed = testInfo.status === testInfo.expectedStatus
       if (!axeLastScreen || !passed || page.isClosed() || !/^https?:/.test(page.url())) return
+      testInfo.setTimeout(testInfo.timeout + 30_000) // the check has time of its own
       await expectAccessible(page, `the last screen (${new URL(page.url()).pathname})`)
     },
     { auto: true },
