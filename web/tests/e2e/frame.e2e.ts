@@ -98,7 +98,7 @@ test.describe('at 200 % zoom of a 1366-pixel screen', () => {
   // 683 CSS pixels wide: what a 1366 × 768 screen shows at 200 %.
   test.use({ viewport: { width: 683, height: 384 }, deviceScaleFactor: 2 })
 
-  // Every module screen reachable from the frame; module issues add theirs here.
+  // Every module screen reachable from the frame; each new module adds its screens here.
   const screens: { name: string; open: (page: Page) => Promise<void> }[] = [
     {
       name: 'reception dashboard',
