@@ -1,4 +1,5 @@
 import { nextTick, type Component } from 'vue'
+import { handleNavigationError } from '@/core/router'
 import { getRouter } from '@/core/router/instance'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
 import { pageOf, type Loader, type NavOptions } from './define'
@@ -35,11 +36,20 @@ export async function navigateTo(
 
   const spec = descriptor.targets?.[target]
   if (!spec) return
-  const [component, leftPanel, rightPanel] = await Promise.all([
-    load(spec.component),
-    loadPanel(spec.leftPanel),
-    loadPanel(spec.rightPanel),
-  ])
+  let loaded: [Component, Component | null | undefined, Component | null | undefined]
+  try {
+    loaded = await Promise.all([
+      load(spec.component),
+      loadPanel(spec.leftPanel),
+      loadPanel(spec.rightPanel),
+    ])
+  } catch (error) {
+    // A screen that cannot be loaded (a lost chunk, an old build) shows the error screen, as a
+    // route's screen would, not the crash overlay.
+    handleNavigationError(router, error, router.resolve(`${path}#${target}`))
+    return
+  }
+  const [component, leftPanel, rightPanel] = loaded
   const id = typeof spec.tabId === 'function' ? spec.tabId(options) : spec.tabId
   const label = typeof spec.label === 'function' ? spec.label(options) : spec.label
   useModuleTabs(module).openTab({

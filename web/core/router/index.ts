@@ -25,11 +25,16 @@ function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error)
 }
 
+/** Where a failed navigation was going: a route, or a resolved address. */
+type NavigationTarget = Pick<RouteLocationNormalized, 'fullPath' | 'meta'> & {
+  name?: RouteLocationNormalized['name'] | null
+}
+
 /** A screen that cannot be loaded or a guard that throws lands on the error screen. */
 export function handleNavigationError(
   router: Router,
   error: unknown,
-  to: RouteLocationNormalized | undefined,
+  to: NavigationTarget | undefined,
 ): void {
   console.error('[Velkor Router] Navigation error:', error)
   const msg = messageOf(error)

@@ -125,6 +125,7 @@ test.describe('frame', () => {
     await signIn(page, 'nurse')
     await page.goto('/admin/system/users')
     await expect(page).toHaveURL(/\/reception$/)
+    await expect(page.getByTestId('status-user')).toHaveText(/\(NURSE\)$/)
     await page.getByRole('button', { name: 'Reception' }).click()
     await expect(page.getByRole('menuitem', { name: 'IPD Admission' })).toHaveAttribute(
       'aria-disabled',
