@@ -9,7 +9,7 @@ PACKAGES=(
   libbrotli-dev libsodium-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
-  chromium xvfb xauth xdotool x11-utils minisign wrk fonts-dejavu-core curl
+  chromium xvfb xauth xdotool x11-utils xclip poppler-utils pulseaudio minisign wrk fonts-dejavu-core curl
 )
 
 missing=()

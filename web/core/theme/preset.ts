@@ -1,5 +1,8 @@
 import { definePreset } from '@primeuix/themes'
-import Aura from '@primeuix/themes/aura'
+import AuraBase from '@primeuix/themes/aura/base'
+import button from '@primeuix/themes/aura/button'
+import inputtext from '@primeuix/themes/aura/inputtext'
+import tag from '@primeuix/themes/aura/tag'
 import { lowerColorFunctions } from './lower-color-functions'
 
 // The toolkit's colour preset: the brand blue scale as primary; dark mode follows the "dark" class.
@@ -37,27 +40,34 @@ const severityButtons = Object.fromEntries(
   ]),
 )
 
-export const VelkorPreset = lowerColorFunctions(
-  definePreset(Aura, {
-    semantic: {
-      // The brand blue scale: 500 is the brand colour (7.9:1 with white text), the primary of
-      // the light theme; 400 is the dark theme's primary (7:1 with its dark text).
-      primary: {
-        50: '#eef4fe',
-        100: '#dce8fc',
-        200: '#c0d7fb',
-        300: '#9bc0fa',
-        400: '#6ea3f7',
-        500: '#1a4fa0',
-        600: '#17468e',
-        700: '#143c7a',
-        800: '#103163',
-        900: '#0c254b',
-        950: '#081a36',
-      },
+// The brand tokens, on every component: the brand blue scale as primary (500 is the brand colour,
+// 7.9:1 with white text, the light theme's primary; 400 is the dark theme's, 7:1 with its dark
+// text) and the coloured buttons above.
+export const brandTokens = {
+  semantic: {
+    primary: {
+      50: '#eef4fe',
+      100: '#dce8fc',
+      200: '#c0d7fb',
+      300: '#9bc0fa',
+      400: '#6ea3f7',
+      500: '#1a4fa0',
+      600: '#17468e',
+      700: '#143c7a',
+      800: '#103163',
+      900: '#0c254b',
+      950: '#081a36',
     },
-    components: { button: severityButtons },
-  }),
+  },
+  components: { button: severityButtons },
+}
+
+// Start-up carries only the tokens of the components the sign-in and setup screens draw; every
+// other component's tokens arrive with full-preset.ts before any other screen is shown.
+export const firstScreenComponents = { button, inputtext, tag }
+
+export const VelkorPreset = lowerColorFunctions(
+  definePreset({ ...AuraBase, components: firstScreenComponents }, brandTokens),
 )
 
 export const primeVueOptions = {
