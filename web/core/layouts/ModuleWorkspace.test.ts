@@ -32,9 +32,9 @@ function mountWorkspace() {
     },
   })
 }
+// Shown: neither the element nor a wrapper around it (a tab panel) is hidden.
 const visible = (wrapper: ReturnType<typeof mountWorkspace>, cls: string) =>
-  wrapper.findAll(`.${cls}`).filter((w) => (w.element as HTMLElement).style.display !== 'none')
-    .length
+  wrapper.findAll(`.${cls}`).filter((w) => !w.element.closest('[style*="display: none"]')).length
 
 describe('module workspace', () => {
   it('with no tab shows the dashboard and both default panels, and registers the page', () => {

@@ -43,7 +43,7 @@ describe('the installed preset on the host engine', () => {
     ].join('\n')
     expect(sheets.match(/light-dark\(|color-mix\(/g) ?? []).toEqual([])
     expect(sheets).toMatch(/:root\.dark|\.dark\s*\{|\.dark,/)
-    // the dark highlight was color-mix(in srgb, {primary.400}, transparent 84%): blue.400 at 16 %
-    expect(sheets).toContain('--p-highlight-background:rgba(96,165,250,0.16)')
+    // the dark highlight was color-mix(in srgb, {primary.400}, transparent 84%): brand 400 at 16 %
+    expect(sheets).toContain('--p-highlight-background:rgba(110,163,247,0.16)')
   })
 })

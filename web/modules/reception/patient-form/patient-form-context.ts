@@ -12,6 +12,8 @@ export interface PatientFormContext {
   isRequired(key: string): boolean
   /** Sections other than "Basic Details" are drawn only while one of their fields shows. */
   isSectionShown(section: FormSection): boolean
+  /** What is wrong with each field, shown under it once a submit was refused. */
+  fieldErrors?: Partial<Record<string, string>>
   /** Runs when a name field is left (the duplicate look-up of a new registration). */
   onNameBlur?(): void
 }

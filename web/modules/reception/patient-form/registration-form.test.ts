@@ -11,6 +11,7 @@ import {
   isFieldRequired,
   isFieldVisible,
   isSectionShown,
+  fieldProblems,
   formProblem,
   changedFields,
   registrationSteps,
@@ -192,6 +193,23 @@ describe('messages and look-up', () => {
     [{ ...named, dob: '1876-03-04' }, 'Date of Birth cannot be more than 150 years ago.'],
   ])('form %o on 5 March 2026: %j', (fields, text) => {
     expect(formProblem(form(fields), today)).toBe(text)
+  })
+
+  it.each([
+    [
+      { dob: '2026-03-06' },
+      {
+        first_name: 'First Name is required.',
+        last_name: 'Last Name is required.',
+        gender: 'Gender is required.',
+        dob: 'Date of Birth cannot be in the future.',
+      },
+    ],
+    [{ ...named, last_name: '' }, { last_name: 'Last Name is required.' }],
+    [{ ...named, dob: '1876-03-04' }, { dob: 'Date of Birth cannot be more than 150 years ago.' }],
+    [named, {}],
+  ])('names each refused field of %o under that field', (fields, problems) => {
+    expect(fieldProblems(form(fields), today)).toEqual(problems)
   })
 
   it('sends only the fields an edit changed', () => {

@@ -169,17 +169,30 @@ export function earliestDob(today: Date = new Date()): Date {
   return new Date(today.getFullYear() - MAX_AGE_YEARS, today.getMonth(), today.getDate())
 }
 
+/** What is wrong with each field the client checks, in the words shown under that field. */
+export type FieldProblems = Partial<Record<'first_name' | 'last_name' | 'gender' | 'dob', string>>
+
 /**
- * Why the form cannot be sent, or '' when it can. The client checks the three names and the
- * date of birth's range; everything else the configuration marks is the server's.
+ * The client checks the three names and the date of birth's range; everything else the
+ * configuration marks is the server's.
  */
-export function formProblem(form: RegistrationForm, today: Date = new Date()): string {
-  if (!(form.first_name && form.last_name && form.gender)) return MSG_REQUIRED
+export function fieldProblems(form: RegistrationForm, today: Date = new Date()): FieldProblems {
+  const problems: FieldProblems = {}
+  if (!form.first_name) problems.first_name = 'First Name is required.'
+  if (!form.last_name) problems.last_name = 'Last Name is required.'
+  if (!form.gender) problems.gender = 'Gender is required.'
   const dob = dobText(form.dob)
-  if (dob === null) return ''
-  if (dob > toLocalDateString(today)) return MSG_DOB_FUTURE
-  if (dob < toLocalDateString(earliestDob(today))) return MSG_DOB_TOO_OLD
-  return ''
+  if (dob !== null && dob > toLocalDateString(today)) problems.dob = MSG_DOB_FUTURE
+  else if (dob !== null && dob < toLocalDateString(earliestDob(today)))
+    problems.dob = MSG_DOB_TOO_OLD
+  return problems
+}
+
+/** Why the form cannot be sent (the message above the form), or '' when it can. */
+export function formProblem(form: RegistrationForm, today: Date = new Date()): string {
+  const problems = fieldProblems(form, today)
+  if (problems.first_name || problems.last_name || problems.gender) return MSG_REQUIRED
+  return problems.dob ?? ''
 }
 
 function dobText(dob: RegistrationForm['dob']): string | null {

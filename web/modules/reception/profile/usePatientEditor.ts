@@ -1,4 +1,4 @@
-import { ref, type Ref } from 'vue'
+import { computed, ref, type Ref } from 'vue'
 import { errorText, isApiError } from '@/core/api/errors'
 import { fetchFieldConfig, fetchPatient, updatePatient } from '../api'
 import {
@@ -9,6 +9,7 @@ import {
   isFieldRequired,
   isFieldVisible,
   isSectionShown,
+  fieldProblems,
   formProblem,
   MSG_NETWORK,
   type ConfigMap,
@@ -34,6 +35,9 @@ export function usePatientEditor(patientId: Ref<string>) {
   const loading = ref(true)
   const saving = ref(false)
   const error = ref('')
+  /** Set by a refused save: from then on each checked field shows what is wrong with it. */
+  const refused = ref(false)
+  const fieldErrors = computed(() => (refused.value && form.value ? fieldProblems(form.value) : {}))
   /** Why the patient could not be loaded ('' once loaded). */
   const loadError = ref('')
 
@@ -60,7 +64,8 @@ export function usePatientEditor(patientId: Ref<string>) {
   async function save(): Promise<boolean> {
     if (!form.value || !loaded || saving.value) return false
     error.value = formProblem(form.value)
-    if (error.value) return false
+    refused.value = error.value !== ''
+    if (refused.value) return false
     const edited = buildRegistrationBody(form.value)
     const changes = changedFields(loaded, edited)
     if (Object.keys(changes).length === 0) return true
@@ -82,6 +87,7 @@ export function usePatientEditor(patientId: Ref<string>) {
     loading,
     saving,
     error,
+    fieldErrors,
     loadError,
     load,
     save,

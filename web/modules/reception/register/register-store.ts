@@ -13,6 +13,7 @@ import {
   isFieldRequired,
   isFieldVisible,
   isSectionShown as sectionShown,
+  fieldProblems,
   formProblem,
   MSG_NETWORK,
   MSG_REGISTER_FAILED,
@@ -37,10 +38,13 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
   const newPatientMrn = ref('')
   const duplicateWarning = ref<PatientSummary | null>(null)
   const duplicateLookup = createLatest()
+  /** Set by a refused submit: from then on each checked field shows what is wrong with it. */
+  const refused = ref(false)
 
   // --- computed
   const formProgress = computed(() => progressOf(form.value))
   const steps = computed(() => registrationSteps(form.value, submitError.value))
+  const fieldErrors = computed(() => (refused.value ? fieldProblems(form.value) : {}))
 
   // --- actions
   function isVisible(key: string): boolean {
@@ -87,7 +91,8 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
   async function submitForm() {
     if (submitting.value) return
     submitError.value = formProblem(form.value)
-    if (submitError.value) return
+    refused.value = submitError.value !== ''
+    if (refused.value) return
     submitting.value = true
     try {
       const created = await registerPatient(buildRegistrationBody(form.value))
@@ -111,6 +116,7 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
     form.value = emptyRegistrationForm()
     submitSuccess.value = false
     submitError.value = ''
+    refused.value = false
     newPatientId.value = ''
     newPatientMrn.value = ''
     duplicateLookup.cancel()
@@ -124,6 +130,7 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
     configLoading,
     emergencyWalkin,
     submitError,
+    fieldErrors,
     submitting,
     submitSuccess,
     newPatientId,
