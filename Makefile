@@ -11,9 +11,10 @@ bootstrap:
 # Two builds of the client: web/dist (embedded into the host) and build/web-local (served by the
 # development server to browsers). scripts/build-web.sh skips an unchanged build and replaces
 # its output folder only when the build succeeded.
+# (`npm run build` and `npm run build:local` do the same.)
 web: bootstrap
-	@npm run --silent build
-	@npm run --silent build:local
+	@scripts/build-web.sh web/dist
+	@scripts/build-web.sh build/web-local --mode same-origin
 
 # Configured once; afterwards ninja re-runs cmake itself when a CMakeLists.txt changes.
 build/.configured: CMakePresets.json | bootstrap

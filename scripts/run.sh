@@ -5,7 +5,8 @@
 #
 # Settings: VELKOR_PORT (default 3700), VELKOR_DEMO_PASSWORD (read by the server when it seeds
 # a new database), VELKOR_RUN_DIR (default .run: database, server log, window settings and web
-# storage of these runs, kept apart from the user's own).
+# storage of these runs, kept apart from the user's own; the window's own messages go to
+# window.log there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -86,7 +87,7 @@ EOF
 if [[ -n $display ]]; then
   echo "  Stop                 close the window, or press Ctrl+C here"
   echo
-  XDG_DATA_HOME="$PWD/$run_dir/xdg" build/desktop/velkor-one &
+  XDG_DATA_HOME="$PWD/$run_dir/xdg" build/desktop/velkor-one >"$run_dir/window.log" 2>&1 &
   host=$!
 else
   if [[ -n ${DISPLAY:-} ]]; then
@@ -98,11 +99,16 @@ else
   echo
 fi
 
-# Ends when the window closes or the server stops (then the rest is stopped on exit).
+# Ends when the window closes or the server stops (then the rest is stopped on exit). The
+# server exits with 0 only when told to stop, as Ctrl+C in this terminal does.
 status=0
 wait -n $host $server || status=$?
-if ! kill -0 "$server" 2>/dev/null; then
-  echo "The development server stopped (exit $status); its log: $log" >&2
-  exit 1
+if ((status != 0)); then
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "The development server stopped unexpectedly (exit $status); its log: $log" >&2
+  else
+    echo "The window ended with an error (exit $status); the end of its log ($run_dir/window.log):" >&2
+    tail -n 15 "$run_dir/window.log" >&2
+  fi
 fi
 exit "$status"
