@@ -87,7 +87,7 @@ EOF
 if [[ -n $display ]]; then
   echo "  Stop                 close the window, or press Ctrl+C here"
   echo
-  XDG_DATA_HOME="$PWD/$run_dir/xdg" build/desktop/velkor-one >"$run_dir/window.log" 2>&1 &
+  XDG_DATA_HOME="$(cd "$run_dir" && pwd)/xdg" build/desktop/velkor-one >"$run_dir/window.log" 2>&1 &
   host=$!
 else
   if [[ -n ${DISPLAY:-} ]]; then

@@ -44,7 +44,7 @@ describe('make run', () => {
     })
     await waitUntil(
       'the browser address',
-      () => run.output.includes('Press Ctrl+C') || undefined,
+      () => run.output.includes('press Ctrl+C') || undefined,
       120_000,
     )
     expect(run.output).toContain(`Client in a browser  ${url}/`)
@@ -87,9 +87,13 @@ describe('make run', () => {
       )
       const page = await openPage(debugPort)
       // With the server address stored the client goes to sign-in, not to server setup.
-      await waitUntil('the sign-in screen', () =>
-        page.evaluate<boolean>("location.pathname === '/login'"),
-      )
+      await waitUntil(
+        'the sign-in screen',
+        () => page.evaluate<boolean>("location.pathname === '/login'"),
+        60_000,
+      ).catch(async (error: Error) => {
+        throw new Error(`${error.message}; the page is at ${await page.evaluate('location.href')}`)
+      })
 
       await exitAndWait(page, debugPort) // what the window's close button asks for
       page.close()
