@@ -1,7 +1,6 @@
 import type { App } from 'vue'
 
-// The toolkit parts the first screens (sign-in, setup) do not draw: every other component's
-// tokens and the tooltip directive. They load once, after the first screen is drawn or earlier
+// The toolkit parts the first screens (sign-in, setup) do not draw: the tooltip directive. They load once, after the first screen is drawn or earlier
 // when something that needs them comes first (another screen, a toast, the update dialog).
 let app: App | null = null
 let loading: Promise<void> | null = null
@@ -12,11 +11,8 @@ export function deferToolkitParts(target: App): void {
 }
 
 export function loadFullToolkit(): Promise<void> {
-  loading ??= Promise.all([import('@/core/theme/full-preset'), import('primevue/tooltip')]).then(
-    ([preset, tooltip]) => {
-      preset.installFullPreset()
-      app?.directive('tooltip', tooltip.default)
-    },
-  )
+  loading ??= import('primevue/tooltip').then((tooltip) => {
+    app?.directive('tooltip', tooltip.default)
+  })
   return loading
 }

@@ -1,4 +1,4 @@
-import { definePreset, usePreset } from '@primeuix/themes'
+import { definePreset } from '@primeuix/themes'
 import Aura from '@primeuix/themes/aura'
 import { lowerColorFunctions } from './lower-color-functions'
 import { brandTokens } from './preset'
@@ -6,9 +6,4 @@ import { brandTokens } from './preset'
 /** The whole toolkit preset: every component's tokens, on the same brand tokens. */
 export function fullPreset() {
   return lowerColorFunctions(definePreset(Aura, brandTokens))
-}
-
-/** Replaces the start-up preset (loaded by startup/full-toolkit.ts after the first screen). */
-export function installFullPreset(): void {
-  usePreset(fullPreset())
 }

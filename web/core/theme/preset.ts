@@ -1,5 +1,5 @@
 import { definePreset } from '@primeuix/themes'
-import AuraBase from '@primeuix/themes/aura/base'
+import Aura from '@primeuix/themes/aura'
 import button from '@primeuix/themes/aura/button'
 import inputtext from '@primeuix/themes/aura/inputtext'
 import tag from '@primeuix/themes/aura/tag'
@@ -62,13 +62,12 @@ export const brandTokens = {
   components: { button: severityButtons },
 }
 
-// Start-up carries only the tokens of the components the sign-in and setup screens draw; every
-// other component's tokens arrive with full-preset.ts before any other screen is shown.
+// The components the sign-in and setup screens draw (checked by preset.test.ts).
 export const firstScreenComponents = { button, inputtext, tag }
 
-export const VelkorPreset = lowerColorFunctions(
-  definePreset({ ...AuraBase, components: firstScreenComponents }, brandTokens),
-)
+// The whole preset is installed at start-up: replacing a start-up preset with the full one later
+// (usePreset) left overlays drawn without their surface colours, so dialogs lost their background.
+export const VelkorPreset = lowerColorFunctions(definePreset(Aura, brandTokens))
 
 export const primeVueOptions = {
   theme: {
