@@ -54,7 +54,7 @@ test.describe('at 1366 × 768', () => {
     expect(await overflow(page)).toEqual(fits)
     await register(page)
     await page.getByRole('button', { name: 'View Profile' }).click()
-    await expect(page.getByTestId('profile-mrn')).toBeVisible()
+    await expect(page.getByTestId('profile-mrn').filter({ visible: true })).toBeVisible()
     expect(await overflow(page)).toEqual(fits)
   })
 
