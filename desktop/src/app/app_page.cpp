@@ -53,8 +53,8 @@ bool AppPage::javaScriptConfirm(const QUrl&, const QString& msg) {
 bool AppPage::javaScriptPrompt(const QUrl&, const QString& msg, const QString& defaultValue,
                                QString* result) {
     bool ok = false;
-    const QString text = QInputDialog::getText(QWebEngineView::forPage(this), productName(), msg, QLineEdit::Normal,
-                                               defaultValue, &ok);
+    const QString text = QInputDialog::getText(QWebEngineView::forPage(this), productName(), msg,
+                                               QLineEdit::Normal, defaultValue, &ok);
     if (ok && result != nullptr) {
         *result = text;
     }

@@ -83,9 +83,9 @@ bool ChildPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bo
     if (first) {
         m_kind = windowKindFor(m_rules, target);
     }
-    const bool allowed = first ? m_kind.has_value()
-                               : windowMayNavigate(m_rules, *m_kind, target,
-                                                   type == NavigationTypeRedirect);
+    const bool allowed =
+        first ? m_kind.has_value()
+              : windowMayNavigate(m_rules, *m_kind, target, type == NavigationTypeRedirect);
     if (!allowed && first) {
         m_kind = WindowKind::Document;  // refused: nothing more may load in it
     }

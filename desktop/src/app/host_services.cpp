@@ -70,8 +70,8 @@ bool showDesktopNotification(const QString& title, const QString& body) {
     QDBusMessage message = QDBusMessage::createMethodCall(
         "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
         "org.freedesktop.Notifications", "Notify");
-    message << QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size()))
-            << 0U << QString() << title << body << QStringList() << QVariantMap() << -1;
+    message << QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())) << 0U
+            << QString() << title << body << QStringList() << QVariantMap() << -1;
     return bus.send(message);
 }
 

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QWebEnginePage>
@@ -34,19 +34,19 @@ void saveAsPdf(QWebEngineView* view) {
     const QString target = QString::fromStdString(path.string());
     // One answer per request: the connection goes with its first call.
     auto* done = new QMetaObject::Connection;
-    *done = QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
-                             [done, target](const QString& file, bool ok) {
-                                 if (file != target) {
-                                     return;
-                                 }
-                                 QObject::disconnect(*done);
-                                 delete done;
-                                 std::fprintf(stderr, "%s %s\n", ok ? "saved" : "could not save",
-                                              file.toUtf8().constData());
-                                 showDesktopNotification(ok ? QObject::tr("Saved as PDF")
-                                                            : QObject::tr("Could not save as PDF"),
-                                                         file);
-                             });
+    *done = QObject::connect(
+        page, &QWebEnginePage::pdfPrintingFinished, page,
+        [done, target](const QString& file, bool ok) {
+            if (file != target) {
+                return;
+            }
+            QObject::disconnect(*done);
+            delete done;
+            std::fprintf(stderr, "%s %s\n", ok ? "saved" : "could not save",
+                         file.toUtf8().constData());
+            showDesktopNotification(
+                ok ? QObject::tr("Saved as PDF") : QObject::tr("Could not save as PDF"), file);
+        });
     page->printToPdf(target);
 }
 

@@ -64,8 +64,7 @@ ChildWindow* WindowOpener::document(int id) const { return m_documents.value(id)
 void WindowOpener::allowOpening() {
     const auto open = static_cast<std::size_t>(std::count_if(
         m_windows.cbegin(), m_windows.cend(), [](const auto& w) { return !w.isNull(); }));
-    m_mainPage.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
-                                        open < m_cap);
+    m_mainPage.settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, open < m_cap);
 }
 
 bool WindowOpener::eventFilter(QObject* watched, QEvent* event) {

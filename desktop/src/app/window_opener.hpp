@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "commands.hpp"
-
 #include "window_policy.hpp"
 
 class QWidget;

@@ -13,7 +13,9 @@ Target web(std::string scheme, std::string host, int port) {
     return {scheme, "/", {scheme, std::move(host), port}};
 }
 Target blob(Origin maker) { return {"blob", "", std::move(maker)}; }
-Target other(std::string scheme, std::string path = "") { return {std::move(scheme), std::move(path), {}}; }
+Target other(std::string scheme, std::string path = "") {
+    return {std::move(scheme), std::move(path), {}};
+}
 
 TEST(WindowPolicy, OpensOnlyTheThreeWindowKinds) {
     struct Case {
