@@ -214,9 +214,11 @@ int runApplication(int argc, char** argv) {
     QObject::connect(page, &QWebEnginePage::printRequested, &window,
                      [page, &window] { printView(QWebEngineView::forPage(page), &window); });
     // Start-up leaves tens of MiB of freed heap behind; once the first screen has loaded its
-    // files, it goes back to the kernel.
-    QObject::connect(page, &QWebEnginePage::loadFinished, &window,
-                     [] { QTimer::singleShot(kHeapReleaseDelayMs, [] { releaseFreeHeap(); }); });
+    // files, it goes back to the kernel. Later loads (a reload, sign-out) need no second trim.
+    QObject::connect(
+        page, &QWebEnginePage::loadFinished, &window,
+        [] { QTimer::singleShot(kHeapReleaseDelayMs, [] { releaseFreeHeap(); }); },
+        Qt::SingleShotConnection);
     page->load(QUrl(QString::fromLatin1(kStartUrl)));
     window.show();
     window.activateWindow();
