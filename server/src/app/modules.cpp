@@ -2,14 +2,20 @@
 
 #include "admin/admin_routes.hpp"
 #include "assistant/assistant_routes.hpp"
+#include "audit/audit_routes.hpp"
+#include "charges/charge_routes.hpp"
 #include "auth/auth_routes.hpp"
 #include "clinical/clinical_routes.hpp"
 #include "events/event_routes.hpp"
+#include "facilities/facility_setup_routes.hpp"
 #include "health/health_routes.hpp"
 #include "opd/opd_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
 #include "queue/queue_routes.hpp"
+#include "referrals/referral_routes.hpp"
 #include "registration/registration_routes.hpp"
+#include "staff/staff_account_routes.hpp"
+#include "wards/ward_routes.hpp"
 
 namespace velkor {
 
@@ -25,6 +31,12 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(clinical::make_clinical_module(app));
     modules.push_back(assistant::make_assistant_module(app));
     modules.push_back(pharmacy::make_pharmacy_module(app));
+    modules.push_back(audit::make_audit_module(app));
+    modules.push_back(staff::make_staff_accounts_module(app));
+    modules.push_back(facilities::make_facility_setup_module(app));
+    modules.push_back(wards::make_wards_module(app));
+    modules.push_back(charges::make_charges_module(app));
+    modules.push_back(referrals::make_referrals_module(app));
     return modules;
 }
 

@@ -1,0 +1,59 @@
+#include "staff/staff_account_routes.hpp"
+
+#include <memory>
+
+#include "admin/admin_input.hpp"
+#include "staff/staff_accounts.hpp"
+
+namespace velkor::staff {
+
+namespace {
+
+constexpr const char* kStaffUserPath = R"(/api/v1/staff-users/([^/]+))";
+
+}  // namespace
+
+Module make_staff_accounts_module(AppContext& app) {
+    auto accounts = std::make_shared<StaffAccounts>(app);
+    Module module{.name = "staff-accounts", .prefixes = {{"api"}}, .routes = {}};
+    module.routes = {
+        {.method = Method::Patch,
+         .pattern = kStaffUserPath,
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res,
+                           accounts->update(user, admin::path_id(req), parse_object_body(req)));
+             }},
+        {.method = Method::Post,
+         .pattern = "/api/v1/staff-users",
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, accounts->create(user, parse_object_body(req)), 201);
+             }},
+        {.method = Method::Post,
+         .pattern = std::string(kStaffUserPath) + "/reset-password",
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, accounts->reset_password(user, admin::path_id(req),
+                                                         parse_object_body(req)));
+             }},
+        {.method = Method::Patch,
+         .pattern = R"(/opd/doctors/([^/]+)/fee)",
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(
+                     res, accounts->set_opd_fee(user, admin::path_id(req), parse_object_body(req)));
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::staff

@@ -1,0 +1,195 @@
+#include "staff/staff_accounts.hpp"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <array>
+
+#include "admin/admin_input.hpp"
+#include "admin/admin_repository.hpp"
+#include "audit/audit_log.hpp"
+#include "auth/passwords.hpp"
+#include "shared/clock.hpp"
+#include "shared/http_error.hpp"
+#include "shared/ids.hpp"
+
+namespace velkor::staff {
+
+namespace {
+
+constexpr std::array<const char*, 6> kRoles{"ADMIN",        "DOCTOR",     "NURSE",
+                                            "RECEPTIONIST", "PHARMACIST", "LAB_TECH"};
+constexpr std::size_t kMinPasswordLength = 12;
+constexpr std::size_t kMaxPasswordLength = 128;
+
+std::string read_role(const db::Json& body) {
+    const auto role = optional_text(body, "role");
+    if (!role || std::find(kRoles.begin(), kRoles.end(), *role) == kRoles.end()) {
+        throw BadRequest(
+            "Field 'role' must be ADMIN, DOCTOR, NURSE, RECEPTIONIST, PHARMACIST or LAB_TECH");
+    }
+    return *role;
+}
+
+std::string read_email(const db::Json& body) {
+    std::string email = admin::text_field(body, "email", 254);
+    const auto at = email.find('@');
+    if (at == 0 || at == std::string::npos || at + 1 >= email.size() ||
+        email.find(' ') != std::string::npos) {
+        throw BadRequest("Field 'email' must be an e-mail address");
+    }
+    return email;
+}
+
+// The password to set and whether it was generated (and so must be shown once).
+std::pair<std::string, bool> read_password(const db::Json& body) {
+    const auto given = optional_text(body, "password");
+    if (!given || given->empty()) return {generate_password(), true};
+    const auto length = admin::char_count(*given);
+    if (length < kMinPasswordLength || length > kMaxPasswordLength) {
+        throw BadRequest("The password must have at least 12 characters");
+    }
+    return {*given, false};
+}
+
+bool email_taken(db::Connection& db, const std::string& email, const std::string& except_id) {
+    return db
+        .query_one(
+            "SELECT 1 AS taken FROM staff_users WHERE (username = ? COLLATE NOCASE"
+            " OR email = ? COLLATE NOCASE) AND id <> ?",
+            {email, email, except_id})
+        .has_value();
+}
+
+void end_sessions(db::Connection& db, const std::string& user_id, const std::string& reason) {
+    db.run(
+        "UPDATE sessions SET revoked_at = ?, revoke_reason = ? WHERE user_id = ? AND revoked_at IS "
+        "NULL",
+        {clock::now_iso(), reason, user_id});
+}
+
+db::Json load(db::Connection& db, const std::string& facility_id, const std::string& id) {
+    auto row = admin::AdminRepository(db).find_staff_user(facility_id, id);
+    if (!row) throw NotFound("Staff user not found");
+    return *row;
+}
+
+}  // namespace
+
+std::string generate_password() {
+    static constexpr std::string_view kAlphabet =
+        "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789@#%+=";
+    std::string password;
+    for (int i = 0; i < 16; ++i) {
+        password += kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
+    }
+    return password;
+}
+
+db::Json StaffAccounts::update(const AuthUser& admin, const std::string& id, const db::Json& body) {
+    const std::string name = admin::text_field(body, "name", 150);
+    const std::string email = read_email(body);
+    const std::string role = read_role(body);
+    const bool is_active = admin::bool_field(body, "is_active", true);
+
+    auto& db = m_app.db.connection();
+    db::Transaction tx(db);
+    const db::Json before = load(db, admin.facility_id, id);
+    const bool was_active_admin = before["role"] == "ADMIN" && before["is_active"] == true;
+    if (was_active_admin && (role != "ADMIN" || !is_active)) {
+        const auto others = db.query_one(
+            "SELECT COUNT(*) AS n FROM staff_users WHERE facility_id = ? AND role = 'ADMIN'"
+            " AND is_active = 1 AND id <> ?",
+            {admin.facility_id, id});
+        if (others->at("n").get<std::int64_t>() == 0) {
+            throw Conflict("The facility must keep at least one active administrator");
+        }
+    }
+    if (email_taken(db, email, id)) throw Conflict("Another account uses this e-mail address");
+    db.run("UPDATE staff_users SET name = ?, email = ?, role = ?, is_active = ? WHERE id = ?",
+           {name, email, role, static_cast<std::int64_t>(is_active), id});
+
+    db::Json changed = db::Json::object();
+    for (const char* field : {"name", "email", "role", "is_active"}) {
+        const db::Json now = field == std::string("is_active") ? db::Json(is_active)
+                             : field == std::string("name")    ? db::Json(name)
+                             : field == std::string("email")   ? db::Json(email)
+                                                               : db::Json(role);
+        if (before[field] != now) changed[field] = {{"from", before[field]}, {"to", now}};
+    }
+    if (changed.contains("role") || (changed.contains("is_active") && !is_active)) {
+        end_sessions(db, id, changed.contains("role") ? "role changed" : "account deactivated");
+    }
+    audit::record(db, admin,
+                  {.action = "staff_user.update",
+                   .entity_type = "staff_user",
+                   .entity_id = id,
+                   .details = changed});
+    tx.commit();
+    return load(db, admin.facility_id, id);
+}
+
+db::Json StaffAccounts::create(const AuthUser& admin, const db::Json& body) {
+    const std::string name = admin::text_field(body, "name", 150);
+    const std::string email = read_email(body);
+    const std::string role = read_role(body);
+    const auto [password, generated] = read_password(body);
+    const std::string hash = auth::hash_password(password);
+
+    auto& db = m_app.db.connection();
+    db::Transaction tx(db);
+    if (email_taken(db, email, "")) throw Conflict("Another account uses this e-mail address");
+    const std::string id = ids::new_id();
+    db.run(
+        "INSERT INTO staff_users (id, facility_id, username, email, name, role, is_active,"
+        " password_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)",
+        {id, admin.facility_id, email, email, name, role, hash, clock::now_iso()});
+    audit::record(db, admin,
+                  {.action = "staff_user.create",
+                   .entity_type = "staff_user",
+                   .entity_id = id,
+                   .details = {{"name", name}, {"email", email}, {"role", role}}});
+    tx.commit();
+    db::Json out = load(db, admin.facility_id, id);
+    if (generated) out["generated_password"] = password;
+    return out;
+}
+
+db::Json StaffAccounts::reset_password(const AuthUser& admin, const std::string& id,
+                                       const db::Json& body) {
+    const auto [password, generated] = read_password(body);
+    const std::string hash = auth::hash_password(password);
+    auto& db = m_app.db.connection();
+    db::Transaction tx(db);
+    load(db, admin.facility_id, id);
+    db.run("UPDATE staff_users SET password_hash = ? WHERE id = ?", {hash, id});
+    end_sessions(db, id, "password reset");
+    audit::record(db, admin,
+                  {.action = "staff_user.reset_password",
+                   .entity_type = "staff_user",
+                   .entity_id = id,
+                   .details = {{"generated", generated}}});
+    tx.commit();
+    db::Json out = {{"id", id}};
+    if (generated) out["generated_password"] = password;
+    return out;
+}
+
+db::Json StaffAccounts::set_opd_fee(const AuthUser& admin, const std::string& id,
+                                    const db::Json& body) {
+    const std::int64_t paise = admin::paise_field(body, "opd_fee", 0, 99999, std::nullopt);
+    auto& db = m_app.db.connection();
+    db::Transaction tx(db);
+    const db::Json doctor = load(db, admin.facility_id, id);
+    if (doctor["role"] != "DOCTOR") throw BadRequest("Only a doctor has an OPD fee");
+    db.run("UPDATE staff_users SET opd_fee_paise = ? WHERE id = ?", {paise, id});
+    audit::record(db, admin,
+                  {.action = "doctor.fee_update",
+                   .entity_type = "staff_user",
+                   .entity_id = id,
+                   .details = {{"from", doctor["opd_fee"]}, {"to", admin::rupees(paise)}}});
+    tx.commit();
+    return load(db, admin.facility_id, id);
+}
+
+}  // namespace velkor::staff

@@ -1,0 +1,96 @@
+#include "wards/ward_routes.hpp"
+
+#include "admin/admin_input.hpp"
+#include "wards/ward_service.hpp"
+
+namespace velkor::wards {
+
+Module make_wards_module(AppContext& app) {
+    Module module{.name = "wards", .prefixes = {{"api"}}, .routes = {}};
+    module.routes = {
+        {.method = Method::Get,
+         .pattern = "/api/v1/ward-type-master",
+         .access = Access::Bearer,
+         .roles = {},
+         .handler =
+             [&app](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+                 send_data(res, WardService(app.db.connection()).ward_types());
+             }},
+        {.method = Method::Get,
+         .pattern = "/api/v1/bed-type-master",
+         .access = Access::Bearer,
+         .roles = {},
+         .handler =
+             [&app](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+                 send_data(res, WardService(app.db.connection()).bed_types());
+             }},
+        {.method = Method::Get,
+         .pattern = "/api/v1/wards",
+         .access = Access::Bearer,
+         .roles = {},
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const WardFilter filter{.is_active = admin::query_flag_param(req, "is_active"),
+                                         .ward_type = query_param(req, "ward_type")};
+                 send_data(
+                     res,
+                     WardService(app.db.connection()).wards(scoped_facility(req, user), filter));
+             }},
+        {.method = Method::Post,
+         .pattern = "/api/v1/wards",
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res,
+                           WardService(app.db.connection())
+                               .save_ward(user, std::nullopt, parse_object_body(req)),
+                           201);
+             }},
+        {.method = Method::Patch,
+         .pattern = R"(/api/v1/wards/([^/]+))",
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, WardService(app.db.connection())
+                                    .save_ward(user, admin::path_id(req), parse_object_body(req)));
+             }},
+        {.method = Method::Get,
+         .pattern = "/api/v1/beds",
+         .access = Access::Bearer,
+         .roles = {},
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const BedFilter filter{.ward_id = query_param(req, "ward_id"),
+                                        .status = query_param(req, "status"),
+                                        .is_active = admin::query_flag_param(req, "is_active")};
+                 send_data(
+                     res,
+                     WardService(app.db.connection()).beds(scoped_facility(req, user), filter));
+             }},
+        {.method = Method::Post,
+         .pattern = "/api/v1/beds",
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res,
+                           WardService(app.db.connection())
+                               .save_bed(user, std::nullopt, parse_object_body(req)),
+                           201);
+             }},
+        {.method = Method::Patch,
+         .pattern = R"(/api/v1/beds/([^/]+))",
+         .access = Access::Bearer,
+         .roles = admin::kAdminOnly,
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, WardService(app.db.connection())
+                                    .save_bed(user, admin::path_id(req), parse_object_body(req)));
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::wards
