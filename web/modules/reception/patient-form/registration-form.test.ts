@@ -38,7 +38,7 @@ function form(over: Partial<RegistrationForm> = {}): RegistrationForm {
 
 describe('field configuration', () => {
   const config = configMapFrom([
-    entry('email', 'contact', { is_visible: false }),
+    entry('email', 'contact', { is_visible: false, is_required: true }),
     entry('abha_id', 'identity', { is_required: true, display_order: 5 }),
     entry('aadhar_last4', 'identity', { display_order: 1 }),
     entry('insurance_provider', 'insurance', { is_visible: false }),
@@ -50,6 +50,7 @@ describe('field configuration', () => {
     expect(isFieldVisible(config, false, 'email')).toBe(false)
     expect(isFieldRequired(config, 'abha_id')).toBe(true)
     expect(isFieldRequired(config, 'occupation')).toBe(false)
+    expect(isFieldRequired(config, 'email')).toBe(false) // hidden, though stored as required
   })
 
   it('walk-in mode keeps the five essentials and nothing else, whatever the configuration says', () => {

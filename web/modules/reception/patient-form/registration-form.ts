@@ -86,8 +86,10 @@ export function isFieldVisible(config: ConfigMap, walkin: boolean, key: string):
   return config[key]?.is_visible ?? true
 }
 
+/** Only a shown field can be required: a hidden required field would make the form unsendable. */
 export function isFieldRequired(config: ConfigMap, key: string): boolean {
-  return config[key]?.is_required ?? false
+  const entry = config[key]
+  return entry ? entry.is_visible && entry.is_required : false
 }
 
 export function sectionConfigs(config: ConfigMap, section: FormSection): FieldConfigEntry[] {
