@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Load figures of the development server, with wrk on loopback (bounded in time):
 #   1. GET /health and an authenticated list (/api/v1/departments) at 1 and 32 connections;
-#   2. GET /registration/search over a registry of 100,000 patients (p50, p99).
+#   2. GET /registration/search over a registry of 100,000 patients (p50, p99);
+#   3. POST /registration/patients at 1, 8 and 32 connections with SQLite's synchronous FULL
+#      (the server's setting) and NORMAL, runs interleaved so that a busy machine skews both;
+#   4. resident memory before and after 10,000 distinct searches.
 # Not part of `make test`. Usage: server/bench/measure.sh [seconds per run, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-server=build/server/velkor-devserver
+server=${VELKOR_DEVSERVER:-build/server/velkor-devserver}  # another build to compare with
 duration=${1:-10}
 [[ -x $server ]] || { echo "build the server first: cmake --build --preset default --target velkor-devserver"; exit 1; }
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk"; exit 1; }
@@ -63,4 +66,24 @@ token=$(login)
 for connections in 1 8; do
   run_wrk "GET /registration/search (mixed queries)" "$connections" /registration/search \
     -H "Authorization: Bearer $token" -s server/bench/search-queries.lua
+done
+
+rss() { awk '/VmRSS/ {print $2 " kB"}' "/proc/$1/status"; }
+large_pid=${pids[-1]}
+echo "resident memory before distinct searches: $(rss "$large_pid")"
+node server/bench/distinct-searches.mjs "$url" "$token" 10000
+echo "resident memory after them: $(rss "$large_pid")"
+
+echo "== registration (POST /registration/patients), synchronous FULL vs NORMAL, interleaved"
+start_server full --demo
+full_url=$url
+start_server normal --demo --synchronous NORMAL
+normal_url=$url
+for connections in 1 8 32; do
+  for mode in full normal; do
+    [[ $mode == full ]] && url=$full_url || url=$normal_url
+    token=$(login)
+    run_wrk "POST /registration/patients ($mode)" "$connections" /registration/patients \
+      -H "Authorization: Bearer $token" -s server/bench/register.lua
+  done
 done

@@ -3,77 +3,17 @@
 #include <mutex>
 #include <thread>
 
+#include "support/stream_reader.hpp"
 #include "support/test_server.hpp"
 
 namespace velkor::testing {
 namespace {
 
-// Reads an event stream on a thread of its own and keeps what arrived.
-class StreamReader {
-  public:
-    StreamReader(int port, const std::string& path) : m_client("127.0.0.1", port) {
-        m_client.set_read_timeout(10, 0);
-        m_thread = std::thread([this, path] {
-            auto res = m_client.Get(
-                path,
-                [this](const httplib::Response& r) {
-                    std::lock_guard lock(m_mutex);
-                    m_status = r.status;
-                    return true;
-                },
-                [this](const char* data, std::size_t size) {
-                    std::lock_guard lock(m_mutex);
-                    m_text.append(data, size);
-                    return !m_stop;
-                });
-            std::lock_guard lock(m_mutex);
-            if (res && m_status == 0) {
-                m_status = res->status;
-            }
-        });
-    }
-    ~StreamReader() { close(); }
-
-    void close() {
-        m_stop = true;
-        m_client.stop();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-    }
-
-    // Waits (up to 10 s) until the predicate holds on what arrived.
-    bool wait_for(const std::function<bool(const std::string&, int)>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            {
-                std::lock_guard lock(m_mutex);
-                if (done(m_text, m_status)) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    std::string text() {
-        std::lock_guard lock(m_mutex);
-        return m_text;
-    }
-
-  private:
-    httplib::Client m_client;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::string m_text;
-    int m_status = 0;
-    std::atomic<bool> m_stop = false;
-};
-
 class EventsTest : public ApiTest {
   protected:
     bool wait_for_subscribers(std::size_t count) {
         for (int i = 0; i < 1000; ++i) {
-            if (m_server->hub().subscriber_count("echo") == count) {
+            if (m_server->hub().subscriber_count(kFacility, "echo") == count) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -124,6 +64,39 @@ TEST_F(EventsTest, StreamNeedsAValidToken) {
     // A header token is not accepted in place of the query parameter on streams.
     EXPECT_EQ(get("/realtime/echo", token_for())->status, 401);
     EXPECT_EQ(post("/realtime/echo", {{"message", "x"}}, token_for())->status, 403);
+}
+
+TEST_F(EventsTest, StreamsEndWithTheirSession) {
+    const Json signed_out = login();
+    const Json deactivated = login("nurse@velkor.demo");
+    StreamReader out(m_server->port(), "/realtime/echo?token=" + signed_out["token"].get<std::string>());
+    StreamReader gone(m_server->port(),
+                      "/realtime/echo?token=" + deactivated["token"].get<std::string>());
+    ASSERT_TRUE(wait_for_subscribers(2));
+
+    ASSERT_EQ(client()
+                  .Delete("/auth/sessions", bearer(signed_out["token"]),
+                          Json{{"refreshToken", signed_out["refreshToken"]}}.dump(),
+                          "application/json")
+                  ->status,
+              200);
+    EXPECT_TRUE(out.wait_for_end());
+
+    // Found at the next heartbeat.
+    m_server->database().connection().run(
+        "UPDATE staff_users SET is_active = 0 WHERE username = 'nurse@velkor.demo'");
+    EXPECT_TRUE(gone.wait_for_end());
+    EXPECT_TRUE(wait_for_subscribers(0));
+}
+
+TEST_F(EventsTest, StreamEndsWhenItsTokenExpires) {
+    restart([](Options& o) {
+        o.access_ttl_seconds = 2;
+        o.sse_heartbeat_ms = 60'000;  // no heartbeat gets to check first
+    });
+    StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
+    ASSERT_TRUE(wait_for_subscribers(1));
+    EXPECT_TRUE(reader.wait_for_end());
 }
 
 TEST_F(EventsTest, StopEndsOpenStreams) {

@@ -1,6 +1,7 @@
 // Registration form settings, registering, reading and editing patients, the timeline.
 #include <set>
 
+#include "shared/clock.hpp"
 #include "support/test_server.hpp"
 
 namespace velkor::testing {
@@ -124,6 +125,45 @@ TEST_F(RegistrationTest, RefusalsNameEachField) {
             .query_one("SELECT COUNT(*) AS n FROM patients WHERE first_name = 'Asha'")
             ->at("n");
     EXPECT_EQ(stored, 0);
+}
+
+TEST_F(RegistrationTest, LengthsCountCharactersAndBirthDatesAreBounded) {
+    std::string devanagari;  // "अ" is one character of three bytes
+    for (int i = 0; i < 70; ++i) {
+        devanagari += "\u0905";
+    }
+    std::string over;
+    for (int i = 0; i < 201; ++i) {
+        over += "\u0905";
+    }
+    const std::string today =
+        clock::local_date(std::chrono::system_clock::now(), 330);  // the demo facility's day
+    const auto years_ago = [&](int years) {
+        return std::to_string(std::stoi(today.substr(0, 4)) - years) + today.substr(4);
+    };
+    struct Case {
+        const char* field;
+        std::string value;
+        int status;
+    };
+    const Case cases[] = {
+        {"first_name", devanagari, 201},
+        {"first_name", over, 400},
+        {"dob", years_ago(150), 201},
+        {"dob", clock::add_days(years_ago(150), -1), 400},
+        {"dob", clock::add_days(today, 1), 400},
+        {"dob", today, 201},
+    };
+    for (const auto& c : cases) {
+        Json body = valid_patient();
+        body[c.field] = c.value;
+        const auto res = register_patient(body);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status) << c.field << " = " << c.value << ": " << res->body;
+        if (c.status == 201) {
+            EXPECT_EQ(body_of(res)["data"][c.field], c.value);
+        }
+    }
 }
 
 TEST_F(RegistrationTest, UpdateChangesOnlyWhatWasSent) {

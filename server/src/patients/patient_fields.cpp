@@ -1,12 +1,13 @@
-#include "registration/patient_fields.hpp"
+#include "patients/patient_fields.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 
-namespace velkor::registration {
+namespace velkor::patients {
 
 namespace {
 
@@ -14,6 +15,7 @@ const std::set<std::string_view> kBooleanFields{"sms_consent", "email_consent"};
 const std::set<std::string_view> kLongTextFields{"address", "referral_notes",
                                                  "past_medical_history", "photo_url"};
 const std::set<std::string> kGenders{"Male", "Female", "Other"};
+constexpr int kMaxAgeYears = 150;
 const std::set<std::string> kBloodGroups{"A+", "A-", "B+", "B-", "O+", "O-", "AB+", "AB-"};
 
 std::string trim(const std::string& text) {
@@ -28,6 +30,21 @@ std::string trim(const std::string& text) {
 bool all_digits(const std::string& text, std::size_t count) {
     return text.size() == count &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Characters (code points) of UTF-8 text: every byte but continuation bytes starts one.
+std::size_t character_count(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The same calendar day `years` earlier, written YYYY-MM-DD; compared as text, so 29 February
+// needs no special case.
+std::string years_before(const std::string& today, int years) {
+    char year[16];
+    std::snprintf(year, sizeof year, "%04d", std::stoi(today.substr(0, 4)) - years);
+    return year + today.substr(4);
 }
 
 bool looks_like_email(const std::string& text) {
@@ -87,7 +104,7 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
         } else {
             const std::string value = trim(it->get<std::string>());
             const std::size_t max = kLongTextFields.contains(field_view) ? 10000 : 200;
-            if (value.size() > max) {
+            if (character_count(value) > max) {
                 details[field] = "must be at most " + std::to_string(max) + " characters";
                 continue;
             }
@@ -134,6 +151,8 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
             details["dob"] = "must be a date written YYYY-MM-DD";
         } else if (*dob > today) {
             details["dob"] = "must not be in the future";
+        } else if (*dob < years_before(today, kMaxAgeYears)) {
+            details["dob"] = "must not be more than 150 years ago";
         }
     }
     if (const auto group = text("blood_group"); group && !kBloodGroups.contains(*group)) {
@@ -149,4 +168,4 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
     return clean;
 }
 
-}  // namespace velkor::registration
+}  // namespace velkor::patients
