@@ -8,9 +8,14 @@
 #     [--executable build/desktop/velkor-one | --package prebuilt-installer]
 #
 # The package is the self-extracting installer of desktop/packaging/linux-installer.sh around
-# the host executable (built here unless --executable names one); --package signs and
-# publishes a ready-made installer instead. An existing latest.json of the same version in
-# --out keeps its other platforms. The secret key never belongs in the repository.
+# the host executable (built here unless --executable names one). The executable must report
+# --version as the release's version (the CMake project version) and carry the public key of
+# --secret-key, or nothing is published: an installed release that reported another version
+# would be offered the same update again, and one with another key could never update.
+# --package signs and publishes a ready-made installer instead (tests use it). An existing
+# latest.json of the same version in --out keeps its other platforms. The secret key never
+# belongs in the repository; a local build's development key pair is in
+# ~/.config/velkor-dev-keys/ (see desktop/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,6 +59,11 @@ else
     executable=build/desktop/velkor-one
   fi
   [[ -x $executable ]] || die "$executable is not an executable"
+  reported=$("$executable" --version) || die "$executable does not answer --version"
+  [[ $reported == "$version" ]] ||
+    die "$executable reports version $reported, not $version (set it in project() of CMakeLists.txt and package.json, then rebuild)"
+  embedded_key=$("$executable" --update-key | base64 -d 2>/dev/null | sed -n 2p) || embedded_key=
+  [[ -n $embedded_key ]] || die "$executable carries no update public key"
   name="velkor-one-$version-$platform.run"
   sed "s/@VERSION@/$version/g" desktop/packaging/linux-installer.sh > "$out/$name"
   gzip -9c "$executable" >> "$out/$name"
@@ -61,6 +71,11 @@ fi
 chmod 755 "$out/$name"
 
 minisign -S -s "$key" -m "$out/$name" -x "$out/$name.minisig" -t "velkor-one $version $platform $name" >/dev/null
+if [[ -n ${embedded_key:-} ]] &&
+  ! minisign -V -q -P "$embedded_key" -m "$out/$name" -x "$out/$name.minisig" >/dev/null 2>&1; then
+  rm -f "$out/$name" "$out/$name.minisig"
+  die "$executable carries another update public key than the one of --secret-key"
+fi
 signature=$(base64 -w0 "$out/$name.minisig")
 
 VERSION=$version NOTES=$notes PUB_DATE=$pub_date PLATFORM=$platform \

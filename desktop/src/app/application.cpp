@@ -21,6 +21,7 @@
 #include "app_identity.hpp"
 #include "app_page.hpp"
 #include "asset_scheme_handler.hpp"
+#include "build_query.hpp"
 #include "embedded_assets.hpp"
 #include "host_services.hpp"
 #include "main_window.hpp"
@@ -113,6 +114,9 @@ void injectScripts(QWebEngineProfile& profile, const std::vector<InjectedScript>
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+    if (const auto answered = answerBuildQuery(argc, argv)) {
+        return *answered;
+    }
     // 1. The engine's extra command-line arguments, replacing whatever the environment held.
     if (::setenv(kEngineFlagsVariable, kEngineFlags, 1) != 0) {
         std::fprintf(stderr, "failed to set environment variable `%s` to `%s`\n",
@@ -133,7 +137,7 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationName(
         QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())));
     QApplication::setApplicationVersion(
-        QString::fromUtf8(kAppVersion.data(), static_cast<int>(kAppVersion.size())));
+        QString::fromUtf8(appVersion().data(), static_cast<int>(appVersion().size())));
     QApplication::setDesktopFileName(
         QString::fromUtf8(kAppIdentifier.data(), static_cast<int>(kAppIdentifier.size())));
     QIcon icon;
@@ -146,8 +150,8 @@ int runApplication(int argc, char** argv) {
     // store, updater), then the print commands.
     CommandRegistry registry(
         [](std::function<void()> task) { QThreadPool::globalInstance()->start(std::move(task)); });
-    UpdaterService updater(updaterConfig());
     SettingsStore settings(SettingsStore::defaultDirectory());
+    UpdaterService updater(updaterConfig(), settings.directory());
     registerProcessCommands(registry, updater);
     registerExternalLinkCommand(registry);
     registerNotificationCommand(registry);
@@ -175,6 +179,11 @@ int runApplication(int argc, char** argv) {
     PageBridge bridge(registry);
     QWebChannel channel;
     channel.registerObject(QStringLiteral("velkorHost"), &bridge);
+    QObject::connect(&updater, &UpdaterService::downloadProgress, &bridge,
+                     [&bridge](qint64 received, qint64 total) {
+                         bridge.notify(QStringLiteral("update-progress"),
+                                       {{"received", received}, {"total", total}});
+                     });
     auto* page = new AppPage(&profile);
     page->setWebChannel(&channel);
 

@@ -41,7 +41,7 @@ void registerProcessCommands(CommandRegistry& registry, const UpdaterService& up
         QCoreApplication::exit(0);
     });
     registry.addSync("app_version", {},
-                     [](const Json&) -> CommandResult { return Json(std::string(kAppVersion)); });
+                     [](const Json&) -> CommandResult { return Json(std::string(appVersion())); });
 }
 
 void registerExternalLinkCommand(CommandRegistry& registry) {

@@ -35,4 +35,8 @@ void PageBridge::invoke(int id, const QString& op, const QString& argsJson) {
     });
 }
 
+void PageBridge::notify(const QString& name, const Json& detail) {
+    emit event(name, QString::fromStdString(detail.dump()));
+}
+
 }  // namespace velkor

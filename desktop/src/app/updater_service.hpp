@@ -1,22 +1,31 @@
 #pragma once
 
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <optional>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <filesystem>
+#include <memory>
 
 #include "commands.hpp"
 #include "update/manifest.hpp"
 #include "update/updater_config.hpp"
 
+class QNetworkAccessManager;
+
 namespace velkor {
 
-// Checks the release manifest, downloads the offered installer, verifies its signature with the
-// configured key and starts it. On Linux the installer is the self-extracting package made by
-// scripts/release.sh (see desktop/README.md).
+// Checks the release manifest, downloads the offered installer into the data folder, verifies
+// it with the configured key and starts it. The network work and the verification run on a
+// worker thread of their own; on Linux the installer is the self-extracting package made by
+// scripts/release.sh (see desktop/README.md), which reports its outcome in `update.log` of the
+// data folder. That log is shown on standard error at the next start.
 class UpdaterService final : public QObject {
     Q_OBJECT
   public:
-    explicit UpdaterService(const UpdaterConfig& config, QObject* parent = nullptr);
+    UpdaterService(const UpdaterConfig& config, const std::filesystem::path& dataDirectory,
+                   QObject* parent = nullptr);
+    ~UpdaterService() override;
 
     void check(const Reply& reply);
     // Installs the update found by the last check; on success the process ends.
@@ -25,16 +34,28 @@ class UpdaterService final : public QObject {
     [[nodiscard]] bool installerStarted() const { return m_installerStarted; }
 
   signals:
+    // Emitted from the worker thread while an installer downloads (total -1 when unknown).
     void downloadProgress(qint64 received, qint64 total);
 
   private:
-    void install(const QString& file, const Reply& reply);
+    // These run on the worker thread only.
+    void checkOnWorker(const Reply& reply);
+    void downloadOnWorker(const Reply& reply);
+    void verifyAndStart(const UpdateOffer& offer, const QString& path, const Reply& reply);
+
+    void showLastInstallOutcome() const;
+    void removeStaleDownloads() const;
 
     const UpdaterConfig& m_config;
-    QNetworkAccessManager m_network;
-    std::optional<UpdateOffer> m_pending;
+    const QString m_downloadDir;
+    const QString m_logFile;
+    const bool m_hasKey;
+    QThread m_thread;
+    QNetworkAccessManager* m_network;  // lives on m_thread
+    // The last check's offer; an installation keeps its own reference until it ends.
+    std::shared_ptr<const UpdateOffer> m_pending;
     bool m_installing = false;
-    bool m_installerStarted = false;
+    std::atomic<bool> m_installerStarted = false;
 };
 
 }  // namespace velkor

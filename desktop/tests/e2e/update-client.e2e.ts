@@ -5,8 +5,14 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest'
 import { e2eConfig, Host, type Page, tempDir, waitUntil } from './support/host'
 import { ReleaseServer } from './support/release'
 
-// The real client's update dialog, driven like a user: the client checks 30 s after start.
-const FIRST_CHECK_WAIT_MS = 50_000
+// The real client's update dialog, driven like a user. The client checks 30 s after start; the
+// test runs the page's clock fast for that one delay instead of waiting it out.
+const FIRST_CHECK_DELAY_MS = 30_000
+const FAST_CLOCK = `(() => {
+  const setTimeoutOfPage = window.setTimeout;
+  window.setTimeout = (run, delay, ...args) =>
+    setTimeoutOfPage(run, delay === ${FIRST_CHECK_DELAY_MS} ? 300 : delay, ...args);
+})()`
 
 describe('the update dialog of the client', () => {
   const server = new ReleaseServer()
@@ -34,10 +40,11 @@ describe('the update dialog of the client', () => {
     rmSync(record, { force: true })
     host = await Host.start({ executable: e2eConfig.clientTestHost })
     const page = await host.page()
-    await waitUntil(
-      'the update dialog',
-      async () => (await text(page)).includes(`Velkor One v${version} is out!`),
-      FIRST_CHECK_WAIT_MS,
+    await page.send('Page.enable') // this engine adds scripts to new documents only then
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: FAST_CLOCK })
+    await page.send('Page.reload')
+    await waitUntil('the update dialog', async () =>
+      (await text(page)).includes(`Velkor One v${version} is out!`),
     )
     return page
   }

@@ -4,7 +4,9 @@ import {
   chmodSync,
   copyFileSync,
   existsSync,
+  mkdirSync,
   readFileSync,
+  rmSync,
   writeFileSync,
 } from 'node:fs'
 import { join } from 'node:path'
@@ -19,38 +21,50 @@ import {
   tempDir,
   waitUntil,
 } from './support/host'
-import { ReleaseServer } from './support/release'
+import { release, ReleaseServer } from './support/release'
 
 const server = new ReleaseServer()
 beforeAll(() => server.start())
 afterAll(() => server.stop())
+
+const { version, nextVersion } = e2eConfig
+const sha256 = (file: string) => createHash('sha256').update(readFileSync(file)).digest('hex')
+const dataFolder = (host: Host) => join(host.dataHome, 'com.velkor.one')
 
 describe('application updates through the bridge', () => {
   const work = tempDir('velkor-update-')
   const record = join(work, 'installer-ran.txt')
   // A test installer that records how it was started.
   const installer = join(work, 'velkor-one-test-installer.run')
+  const installerPath = '/velkor-one-test-installer.run'
   let host: Host
   let page: Page
 
-  beforeAll(async () => {
-    writeFileSync(installer, `#!/bin/sh\nprintf '%s\\n' "$@" > '${record}'\nrm -f "$0"\n`)
+  beforeAll(() => {
+    writeFileSync(installer, `#!/bin/sh\nprintf '%s\\n' "$0" "$@" > '${record}'\n`)
     chmodSync(installer, 0o755)
   })
   beforeEach(async () => {
+    rmSync(record, { force: true })
     host = await Host.start()
     page = await host.page()
   })
   afterEach(() => host.stop())
 
-  it('offers a newer version, verifies it and starts the installer passively with a restart request', async () => {
+  async function installerRefused(error: string): Promise<void> {
+    expect(await page.invoke('update_download_and_install')).toEqual({ ok: false, error })
+    expect(existsSync(record)).toBe(false)
+    expect(await page.invoke('app_version')).toEqual({ ok: true, value: version })
+  }
+
+  it('offers a newer version, verifies it and starts the installer from the data folder', async () => {
     server.publish({ version: '0.6.0', notes: 'Line one\nLine two', package: installer })
     const check = await page.invoke('update_check')
     expect(check).toMatchObject({
       ok: true,
       value: {
         version: '0.6.0',
-        currentVersion: '0.5.3',
+        currentVersion: version,
         date: '2026-03-01T09:30:00Z',
         body: 'Line one\nLine two',
       },
@@ -66,36 +80,82 @@ describe('application updates through the bridge', () => {
       'the installer to run',
       () => existsSync(record) && readFileSync(record, 'utf8'),
     )
-    expect(ran.split('\n')).toEqual([
+    const [file, ...args] = ran.split('\n')
+    expect(file.startsWith(join(dataFolder(host), 'updates', 'velkor-one-update-'))).toBe(true)
+    expect(args).toEqual([
       '--passive',
       '--restart',
       '--target',
       e2eConfig.testHost,
       '--pid',
       String(host.process.pid),
+      '--log',
+      join(dataFolder(host), 'update.log'),
       '',
     ])
   })
 
-  it('refuses an installer whose signature does not match and runs nothing', async () => {
+  it('refuses an installer whose signature does not match, after reporting the download', async () => {
     server.publish({ version: '0.6.1', package: installer })
     appendFileSync(join(server.dir, 'velkor-one-test-installer.run'), '\n# tampered\n')
+    const size = readFileSync(join(server.dir, 'velkor-one-test-installer.run')).length
+    await page.evaluate(`window.progress = [];
+      window.addEventListener('velkor:update-progress', (e) => window.progress.push(e.detail))`)
     expect(await page.invoke('update_check')).toMatchObject({
       ok: true,
       value: { version: '0.6.1' },
     })
-    expect(await page.invoke('update_download_and_install')).toEqual({
-      ok: false,
-      error: 'update refused: signature does not match the file',
+    await installerRefused('update refused: signature does not match the file')
+    const progress = await page.evaluate<{ received: number; total: number }[]>('window.progress')
+    expect(progress.at(-1)).toEqual({ received: size, total: size })
+  })
+
+  it('refuses an older signed package offered under a newer version', async () => {
+    const manifest = server.publish({ version: '0.4.0', package: installer })
+    writeFileSync(manifest, readFileSync(manifest, 'utf8').replace('"0.4.0"', '"0.9.0"'))
+    expect(await page.invoke('update_check')).toMatchObject({
+      ok: true,
+      value: { version: '0.9.0' },
     })
-    expect(existsSync(record) && readFileSync(record, 'utf8').includes('0.6.1')).toBe(false)
-    expect(await page.invoke('app_version')).toEqual({ ok: true, value: '0.5.3' })
+    await installerRefused(
+      'update refused: the package is signed as "velkor-one 0.4.0 linux-x86_64 ' +
+        'velkor-one-test-installer.run", not as velkor-one 0.9.0 linux-x86_64',
+    )
+  })
+
+  it('refuses an installer over the size limit', async () => {
+    const large = join(work, 'velkor-one-large.run')
+    writeFileSync(large, `#!/bin/sh\nprintf ran > '${record}'\nexit 0\n`)
+    appendFileSync(large, Buffer.alloc(33 * 1024 * 1024, '#'))
+    server.publish({ version: '0.6.2', package: large })
+    expect(await page.invoke('update_check')).toMatchObject({
+      ok: true,
+      value: { version: '0.6.2' },
+    })
+    await installerRefused('update refused: the installer is larger than 32 MiB')
+  })
+
+  it('installs the offer it started with when a check withdraws it during the download', async () => {
+    server.publish({ version: '0.6.0', package: installer })
+    expect(await page.invoke('update_check')).toMatchObject({
+      ok: true,
+      value: { version: '0.6.0' },
+    })
+    const resume = server.hold(installerPath)
+    void page.invoke('update_download_and_install').catch(() => undefined)
+    await waitUntil('the download to start', () => server.requests.includes(installerPath))
+
+    server.publish({ version, package: installer })
+    expect(await page.invoke('update_check')).toEqual({ ok: true, value: null })
+    resume()
+    expect(await host.exited).toBe(0)
+    await waitUntil('the installer to run', () => existsSync(record))
   })
 
   it('offers nothing for the running or an older version', async () => {
-    for (const version of ['0.5.3', '0.4.9']) {
-      server.publish({ version, package: installer })
-      expect(await page.invoke('update_check'), version).toEqual({ ok: true, value: null })
+    for (const offered of [version, '0.4.9']) {
+      server.publish({ version: offered, package: installer })
+      expect(await page.invoke('update_check'), offered).toEqual({ ok: true, value: null })
     }
     expect(await page.invoke('update_download_and_install')).toEqual({
       ok: false,
@@ -115,16 +175,51 @@ describe('application updates through the bridge', () => {
   })
 })
 
-describe('the release package', () => {
-  const sha256 = (file: string) => createHash('sha256').update(readFileSync(file)).digest('hex')
+describe('a build without an update signing key', () => {
+  it('offers no update and does not even fetch the manifest', async () => {
+    server.publish({ version: nextVersion, executable: e2eConfig.nextHost })
+    server.requests.length = 0
+    const host = await Host.start({ executable: e2eConfig.noKeyHost })
+    try {
+      const page = await host.page()
+      expect(await page.invoke('update_check')).toEqual({ ok: true, value: null })
+      expect(server.requests).toEqual([])
+      expect(host.stderr).toContain('this build has no valid update signing key')
+    } finally {
+      await host.stop()
+    }
+  })
+})
 
-  it('replaces the installed executable and starts the new version', async () => {
-    // The "installed" old version is a copy of the test host; the release packages the
-    // production host, so the restarted process is visibly the new executable.
+describe('release packages', () => {
+  it('are made only of an executable reporting the release version and carrying its key', () => {
+    const out = tempDir('velkor-release-check-')
+    const devKey = join(e2eConfig.devKeyDir, 'update.key')
+    const refused: [string, string, string, RegExp][] = [
+      [e2eConfig.testHost, nextVersion, e2eConfig.secretKey, /reports version .* not /],
+      [e2eConfig.noKeyHost, version, e2eConfig.secretKey, /carries no update public key/],
+      [e2eConfig.releaseHost, version, e2eConfig.secretKey, /another update public key/],
+    ]
+    for (const [executable, offered, secretKey, error] of refused) {
+      expect(() =>
+        release(out, server.baseUrl, { version: offered, executable, secretKey }),
+      ).toThrow(error)
+      expect(existsSync(join(out, 'latest.json'))).toBe(false)
+    }
+    // The product build carries the development key made by the build.
+    const manifest = release(out, server.baseUrl, {
+      version,
+      executable: e2eConfig.releaseHost,
+      secretKey: devKey,
+    })
+    expect(JSON.parse(readFileSync(manifest, 'utf8')).version).toBe(version)
+  })
+
+  it('replace the installed executable and the new version runs and is not offered again', async () => {
     const installed = join(tempDir('velkor-installed-'), 'velkor-one')
     copyFileSync(e2eConfig.testHost, installed)
     chmodSync(installed, 0o755)
-    server.publish({ version: '0.6.0', notes: 'Real package', executable: e2eConfig.releaseHost })
+    server.publish({ version: nextVersion, notes: 'Real package', executable: e2eConfig.nextHost })
 
     const host = await Host.start({ executable: installed })
     let restarted: Page | undefined
@@ -132,23 +227,64 @@ describe('the release package', () => {
       const page = await host.page()
       expect(await page.invoke('update_check')).toMatchObject({
         ok: true,
-        value: { version: '0.6.0' },
+        value: { version: nextVersion },
       })
       void page.invoke('update_download_and_install').catch(() => undefined)
       expect(await host.exited).toBe(0)
 
       // The installer waits for the old process, swaps the file and restarts it; the new
-      // process inherits the environment, so it answers on the same DevTools port.
+      // process inherits the environment and output, so it answers on the same DevTools port.
       await waitUntil(
         'the executable to be replaced',
-        () => sha256(installed) === sha256(e2eConfig.releaseHost),
+        () => sha256(installed) === sha256(e2eConfig.nextHost),
       )
       restarted = await openPage(host.debugPort)
-      expect(await restarted.evaluate('document.title')).not.toBe('Host fixture')
-      expect(await restarted.invoke('app_version')).toEqual({ ok: true, value: '0.5.3' })
+      expect(await restarted.invoke('app_version')).toEqual({ ok: true, value: nextVersion })
+      expect(await restarted.invoke('update_check')).toEqual({ ok: true, value: null })
+      await waitUntil('the outcome to be shown', () =>
+        host.stderr.includes(`Velkor One ${nextVersion} installed to ${installed}`),
+      )
+      expect(existsSync(join(dataFolder(host), 'update.log'))).toBe(false)
     } finally {
       if (restarted) await exitAndWait(restarted, host.debugPort)
       await host.stop()
+    }
+  })
+
+  it('that cannot be written leave the old version running and say why', async () => {
+    const folder = join(tempDir('velkor-readonly-'), 'app')
+    mkdirSync(folder)
+    const installed = join(folder, 'velkor-one')
+    copyFileSync(e2eConfig.testHost, installed)
+    chmodSync(installed, 0o755)
+    chmodSync(folder, 0o555)
+    server.publish({ version: nextVersion, executable: e2eConfig.nextHost })
+
+    // Root writes anywhere; without the override capability it obeys the folder's mode.
+    const wrapper =
+      process.getuid?.() === 0
+        ? ['setpriv', '--bounding-set', '-dac_override,-dac_read_search', '--']
+        : []
+    const host = await Host.start({ executable: installed, wrapper })
+    let restarted: Page | undefined
+    try {
+      const page = await host.page()
+      expect(await page.invoke('update_check')).toMatchObject({ ok: true })
+      void page.invoke('update_download_and_install').catch(() => undefined)
+      expect(await host.exited).toBe(0)
+
+      restarted = await openPage(host.debugPort)
+      expect(await restarted.invoke('app_version')).toEqual({ ok: true, value: version })
+      expect(sha256(installed)).toBe(sha256(e2eConfig.testHost))
+      await waitUntil('the reason to be shown', () =>
+        host.stderr.includes(
+          `Velkor One ${nextVersion} was not installed: cannot write to ${folder}; the previous version is kept`,
+        ),
+      )
+    } finally {
+      if (restarted) await exitAndWait(restarted, host.debugPort)
+      await host.stop()
+      chmodSync(folder, 0o755)
     }
   })
 })

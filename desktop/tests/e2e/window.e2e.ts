@@ -1,7 +1,7 @@
 import { execFileSync } from 'node:child_process'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
-import { Host, type Page, waitUntil } from './support/host'
+import { e2eConfig, Host, type Page, waitUntil } from './support/host'
 
 // Real X input and window properties through xdotool and xprop (no window manager runs under
 // Xvfb, so the host's own border handling does the resizing).
@@ -70,8 +70,8 @@ describe('the main window', () => {
       expect(secondWindow).not.toBe(windowId)
       expect(await secondPage.evaluate('document.title')).toBe('Host fixture')
       // Both stay alive and answer on their own.
-      expect(await page.invoke('app_version')).toEqual({ ok: true, value: '0.5.3' })
-      expect(await secondPage.invoke('app_version')).toEqual({ ok: true, value: '0.5.3' })
+      expect(await page.invoke('app_version')).toEqual({ ok: true, value: e2eConfig.version })
+      expect(await secondPage.invoke('app_version')).toEqual({ ok: true, value: e2eConfig.version })
     } finally {
       await second.stop()
     }

@@ -36,6 +36,8 @@ struct ManifestCase {
     std::string expectVersion;  // empty when no update is offered
 };
 
+const std::string kEndpoint = "https://releases.velkor.example/one/latest.json";
+
 std::string manifestWith(const std::string& fields) { return "{" + fields + "}"; }
 const std::string kEntry =
     R"("platforms":{"linux-x86_64":{"url":"https://dl.velkor.example/one-0.6.0.run","signature":"c2ln"}})";
@@ -79,6 +81,14 @@ TEST(Manifest, ValidatesEveryFieldAndOffersOnlyNewerVersions) {
          manifestWith(
              R"("version":"0.6.0","platforms":{"linux-x86_64":{"url":"file:///bin/sh","signature":"s"}})"),
          "\"url\"", ""},
+        {"plain http installer from an https manifest",
+         manifestWith(
+             R"("version":"0.6.0","platforms":{"linux-x86_64":{"url":"http://dl.velkor.example/a.run","signature":"s"}})"),
+         "must use https", ""},
+        {"loopback http installer from an https manifest",
+         manifestWith(
+             R"("version":"0.6.0","platforms":{"linux-x86_64":{"url":"http://127.0.0.1/a.run","signature":"s"}})"),
+         "must use https", ""},
         {"no signature",
          manifestWith(R"("version":"0.6.0","platforms":{"linux-x86_64":{"url":"https://a/b"}})"),
          "\"signature\"", ""},
@@ -88,7 +98,8 @@ TEST(Manifest, ValidatesEveryFieldAndOffersOnlyNewerVersions) {
          "\"signature\"", ""},
     };
     for (const ManifestCase& c : cases) {
-        const ManifestCheck check = evaluateManifest(c.manifest, "linux-x86_64", "0.5.3");
+        const ManifestCheck check =
+            evaluateManifest(c.manifest, "linux-x86_64", "0.5.3", kEndpoint);
         if (c.expectError.empty()) {
             EXPECT_FALSE(check.error) << c.name << ": " << check.error.value_or("");
             EXPECT_EQ(check.offer ? check.offer->version : "", c.expectVersion) << c.name;
@@ -105,15 +116,15 @@ TEST(Manifest, DescribesTheOfferAsTheCheckOperationAnswers) {
     const std::string text = manifestWith(
         R"("version":"0.6.0","notes":"Line one\nLine two","pub_date":"2026-03-01T09:30:00Z",)" +
         kEntry);
-    const auto check = evaluateManifest(text, "linux-x86_64", "0.5.3");
+    const auto check = evaluateManifest(text, "linux-x86_64", "0.5.3", kEndpoint);
     ASSERT_TRUE(check.offer);
     EXPECT_EQ(check.offer->url, "https://dl.velkor.example/one-0.6.0.run");
     EXPECT_EQ(check.offer->signature, "c2ln");
     EXPECT_EQ(offerToJson(*check.offer), nlohmann::json::parse(R"({
         "version":"0.6.0","currentVersion":"0.5.3","date":"2026-03-01T09:30:00Z",
         "body":"Line one\nLine two","rawJson":)" + text + "}"));
-    const auto bare =
-        evaluateManifest(manifestWith(R"("version":"0.6.0",)" + kEntry), "linux-x86_64", "0.5.3");
+    const auto bare = evaluateManifest(manifestWith(R"("version":"0.6.0",)" + kEntry),
+                                       "linux-x86_64", "0.5.3", kEndpoint);
     EXPECT_EQ(offerToJson(*bare.offer)["date"], nullptr);
     EXPECT_EQ(offerToJson(*bare.offer)["body"], nullptr);
 }
@@ -132,6 +143,27 @@ TEST(UpdaterConfig, EndpointMustBeHttpsOrLoopbackHttp) {
         EXPECT_TRUE(checkEndpoint(bad)) << bad;
     }
     EXPECT_EQ(platformKey(), "linux-x86_64");
+}
+
+TEST(UpdaterConfig, InstallerMustBeHttpsUnlessTheManifestCameFromLoopbackHttp) {
+    struct Case {
+        const char* url;
+        const char* endpoint;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"https://dl.velkor.example/a.run", "https://releases.velkor.example/latest.json", true},
+        {"https://dl.velkor.example/a.run", "http://127.0.0.1:38517/latest.json", true},
+        {"http://127.0.0.1:38517/a.run", "http://127.0.0.1:38517/latest.json", true},
+        {"http://dl.velkor.example/a.run", "https://releases.velkor.example/latest.json", false},
+        {"http://127.0.0.1/a.run", "https://releases.velkor.example/latest.json", false},
+        {"http://dl.velkor.example/a.run", "http://127.0.0.1:38517/latest.json", false},
+        {"file:///tmp/a.run", "http://127.0.0.1:38517/latest.json", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(!checkInstallerUrl(c.url, c.endpoint), c.allowed)
+            << c.url << " from " << c.endpoint;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Page bridge: window.__VELKOR_HOST__.invoke(op, args) -> Promise of the JSON result.
+// Host events arrive as window events named `velkor:<name>` (e.g. velkor:update-progress).
 // Runs wrapped in a function together with qwebchannel.js, so QWebChannel stays private.
 const pending = new Map()
 const waiting = []
@@ -16,6 +17,9 @@ function settle(id, ok, payload) {
 new QWebChannel(qt.webChannelTransport, (channel) => {
   host = channel.objects.velkorHost
   host.settled.connect(settle)
+  host.event.connect((name, detail) => {
+    window.dispatchEvent(new CustomEvent(`velkor:${name}`, { detail: JSON.parse(detail) }))
+  })
   for (const send of waiting.splice(0)) send()
 })
 

@@ -72,7 +72,7 @@ bool isRfc3339DateTime(std::string_view s) {
 }
 
 ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
-                               std::string_view currentVersion) {
+                               std::string_view currentVersion, std::string_view endpoint) {
     const auto manifest = nlohmann::json::parse(text, nullptr, false);
     if (manifest.is_discarded() || !manifest.is_object()) {
         return failure("not a JSON object");
@@ -112,9 +112,11 @@ ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
         return failure("platform " + std::string(platform) + " is not an object");
     }
     const auto url = entry->find("url");
-    if (url == entry->end() || !url->is_string() || !isHttpUrl(url->get<std::string>())) {
-        return failure("platform " + std::string(platform) +
-                       ": \"url\" missing or not an http(s) address");
+    if (url == entry->end() || !url->is_string()) {
+        return failure("platform " + std::string(platform) + ": \"url\" missing");
+    }
+    if (auto refused = checkInstallerUrl(url->get<std::string>(), endpoint)) {
+        return failure("platform " + std::string(platform) + ": \"url\" refused: " + *refused);
     }
     const auto signature = entry->find("signature");
     if (signature == entry->end() || !signature->is_string() ||

@@ -24,10 +24,10 @@ struct ManifestCheck final {
     std::optional<std::string> error;
 };
 
-// Validates the manifest text and picks the entry of `platform`; an offer only when its version
-// is greater than `currentVersion`.
+// Validates the manifest text fetched from `endpoint` and picks the entry of `platform`; an offer
+// only when its version is greater than `currentVersion`.
 ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
-                               std::string_view currentVersion);
+                               std::string_view currentVersion, std::string_view endpoint);
 
 // The answer of the update_check operation: {version, currentVersion, date, body, rawJson}.
 nlohmann::json offerToJson(const UpdateOffer& offer);

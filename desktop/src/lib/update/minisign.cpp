@@ -108,6 +108,14 @@ SignatureStatus verifyMinisignBase64(std::span<const unsigned char> data,
     return verifyMinisign(data, textOf(*text), key);
 }
 
+std::optional<std::string> trustedComment(std::string_view signatureText) {
+    const auto ls = lines(signatureText);
+    if (ls.size() < 3 || ls[2].substr(0, kTrusted.size()) != kTrusted) {
+        return std::nullopt;
+    }
+    return std::string(ls[2].substr(kTrusted.size()));
+}
+
 std::string_view describe(SignatureStatus status) {
     switch (status) {
         case SignatureStatus::Valid:

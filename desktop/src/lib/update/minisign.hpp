@@ -38,4 +38,7 @@ SignatureStatus verifyMinisignBase64(std::span<const unsigned char> data,
 
 std::string_view describe(SignatureStatus status);
 
+// The trusted comment of a .minisig text (meaningful once the signature verifies).
+std::optional<std::string> trustedComment(std::string_view signatureText);
+
 }  // namespace velkor

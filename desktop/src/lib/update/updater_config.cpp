@@ -84,11 +84,6 @@ std::string_view platformKey() {
     return key;
 }
 
-bool isHttpUrl(std::string_view url) {
-    const auto parts = splitUrl(url);
-    return parts && (parts->scheme == "http" || parts->scheme == "https");
-}
-
 std::optional<std::string> checkEndpoint(std::string_view url) {
     const auto parts = splitUrl(url);
     if (!parts) {
@@ -102,6 +97,19 @@ std::optional<std::string> checkEndpoint(std::string_view url) {
     }
     return "update endpoint must use https (plain http only for a loopback address): " +
            std::string(url);
+}
+
+std::optional<std::string> checkInstallerUrl(std::string_view url, std::string_view endpoint) {
+    const auto parts = splitUrl(url);
+    if (parts && parts->scheme == "https") {
+        return std::nullopt;
+    }
+    const auto source = splitUrl(endpoint);
+    if (parts && parts->scheme == "http" && isLoopback(parts->host) && source &&
+        source->scheme == "http" && isLoopback(source->host)) {
+        return std::nullopt;
+    }
+    return "installer address must use https: " + std::string(url);
 }
 
 }  // namespace velkor

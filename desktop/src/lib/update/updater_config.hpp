@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +10,9 @@ namespace velkor {
 // Compiled in from build settings (VELKOR_UPDATE_ENDPOINT, VELKOR_UPDATE_PUBKEY); each
 // executable links exactly one definition of updaterConfig().
 struct UpdaterConfig final {
-    std::string_view endpoint;   // address of latest.json
-    std::string_view publicKey;  // base64 of the two-line minisign public key text
+    std::string_view endpoint;        // address of latest.json
+    std::string_view publicKey;       // base64 of the two-line minisign public key text
+    std::uint64_t maxInstallerBytes;  // larger downloads are refused
 };
 const UpdaterConfig& updaterConfig();
 
@@ -21,7 +23,8 @@ std::string_view platformKey();
 // host (for tests).
 std::optional<std::string> checkEndpoint(std::string_view url);
 
-// True for an absolute http:// or https:// address with a host.
-bool isHttpUrl(std::string_view url);
+// An error text when the manifest's installer address may not be downloaded: https://, or
+// http:// to a loopback host only when the manifest itself came from one (test releases).
+std::optional<std::string> checkInstallerUrl(std::string_view url, std::string_view endpoint);
 
 }  // namespace velkor

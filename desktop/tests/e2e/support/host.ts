@@ -11,11 +11,16 @@ export const repoRoot = fileURLToPath(new URL('../../../../', import.meta.url))
 
 interface E2eConfig {
   testHost: string
+  nextHost: string
+  noKeyHost: string
   releaseHost: string
   clientTestHost: string
+  version: string
+  nextVersion: string
   updatePort: number
   secretKey: string
   publicKey: string
+  devKeyDir: string
 }
 export const e2eConfig: E2eConfig = JSON.parse(
   readFileSync(join(repoRoot, 'build/desktop/e2e-config.json'), 'utf8'),
@@ -172,6 +177,8 @@ export interface HostOptions {
   executable?: string
   dataHome?: string
   env?: Record<string, string>
+  /** A command that runs the executable, given as its last argument (e.g. setpriv …). */
+  wrapper?: string[]
 }
 
 export class Host {
@@ -201,7 +208,8 @@ export class Host {
   static async start(options: HostOptions = {}): Promise<Host> {
     const debugPort = await freePort()
     const dataHome = options.dataHome ?? tempDir('velkor-host-data-')
-    const child = spawn(options.executable ?? e2eConfig.testHost, [], {
+    const command = [...(options.wrapper ?? []), options.executable ?? e2eConfig.testHost]
+    const child = spawn(command[0], command.slice(1), {
       env: {
         ...process.env,
         XDG_DATA_HOME: dataHome,
