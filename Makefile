@@ -1,24 +1,34 @@
 # The two commands of the README: `make run` and `make test`. Both set up a fresh machine first.
-.PHONY: all bootstrap build web host run test lint format bench clean
+# Every build step skips its work when its inputs have not changed, so on a built tree `make run`
+# goes straight to the window.
+.PHONY: all bootstrap build web host run test lint format bench screenshots clean
 
 all: build
 
 bootstrap:
 	@scripts/bootstrap.sh
 
+# Two builds of the client: web/dist (embedded into the host) and build/web-local (served by the
+# development server to browsers). scripts/build-web.sh skips an unchanged build and replaces
+# its output folder only when the build succeeded.
+# (`npm run build` and `npm run build:local` do the same.)
 web: bootstrap
-	npm run build
-	npm run build:local
+	@scripts/build-web.sh web/dist
+	@scripts/build-web.sh build/web-local --mode same-origin
+
+# Configured once; afterwards ninja re-runs cmake itself when a CMakeLists.txt changes.
+build/.configured: CMakePresets.json | bootstrap
+	cmake --preset default
+	@touch $@
 
 # The host embeds web/dist, so the client is built first.
-host: bootstrap web
-	cmake --preset default
+host: web build/.configured
 	cmake --build --preset default
 
 build: host
 
 run: build
-	scripts/run.sh
+	@scripts/run.sh
 
 test: build
 	scripts/test.sh
@@ -29,6 +39,10 @@ lint: bootstrap
 
 bench: build
 	scripts/bench.sh
+
+# The README's pictures (docs/screenshots) from the real build and the demo data.
+screenshots: build
+	npx playwright test --config web/tests/screenshots/playwright.config.ts
 
 clean:
 	rm -rf build web/dist

@@ -9,12 +9,15 @@ PACKAGES=(
   libbrotli-dev libsodium-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
-  chromium xvfb xauth xdotool x11-utils minisign wrk fonts-dejavu-core curl
+  chromium xvfb xauth xdotool x11-utils xclip poppler-utils pulseaudio minisign wrk fonts-dejavu-core curl
 )
 
+# One dpkg query for all (a query per package costs seconds on every `make run`).
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { print $1 }' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "bootstrap: installing ${missing[*]}"

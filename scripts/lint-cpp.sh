@@ -6,5 +6,9 @@ mapfile -t sources < <(git ls-files 'desktop/src/*.cpp' 'desktop/src/*.hpp' 'des
   'desktop/tools/*.cpp' 'desktop/tests/*.cpp' 'server/src/*.cpp' 'server/src/*.hpp' 'server/tests/*.cpp' \
   'server/tests/*.hpp')
 clang-format --dry-run -Werror "${sources[@]}"
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '^(desktop|server)/src/.*\.cpp$' | grep -v '/app/')
+# Every translation unit of the host core and the development server; the host's Qt shell
+# (desktop/src/app) is left to the compiler's warnings.
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '^(desktop|server)/src/.*\.cpp$' | grep -v '^desktop/src/app/')
+# clang-tidy reads the compile commands of the configured build.
+[ -f build/compile_commands.json ] || cmake --preset default >/dev/null
 clang-tidy -p build --quiet "${units[@]}"

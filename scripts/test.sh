@@ -29,4 +29,10 @@ run_suite host-e2e xvfb-run -a -s "-screen 0 1920x1080x24" \
   npx vitest run --config desktop/tests/e2e/vitest.config.ts --reporter=default --reporter=junit \
   --outputFile.junit="$PWD/$results/host-e2e.xml"
 
+# The build and run commands themselves (a no-change build, a failed client build, `make run`
+# with and without a display).
+run_suite commands xvfb-run -a -s "-screen 0 1920x1080x24" \
+  npx vitest run --config scripts/tests/vitest.config.ts --reporter=default --reporter=junit \
+  --outputFile.junit="$PWD/$results/commands.xml"
+
 node scripts/test-summary.mjs "$results"

@@ -1,6 +1,7 @@
 import { fileURLToPath, URL } from 'node:url'
 import vue from '@vitejs/plugin-vue'
 import { defineConfig } from 'vite'
+import { firstScreen } from './build-tools/first-screen'
 
 const webRoot = fileURLToPath(new URL('.', import.meta.url))
 
@@ -8,7 +9,10 @@ const webRoot = fileURLToPath(new URL('.', import.meta.url))
 export default defineConfig({
   root: webRoot,
   envDir: webRoot,
-  plugins: [vue()],
+  plugins: [
+    vue(),
+    firstScreen(webRoot, ['core/layouts/AuthLayout.vue', 'core/views/LoginView.vue']),
+  ],
   resolve: {
     alias: { '@': webRoot },
   },

@@ -1,9 +1,10 @@
-// Serving from the embedded table, measured against a plain copy of the same bytes.
+// Serving from the embedded table (warm: the process has served before), measured against a plain
+// Brotli decode of the same stored bytes. The cold case is cold_serve.cpp.
 #include <benchmark/benchmark.h>
-
-#include <cstring>
+#include <brotli/decode.h>
 
 #include "allocator_tuning.hpp"
+#include "asset_prefetch.hpp"
 #include "embedded_assets.hpp"
 #include "request_resolver.hpp"
 
@@ -32,29 +33,59 @@ const AssetTable& table() {
     return t;
 }
 
-void BM_LookupAndDecompressLargestModule(benchmark::State& state) {
-    const std::string key = largestModule(table());
-    for (auto _ : state) {
-        auto bytes = table().read(key);
-        benchmark::DoNotOptimize(bytes);
+// The entry script: the first file the page waits for.
+std::string entryChunk() {
+    const auto keys = startupAssetKeys(table().read("/index.html").value_or(""));
+    for (const auto& key : keys) {
+        if (key.ends_with(".js")) {
+            return key;
+        }
     }
+    return largestModule(table());
+}
+
+void label(benchmark::State& state, const std::string& key) {
     const auto* blob = table().find(key);
     state.SetLabel(key + " " + std::to_string(blob->size) + " B, stored " +
                    std::to_string(blob->compressedSize) + " B");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * blob->size);
 }
-BENCHMARK(BM_LookupAndDecompressLargestModule)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainCopyOfLargestModule(benchmark::State& state) {
-    const std::string source = table().read(largestModule(table())).value();
+void serve(benchmark::State& state, const std::string& key) {
+    const SecurityPolicy policy({"injected();"});
+    const RequestResolver resolver(table(), policy, PolicyDelivery::Meta, {});
     for (auto _ : state) {
-        std::string copy(source.size(), '\0');
-        std::memcpy(copy.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(copy);
+        auto response = resolver.resolve(key);
+        benchmark::DoNotOptimize(response);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * source.size());
+    label(state, key);
 }
-BENCHMARK(BM_PlainCopyOfLargestModule)->Unit(benchmark::kMicrosecond);
+
+void plainDecode(benchmark::State& state, const std::string& key) {
+    const AssetBlob& blob = *table().find(key);
+    for (auto _ : state) {
+        std::string out(blob.size, '\0');
+        std::size_t size = out.size();
+        BrotliDecoderDecompress(blob.compressedSize, kEmbeddedAssets.data + blob.offset, &size,
+                                reinterpret_cast<std::uint8_t*>(out.data()));
+        benchmark::DoNotOptimize(out);
+    }
+    label(state, key);
+}
+
+void BM_ServeEntryChunk(benchmark::State& state) { serve(state, entryChunk()); }
+BENCHMARK(BM_ServeEntryChunk)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainDecodeEntryChunk(benchmark::State& state) { plainDecode(state, entryChunk()); }
+BENCHMARK(BM_PlainDecodeEntryChunk)->Unit(benchmark::kMicrosecond);
+
+void BM_ServeLargestModule(benchmark::State& state) { serve(state, largestModule(table())); }
+BENCHMARK(BM_ServeLargestModule)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainDecodeLargestModule(benchmark::State& state) {
+    plainDecode(state, largestModule(table()));
+}
+BENCHMARK(BM_PlainDecodeLargestModule)->Unit(benchmark::kMicrosecond);
 
 void BM_ResolveClientRouteWithPolicy(benchmark::State& state) {
     const SecurityPolicy policy({"injected();"});

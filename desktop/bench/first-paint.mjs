@@ -1,16 +1,49 @@
-// Start-to-first-paint of the host window: starts the executable N times under the current
-// display and reads the page's paint timing over the DevTools protocol.
+// Start to first screen of the host, against the floor program (the same engine, scheme, flags,
+// profile settings and window showing an almost empty page). Runs are interleaved (floor, setup
+// screen, sign-in screen, floor, ...) because the machine is shared: read medians, and expect noise.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" node desktop/bench/first-paint.mjs [executable] [runs]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" node desktop/bench/first-paint.mjs \
+//     --host build/desktop/velkor-one --floor build/desktop/velkor_first_paint_floor \
+//     [--server build/server/velkor-devserver] [--dist web/dist] [--runs 5]
+//
+// Per run, read over the DevTools protocol:
+// - start to first screen: process spawn to the `velkor:first-screen` performance mark, which the
+//   client sets in the first animation frame after its first screen is in the page (the floor's
+//   page sets it the same way). A client without the mark is timed by polling for content in #app
+//   and marking the next frame (up to one poll, 20 ms, late).
+// - the files the page has loaded by then, weighed Brotli-compressed from --dist;
+// - PSS of the whole process tree (host and engine processes) after it has been idle for a while;
+//   on the sign-in screen, also after signing in to the development server (--server).
 import { spawn } from 'node:child_process'
-import { mkdtempSync, rmSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, readdirSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
+import { parseArgs } from 'node:util'
+import { brotliCompressSync, constants } from 'node:zlib'
 import WebSocket from 'ws'
 
-const executable = process.argv[2] ?? 'build/desktop/velkor-one'
-const runs = Number(process.argv[3] ?? 5)
+const { values: args } = parseArgs({
+  options: {
+    host: { type: 'string', default: 'build/desktop/velkor-one' },
+    floor: { type: 'string', default: 'build/desktop/velkor_first_paint_floor' },
+    server: { type: 'string' },
+    dist: { type: 'string', default: 'web/dist' },
+    runs: { type: 'string', default: '5' },
+    idle: { type: 'string', default: '4000' },
+  },
+})
+const runs = Number(args.runs)
+const idleMs = Number(args.idle)
+const MARK = 'velkor:first-screen'
+const APP_ID = 'com.velkor.one'
+const DEMO = {
+  username: 'reception@velkor.demo',
+  password: process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026',
+  facilityId: 'velkor-demo',
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
 
 const freePort = () =>
   new Promise((resolve) => {
@@ -20,60 +53,247 @@ const freePort = () =>
     })
   })
 
-async function evaluate(url, expression) {
+/** One DevTools connection to a page; evaluate() returns the expression's value. */
+async function connect(url) {
   const socket = new WebSocket(url)
   await new Promise((resolve, reject) => socket.once('open', resolve).once('error', reject))
-  const answer = await new Promise((resolve) => {
-    socket.once('message', (data) => resolve(JSON.parse(String(data))))
-    socket.send(
-      JSON.stringify({
-        id: 1,
-        method: 'Runtime.evaluate',
-        params: { expression, returnByValue: true },
-      }),
-    )
+  let next = 0
+  const waiting = new Map()
+  socket.on('message', (data) => {
+    const message = JSON.parse(String(data))
+    waiting.get(message.id)?.(message)
+    waiting.delete(message.id)
   })
-  socket.close()
-  return answer.result?.result?.value
+  return {
+    async evaluate(expression) {
+      const id = ++next
+      const answer = new Promise((resolve) => waiting.set(id, resolve))
+      socket.send(
+        JSON.stringify({
+          id,
+          method: 'Runtime.evaluate',
+          params: { expression, returnByValue: true, awaitPromise: true },
+        }),
+      )
+      const message = await answer
+      return message.result?.result?.value
+    },
+    close: () => socket.close(),
+  }
 }
 
-async function once() {
+// Epoch time of the first-screen mark, plus the files requested before it; null until set.
+const READ_MARK = `(() => {
+  const mark = performance.getEntriesByName('${MARK}')[0]
+  if (!mark) {
+    const app = document.getElementById('app')
+    if (app && app.children.length > 0 && !window.__benchMarking) {
+      window.__benchMarking = true
+      requestAnimationFrame(() => performance.mark('${MARK}'))
+    }
+    return null
+  }
+  // Resource timing skips custom schemes: the files are those the page names (the bundler's
+  // loader adds a link for every file a lazily loaded screen needs).
+  const resources = [...document.querySelectorAll('script[src], link[rel=stylesheet], link[rel=modulepreload]')]
+    .map((e) => new URL(e.src || e.href).pathname)
+  return { at: performance.timeOrigin + mark.startTime, polled: !!window.__benchMarking, resources }
+})()`
+
+/** Proportional set size of a process and all its descendants, in MiB. */
+function treePss(rootPid) {
+  const parents = new Map()
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8')
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]))
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const tree = new Set([rootPid])
+  for (let grew = true; grew;) {
+    grew = false
+    for (const [pid, parent] of parents) {
+      if (tree.has(parent) && !tree.has(pid)) {
+        tree.add(pid)
+        grew = true
+      }
+    }
+  }
+  let kB = 0
+  for (const pid of tree) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8')
+      kB += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0)
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return kB / 1024
+}
+
+async function startServer(executable, work) {
+  const child = spawn(executable, ['--port', '0', '--data', join(work, 'server'), '--demo'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  })
+  let output = ''
+  const url = await new Promise((resolve, reject) => {
+    child.stdout.on('data', (chunk) => {
+      output += chunk
+      const found = /http:\/\/[\d.]+:\d+/.exec(output)
+      if (found) resolve(found[0])
+    })
+    child.once('exit', () => reject(new Error(`development server ended: ${output}`)))
+  })
+  return { url, stop: () => child.kill('SIGTERM') }
+}
+
+const SIGN_IN = (credentials) => `(async () => {
+  const fill = (id, value) => {
+    const input = document.getElementById(id)
+    input.value = value
+    input.dispatchEvent(new Event('input', { bubbles: true }))
+  }
+  fill('login-email', ${JSON.stringify(credentials.username)})
+  fill('login-password', ${JSON.stringify(credentials.password)})
+  fill('login-facility', ${JSON.stringify(credentials.facilityId)})
+  document.querySelector('form').requestSubmit()
+  for (let i = 0; i < 500 && location.pathname === '/login'; i++) await new Promise((r) => setTimeout(r, 20))
+  return location.pathname
+})()`
+
+/** One start of `executable`; `serverUrl` stored as the server address when given. */
+async function once(kind, executable, serverUrl) {
   const port = await freePort()
   const dataHome = mkdtempSync(join(tmpdir(), 'velkor-paint-'))
+  if (serverUrl) {
+    mkdirSync(join(dataHome, APP_ID), { recursive: true })
+    writeFileSync(join(dataHome, APP_ID, 'velkor-config.json'), JSON.stringify({ serverUrl }))
+  }
   const started = Date.now()
   const child = spawn(executable, [], {
     env: { ...process.env, XDG_DATA_HOME: dataHome, QTWEBENGINE_REMOTE_DEBUGGING: String(port) },
     stdio: 'ignore',
   })
+  let failed = null
+  child.once('error', (error) => (failed = error))
+  const result = { kind }
+  let page
   try {
-    for (;;) {
+    for (const deadline = Date.now() + 60_000; !result.firstScreen;) {
+      if (failed) throw failed
+      if (Date.now() > deadline) throw new Error(`${executable}: no first screen within 60 s`)
       try {
-        const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()
-        const page = targets.find((t) => t.type === 'page' && t.url.startsWith('velkor://app/'))
-        if (page) {
-          const paint = await evaluate(
-            page.webSocketDebuggerUrl,
-            `(() => { const p = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')
-                 || performance.getEntriesByType('paint')[0];
-               return p ? performance.timeOrigin + p.startTime : null; })()`,
-          )
-          if (paint) return paint - started
+        if (!page) {
+          const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()
+          const target = targets.find((t) => t.type === 'page' && t.url.startsWith('velkor://'))
+          if (target) page = await connect(target.webSocketDebuggerUrl)
+        }
+        const mark = page && (await page.evaluate(READ_MARK))
+        if (mark) {
+          result.firstScreen = mark.at - started
+          result.polled = mark.polled
+          result.resources = mark.resources
         }
       } catch {
         // not listening yet
       }
-      await new Promise((r) => setTimeout(r, 20))
+      if (!result.firstScreen) await sleep(20)
+    }
+    await sleep(idleMs)
+    result.pss = treePss(child.pid)
+    if (kind === 'sign-in' && args.server) {
+      const path = await page.evaluate(SIGN_IN(DEMO))
+      if (path !== '/login') {
+        await sleep(idleMs)
+        result.pssSignedIn = treePss(child.pid)
+      }
     }
   } finally {
-    child.kill('SIGTERM')
-    await new Promise((r) => child.once('exit', r))
+    page?.close()
+    if (child.pid && child.exitCode === null) {
+      child.kill('SIGTERM')
+      await new Promise((r) => child.once('exit', r))
+    }
     rmSync(dataHome, { recursive: true, force: true })
   }
+  return result
 }
 
-const times = []
-for (let i = 0; i < runs; i++) times.push(await once())
-times.sort((a, b) => a - b)
-console.log(
-  `${executable}: start to first paint over ${runs} runs: median ${times[Math.floor(runs / 2)].toFixed(0)} ms, min ${times[0].toFixed(0)} ms, max ${times.at(-1).toFixed(0)} ms`,
-)
+function median(values) {
+  const sorted = values.filter((v) => v !== undefined).sort((a, b) => a - b)
+  return sorted.length ? sorted[Math.floor((sorted.length - 1) / 2)] : undefined
+}
+
+function brotliWeight(paths) {
+  let bytes = 0
+  for (const path of new Set(paths)) {
+    const file = join(args.dist, path === '/' || path === '' ? 'index.html' : path)
+    try {
+      bytes += brotliCompressSync(readFileSync(file), {
+        params: { [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY },
+      }).length
+    } catch {
+      // not a file of the build (a route address is the page)
+      bytes += brotliCompressSync(readFileSync(join(args.dist, 'index.html'))).length
+    }
+  }
+  return bytes / 1024
+}
+
+const work = mkdtempSync(join(tmpdir(), 'velkor-paint-work-'))
+const server = args.server ? await startServer(args.server, work) : null
+const results = []
+try {
+  for (let i = 0; i < runs; i++) {
+    results.push(await once('floor', args.floor))
+    results.push(await once('setup', args.host))
+    // The sign-in screen needs only a stored address; signing in needs the server behind it.
+    results.push(await once('sign-in', args.host, server?.url ?? 'http://127.0.0.1:9'))
+  }
+} finally {
+  server?.stop()
+  rmSync(work, { recursive: true, force: true })
+}
+
+const of = (kind) => results.filter((r) => r.kind === kind)
+const floorTime = median(of('floor').map((r) => r.firstScreen))
+const floorPss = median(of('floor').map((r) => r.pss))
+const fmt = (value, unit, digits = 0) =>
+  value === undefined ? 'n/a' : `${value.toFixed(digits)} ${unit}`
+const ratio = (value, floor) => (value && floor ? `${(value / floor).toFixed(2)}× floor` : '')
+
+console.log(`start to first screen, median of ${runs} interleaved runs (shared machine: noisy)`)
+for (const kind of ['floor', 'setup', 'sign-in']) {
+  const rows = of(kind)
+  if (!rows.length) continue
+  const times = rows.map((r) => r.firstScreen)
+  const t = median(times)
+  const polled = rows.some((r) => r.polled) ? '  (no client mark: polled)' : ''
+  console.log(
+    `  ${kind.padEnd(8)} ${fmt(t, 'ms').padStart(8)}  [${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)}]  ${kind === 'floor' ? '' : ratio(t, floorTime)}${polled}`,
+  )
+}
+console.log('idle PSS of the process tree, median')
+for (const kind of ['floor', 'setup', 'sign-in']) {
+  const pss = median(of(kind).map((r) => r.pss))
+  if (pss !== undefined)
+    console.log(
+      `  ${kind.padEnd(8)} ${fmt(pss, 'MiB', 1).padStart(10)}  ${kind === 'floor' ? '' : ratio(pss, floorPss)}`,
+    )
+}
+const signedIn = median(of('sign-in').map((r) => r.pssSignedIn))
+if (signedIn !== undefined)
+  console.log(
+    `  ${'signed in (reception)'.padEnd(8)} ${fmt(signedIn, 'MiB', 1)}  ${ratio(signedIn, floorPss)}`,
+  )
+for (const kind of ['setup', 'sign-in']) {
+  const first = of(kind)[0]
+  if (!first?.resources) continue
+  const files = ['/index.html', ...first.resources]
+  console.log(
+    `first screen (${kind}) loaded ${new Set(files).size} files, ${brotliWeight(files).toFixed(1)} kB Brotli (page, scripts, style sheets)`,
+  )
+}

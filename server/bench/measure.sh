@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Load figures of the development server, with wrk on loopback (bounded in time):
-#   1. GET /health and an authenticated list (/api/v1/departments) at 1 and 32 connections;
-#   2. GET /registration/search over a registry of 100,000 patients (p50, p99);
-#   3. POST /registration/patients at 1, 8 and 32 connections with SQLite's synchronous FULL
-#      (the server's setting) and NORMAL, runs interleaved so that a busy machine skews both;
-#   4. resident memory before and after 10,000 distinct searches.
+# Load figures of the development server against its floors, with wrk on loopback (bounded in
+# time). The machine is shared: runs alternate server and floor, and the figures are noisy.
+#   1. GET /health and an authenticated list (/api/v1/departments) at 1 and 32 connections, against
+#      a bare cpp-httplib server answering the same bytes (velkor_bench_hello_server);
+#   2. GET /registration/search over a registry of 100,000 patients (p50, p99), against the same
+#      SQL with statements prepared once, straight on SQLite (velkor_bench_search_floor);
+#   3. resident memory before and after 10,000 distinct searches;
+#   4. POST /registration/patients at 1, 8 and 32 connections with SQLite's synchronous FULL
+#      (the server's setting) and NORMAL, runs interleaved so that a busy machine skews both.
 # Not part of `make test`. Usage: server/bench/measure.sh [seconds per run, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-server=${VELKOR_DEVSERVER:-build/server/velkor-devserver}  # another build to compare with
+server=build/server/velkor-devserver
+hello=build/server/velkor_bench_hello_server
+search_floor=build/server/velkor_bench_search_floor
 duration=${1:-10}
-[[ -x $server ]] || { echo "build the server first: cmake --build --preset default --target velkor-devserver"; exit 1; }
+for program in "$server" "$hello" "$search_floor"; do
+  [[ -x $program ]] || { echo "$program is missing: build first (cmake --build --preset default)"; exit 1; }
+done
 command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk"; exit 1; }
 
 work=$(mktemp -d)
@@ -18,17 +25,22 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
 
-# Starts a server on a free port with the given options; sets $url.
-start_server() {
+# Starts a program that prints its address, in the background; sets $url.
+start_listening() {
   local name=$1; shift
-  "$server" --port 0 --data "$work/$name" "$@" >"$work/$name.out" 2>&1 &
+  "$@" >"$work/$name.out" 2>&1 &
   pids+=($!)
   for _ in $(seq 600); do
     url=$(grep -o 'http://[0-9.]*:[0-9]*' "$work/$name.out" || true)
     [[ -n $url ]] && return
     sleep 0.1
   done
-  echo "server did not start"; cat "$work/$name.out"; exit 1
+  echo "$name did not start"; cat "$work/$name.out"; exit 1
+}
+
+start_server() {
+  local name=$1; shift
+  start_listening "$name" "$server" --port 0 --data "$work/$name" "$@"
 }
 
 login() {
@@ -37,25 +49,40 @@ login() {
     sed -n 's/.*"token":"\([^"]*\)".*/\1/p'
 }
 
-# Prints "requests/s  p50  p99" of one wrk run.
+# wrk's latency text (850.00us, 1.20ms, 2.00s) in microseconds.
+to_us() { awk -v t="$1" 'BEGIN { v = t + 0; if (t ~ /ms$/) v *= 1000; else if (t ~ /[0-9]s$/) v *= 1000000; printf "%.0f", v }'; }
+
+# One wrk run; sets $rps, $p50 and $p99 (µs).
 run_wrk() {
-  local label=$1 connections=$2 path=$3; shift 3
+  local base=$1 connections=$2 path=$3; shift 3
   local threads=$(( connections < 2 ? 1 : 2 ))
-  wrk -t"$threads" -c"$connections" -d"${duration}s" --latency "$@" "$url$path" >"$work/wrk.txt"
-  local rps p50 p99
-  rps=$(awk '/Requests\/sec/ {print $2}' "$work/wrk.txt")
-  p50=$(awk '$1 == "50%" {print $2}' "$work/wrk.txt")
-  p99=$(awk '$1 == "99%" {print $2}' "$work/wrk.txt")
-  printf '%-44s %4s conn  %10s req/s  p50 %-9s p99 %s\n' "$label" "$connections" "$rps" "$p50" "$p99"
+  wrk -t"$threads" -c"$connections" -d"${duration}s" --latency "$@" "$base$path" >"$work/wrk.txt"
+  rps=$(awk '/Requests\/sec/ {printf "%.0f", $2}' "$work/wrk.txt")
+  p50=$(to_us "$(awk '$1 == "50%" {print $2}' "$work/wrk.txt")")
+  p99=$(to_us "$(awk '$1 == "99%" {print $2}' "$work/wrk.txt")")
 }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 echo "== demo data, $(nproc) cores, ${duration}s per run"
 start_server demo --demo
+server_url=$url
 token=$(login)
+curl -sf "$server_url/health" >"$work/health.json"
+curl -sf "$server_url/api/v1/departments?facility_id=velkor-demo" -H "Authorization: Bearer $token" \
+  >"$work/departments.json"
+start_listening hello "$hello" "/health=$work/health.json" "/api/v1/departments=$work/departments.json"
+floor_url=$url
+
+printf '%-40s %5s  %18s  %18s  %s\n' "endpoint" "conn" "server req/s p99" "floor req/s p99" "server/floor req/s"
 for connections in 1 32; do
-  run_wrk "GET /health" "$connections" /health
-  run_wrk "GET /api/v1/departments (authenticated)" "$connections" "/api/v1/departments?facility_id=velkor-demo" \
-    -H "Authorization: Bearer $token"
+  for endpoint in /health "/api/v1/departments?facility_id=velkor-demo"; do
+    run_wrk "$server_url" "$connections" "$endpoint" -H "Authorization: Bearer $token"
+    s_rps=$rps s_p99=$p99
+    run_wrk "$floor_url" "$connections" "$endpoint" -H "Authorization: Bearer $token"
+    printf '%-40s %5s  %8s %7sus  %8s %7sus  %s\n' "GET ${endpoint%%\?*}" "$connections" \
+      "$s_rps" "$s_p99" "$rps" "$p99" "$(ratio "$s_rps" "$rps")"
+  done
 done
 
 echo "== registry of 100,000 patients"
@@ -64,9 +91,16 @@ start_server large --demo --seed-patients 100000
 echo "seeded and started in $(echo "$(date +%s.%N) - $seed_start" | bc) s"
 token=$(login)
 for connections in 1 8; do
-  run_wrk "GET /registration/search (mixed queries)" "$connections" /registration/search \
-    -H "Authorization: Bearer $token" -s server/bench/search-queries.lua
+  run_wrk "$url" "$connections" /registration/search -H "Authorization: Bearer $token" \
+    -s server/bench/search-queries.lua
+  printf 'GET /registration/search (mixed)  %2s conn  %8s req/s  p50 %6sus  p99 %6sus\n' \
+    "$connections" "$rps" "$p50" "$p99"
+  [[ $connections == 1 ]] && server_p50=$p50
 done
+floor_line=$("$search_floor" "$work/large/velkor.db" velkor-demo server/bench/search-queries.lua "$duration")
+floor_p50=$(sed -n 's/.*p50 \([0-9]*\)us.*/\1/p' <<<"$floor_line")
+echo "floor: same SQL, prepared once      1 conn  $floor_line"
+echo "search p50 at 1 connection: $(ratio "$server_p50" "$floor_p50")x the floor"
 
 rss() { awk '/VmRSS/ {print $2 " kB"}' "/proc/$1/status"; }
 large_pid=${pids[-1]}
@@ -83,7 +117,9 @@ for connections in 1 8 32; do
   for mode in full normal; do
     [[ $mode == full ]] && url=$full_url || url=$normal_url
     token=$(login)
-    run_wrk "POST /registration/patients ($mode)" "$connections" /registration/patients \
-      -H "Authorization: Bearer $token" -s server/bench/register.lua
+    run_wrk "$url" "$connections" /registration/patients -H "Authorization: Bearer $token" \
+      -s server/bench/register.lua
+    printf 'POST /registration/patients (%-6s) %2s conn  %8s req/s  p50 %6sus  p99 %6sus\n' \
+      "$mode" "$connections" "$rps" "$p50" "$p99"
   done
 done

@@ -1,6 +1,4 @@
 // The event-stream hub through its own `echo` topic.
-#include <atomic>
-#include <mutex>
 #include <thread>
 
 #include "support/stream_reader.hpp"

@@ -7,37 +7,45 @@
 #include <QIcon>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "address.hpp"
 #include "allocator_tuning.hpp"
 #include "app_identity.hpp"
 #include "app_page.hpp"
+#include "asset_prefetch.hpp"
 #include "asset_scheme_handler.hpp"
 #include "build_query.hpp"
+#include "downloads.hpp"
 #include "embedded_assets.hpp"
+#include "engine_flags.hpp"
 #include "host_services.hpp"
 #include "main_window.hpp"
 #include "page_bridge.hpp"
 #include "print_commands.hpp"
+#include "print_flow.hpp"
 #include "settings_commands.hpp"
 #include "update/updater_config.hpp"
 #include "updater_service.hpp"
+#include "window_opener.hpp"
 
 namespace velkor {
 namespace {
 
-constexpr char kEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-constexpr char kEngineFlags[] =
-    "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection --disable-gpu";
 constexpr std::size_t kContextStackSize = 8U << 20U;
+// Windows the page may have open beside the main window.
+constexpr std::size_t kMaxOpenWindows = 8;
+constexpr int kHeapReleaseDelayMs = 2000;
 
 struct InjectedScript final {
     QString name;
@@ -60,7 +68,7 @@ struct AppContext final {
     std::unique_ptr<RequestResolver> resolver;
 };
 
-std::unique_ptr<AppContext> buildContext() {
+std::unique_ptr<AppContext> buildContext(AssetPrefetch& prefetch) {
     auto context = std::make_unique<AppContext>();
     // The bridge carries its own copy of the web channel client, private to its closure.
     context->scripts = {
@@ -69,6 +77,7 @@ std::unique_ptr<AppContext> buildContext() {
         {"velkor-external-links", readResource(":/velkor/scripts/external_links.js")},
         {"velkor-notifications", readResource(":/velkor/scripts/notifications.js")},
         {"velkor-drag-regions", readResource(":/velkor/scripts/drag_regions.js")},
+        {"velkor-windows", readResource(":/velkor/scripts/windows.js")},
     };
     std::vector<std::string> sources;
     for (const auto& script : context->scripts) {
@@ -76,18 +85,20 @@ std::unique_ptr<AppContext> buildContext() {
     }
     context->policy = std::make_unique<SecurityPolicy>(sources);
     context->resolver = std::make_unique<RequestResolver>(
-        context->table, *context->policy, PolicyDelivery::Meta, [](std::string_view line) {
+        context->table, *context->policy, PolicyDelivery::Meta,
+        [](std::string_view line) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-        });
+        },
+        &prefetch);
     return context;
 }
 
 // The context is built on its own thread with a large stack; start-up waits for it.
-std::unique_ptr<AppContext> buildContextOnThread(std::string& error) {
+std::unique_ptr<AppContext> buildContextOnThread(AssetPrefetch& prefetch, std::string& error) {
     std::unique_ptr<AppContext> context;
     QThread* thread = QThread::create([&] {
         try {
-            context = buildContext();
+            context = buildContext(prefetch);
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -99,7 +110,8 @@ std::unique_ptr<AppContext> buildContextOnThread(std::string& error) {
     return context;
 }
 
-void injectScripts(QWebEngineProfile& profile, const std::vector<InjectedScript>& scripts) {
+// Into the main page only: windows the page opens get neither the bridge nor the helpers.
+void injectScripts(QWebEnginePage& page, const std::vector<InjectedScript>& scripts) {
     for (const auto& s : scripts) {
         QWebEngineScript script;
         script.setName(s.name);
@@ -107,7 +119,7 @@ void injectScripts(QWebEngineProfile& profile, const std::vector<InjectedScript>
         script.setInjectionPoint(QWebEngineScript::DocumentCreation);
         script.setWorldId(QWebEngineScript::MainWorld);
         script.setRunsOnSubFrames(false);
-        profile.scripts()->insert(script);
+        page.scripts().insert(script);
     }
 }
 
@@ -130,6 +142,8 @@ int runApplication(int argc, char** argv) {
     // Print lines to a closed pipe must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     tuneAllocatorForAssetServing();
+    // The start page and the files it names are decoded meanwhile; the engine asks for them first.
+    AssetPrefetch prefetch(AssetTable{kEmbeddedAssets}, "/index.html");
 
     registerAppScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -161,7 +175,7 @@ int runApplication(int argc, char** argv) {
 
     // 4. The application context.
     std::string contextError;
-    const auto context = buildContextOnThread(contextError);
+    const auto context = buildContextOnThread(prefetch, contextError);
     if (!context) {
         std::fprintf(stderr, "failed to build the application context: %s\n", contextError.c_str());
         return 1;
@@ -174,7 +188,11 @@ int runApplication(int argc, char** argv) {
     profile.setCachePath(storage + "/cache");
     AssetSchemeHandler schemeHandler(*context->resolver, &profile);
     profile.installUrlSchemeHandler(kSchemeName, &schemeHandler);
-    injectScripts(profile, context->scripts);
+    const Origin appOrigin = originOf(QUrl(QString::fromLatin1(kStartUrl)));
+    const auto windowRules = [&settings, appOrigin] {
+        return WindowRules{appOrigin, configuredServer(settings), kMaxOpenWindows};
+    };
+    saveDownloads(profile, windowRules);
 
     PageBridge bridge(registry);
     QWebChannel channel;
@@ -184,17 +202,31 @@ int runApplication(int argc, char** argv) {
                          bridge.notify(QStringLiteral("update-progress"),
                                        {{"received", received}, {"total", total}});
                      });
-    auto* page = new AppPage(&profile);
+    auto* page = new AppPage(&profile, appOrigin);
+    injectScripts(*page, context->scripts);
     page->setWebChannel(&channel);
 
     MainWindow window(page);
     registerWindowCommands(registry, window);
     page->setParent(&window);
+    WindowOpener opener(*page, window, windowRules);
+    registerDocumentWindowCommands(registry, opener);
+    QObject::connect(page, &QWebEnginePage::printRequested, &window,
+                     [page, &window] { printView(QWebEngineView::forPage(page), &window); });
+    // Start-up leaves tens of MiB of freed heap behind; once the first screen has loaded its
+    // files, it goes back to the kernel. Later loads (a reload, sign-out) need no second trim.
+    QObject::connect(
+        page, &QWebEnginePage::loadFinished, &window,
+        [] { QTimer::singleShot(kHeapReleaseDelayMs, [] { releaseFreeHeap(); }); },
+        Qt::SingleShotConnection);
     page->load(QUrl(QString::fromLatin1(kStartUrl)));
     window.show();
     window.activateWindow();
 
     const int code = QApplication::exec();
+    if (code < 0) {
+        std::fprintf(stderr, "running the application failed (event loop ended with %d)\n", code);
+    }
     return code;
 }
 

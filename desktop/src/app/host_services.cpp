@@ -62,21 +62,27 @@ void registerExternalLinkCommand(CommandRegistry& registry) {
         });
 }
 
+bool showDesktopNotification(const QString& title, const QString& body) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.Notifications", "Notify");
+    message << QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())) << 0U
+            << QString() << title << body << QStringList() << QVariantMap() << -1;
+    return bus.send(message);
+}
+
 void registerNotificationCommand(CommandRegistry& registry) {
     registry.addSync("notify", {{"title", ArgType::String}}, [](const Json& a) -> CommandResult {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
+        if (!QDBusConnection::sessionBus().isConnected()) {
             return CommandError{"notify: desktop notifications are not available"};
         }
         const QString body =
             a.contains("body") && a.at("body").is_string() ? qstr(a.at("body")) : QString();
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-            "org.freedesktop.Notifications", "Notify");
-        message << QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size()))
-                << 0U << QString() << qstr(a.at("title")) << body << QStringList() << QVariantMap()
-                << -1;
-        if (!bus.send(message)) {
+        if (!showDesktopNotification(qstr(a.at("title")), body)) {
             return CommandError{"notify: the notification could not be sent"};
         }
         return Json(nullptr);

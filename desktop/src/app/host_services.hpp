@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "commands.hpp"
 
 namespace velkor {
@@ -14,5 +16,8 @@ void registerExternalLinkCommand(CommandRegistry& registry);
 void registerNotificationCommand(CommandRegistry& registry);
 void registerUpdateCommands(CommandRegistry& registry, UpdaterService& updater);
 void registerWindowCommands(CommandRegistry& registry, MainWindow& window);
+
+// Shows a desktop notification; false when the desktop has no notification service.
+bool showDesktopNotification(const QString& title, const QString& body);
 
 }  // namespace velkor

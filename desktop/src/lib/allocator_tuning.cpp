@@ -16,4 +16,10 @@ void tuneAllocatorForAssetServing() {
 #endif
 }
 
+void releaseFreeHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace velkor

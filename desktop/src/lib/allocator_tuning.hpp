@@ -8,4 +8,8 @@ namespace velkor {
 // three times the cost of the Brotli decoding itself. Call once at start-up.
 void tuneAllocatorForAssetServing();
 
+// Hands the freed heap kept by the tuning above back to the kernel. Start-up frees tens of MiB
+// (the engine's set-up, the first screen's files); call once it is over, when nothing is served.
+void releaseFreeHeap();
+
 }  // namespace velkor

@@ -65,21 +65,34 @@ std::optional<std::string> requestKey(std::string_view rawPath) {
 }
 
 RequestResolver::RequestResolver(const AssetTable& table, const SecurityPolicy& policy,
-                                 PolicyDelivery delivery, Logger log)
-    : m_table(table), m_policy(policy), m_delivery(delivery), m_log(std::move(log)) {}
+                                 PolicyDelivery delivery, Logger log, AssetPrefetch* prefetch)
+    : m_table(table),
+      m_policy(policy),
+      m_delivery(delivery),
+      m_log(std::move(log)),
+      m_prefetch(prefetch) {}
+
+std::optional<std::string> RequestResolver::read(const std::string& key) const {
+    if (m_prefetch) {
+        if (auto body = m_prefetch->take(key)) {
+            return body;
+        }
+    }
+    return m_table.read(key);
+}
 
 AssetResponse RequestResolver::resolve(std::string_view rawPath) const {
     AssetResponse response;
     std::optional<std::string> body;
     if (const auto key = requestKey(rawPath)) {
         for (const std::string& candidate : {*key, *key + ".html", *key + "/index.html"}) {
-            if ((body = m_table.read(candidate))) {
+            if ((body = read(candidate))) {
                 response.key = candidate;
                 break;
             }
         }
     }
-    if (!body && (body = m_table.read("/index.html"))) {
+    if (!body && (body = read("/index.html"))) {
         response.key = "/index.html";
     }
     if (!body) {

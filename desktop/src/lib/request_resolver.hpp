@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "asset_prefetch.hpp"
 #include "asset_table.hpp"
 #include "security_policy.hpp"
 
@@ -30,18 +31,22 @@ class RequestResolver final {
   public:
     using Logger = std::function<void(std::string_view)>;
 
+    // `prefetch`, when given, answers the first requests for the files it decoded ahead.
     RequestResolver(const AssetTable& table, const SecurityPolicy& policy, PolicyDelivery delivery,
-                    Logger log);
+                    Logger log, AssetPrefetch* prefetch = nullptr);
 
     // Answers one page request from the table (see requestKey for the path rules). The
     // fallbacks are <path>.html, <path>/index.html and finally /index.html.
     [[nodiscard]] AssetResponse resolve(std::string_view rawPath) const;
 
   private:
+    [[nodiscard]] std::optional<std::string> read(const std::string& key) const;
+
     const AssetTable& m_table;
     const SecurityPolicy& m_policy;
     PolicyDelivery m_delivery;
     Logger m_log;
+    AssetPrefetch* m_prefetch;
 };
 
 }  // namespace velkor

@@ -1,11 +1,15 @@
 #include "app/modules.hpp"
 
+#include "assistant/assistant_routes.hpp"
 #include "auth/auth_routes.hpp"
+#include "clinical/clinical_routes.hpp"
 #include "departments/department_routes.hpp"
 #include "events/event_routes.hpp"
 #include "health/health_routes.hpp"
 #include "opd/opd_routes.hpp"
 #include "patients/patient_routes.hpp"
+#include "pharmacy/pharmacy_routes.hpp"
+#include "queue/queue_routes.hpp"
 #include "registration/registration_routes.hpp"
 #include "staff/staff_routes.hpp"
 
@@ -21,6 +25,10 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(registration::make_registration_module(app));
     modules.push_back(patients::make_patients_module(app));
     modules.push_back(opd::make_opd_module(app));
+    modules.push_back(queue::make_queue_module(app));
+    modules.push_back(clinical::make_clinical_module(app));
+    modules.push_back(assistant::make_assistant_module(app));
+    modules.push_back(pharmacy::make_pharmacy_module(app));
     return modules;
 }
 

@@ -1,5 +1,8 @@
 #include "db/migrations.hpp"
 
+#include <algorithm>
+#include <set>
+
 #include "shared/clock.hpp"
 
 namespace velkor::db {
@@ -9,11 +12,15 @@ int migrate(Connection& connection, const std::vector<Migration>& migrations) {
         "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, name TEXT NOT "
         "NULL,"
         " applied_at TEXT NOT NULL)");
-    auto row =
-        connection.query_one("SELECT COALESCE(MAX(version), 0) AS version FROM schema_migrations");
-    int current = row ? row->at("version").get<int>() : 0;
+    // Every version not applied yet runs, not only those above the highest applied: branches
+    // that each add a migration may land in any order on a database that is kept.
+    std::set<int> applied;
+    for (const auto& row : connection.query("SELECT version FROM schema_migrations")) {
+        applied.insert(row.at("version").get<int>());
+    }
+    int current = applied.empty() ? 0 : *applied.rbegin();
     for (const auto& migration : migrations) {
-        if (migration.version <= current) {
+        if (applied.count(migration.version) != 0) {
             continue;
         }
         Transaction tx(connection);
@@ -22,7 +29,7 @@ int migrate(Connection& connection, const std::vector<Migration>& migrations) {
                        {static_cast<std::int64_t>(migration.version), std::string(migration.name),
                         clock::now_iso()});
         tx.commit();
-        current = migration.version;
+        current = std::max(current, migration.version);
     }
     return current;
 }

@@ -16,8 +16,8 @@ struct Migration {
 // The migrations compiled from server/migrations, in version order.
 const std::vector<Migration>& builtin_migrations();
 
-// Applies every migration newer than the database's version, each in its own transaction.
-// Returns the resulting schema version.
+// Applies every migration the database has not had yet, each in its own transaction. Returns
+// the highest applied version.
 int migrate(Connection& connection,
             const std::vector<Migration>& migrations = builtin_migrations());
 

@@ -64,7 +64,7 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
 
     m_app.hub.publish(
         user.facility_id, queue_topic(department_id),
-        {{"action", "token_created"}, {"visit_id", visit.id}, {"token_number", token_number}});
+        {{"action", "created"}, {"visit_id", visit.id}, {"token_number", token_number}});
     return {*visits.find(user.facility_id, visit.id), token_number};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audit/audit_log.hpp"
 #include "facilities/facility_repository.hpp"
 #include "patients/patient_fields.hpp"
 #include "patients/patient_repository.hpp"
@@ -29,6 +30,8 @@ db::Json PatientService::register_patient(const AuthUser& user, const db::Json& 
     const std::string id = ids::new_id();
     db::Transaction tx(connection);
     repo.insert(id, user.facility_id, repo.next_mrn_number(), fields, user.id, clock::now_iso());
+    audit::record(connection, user,
+                  {.action = "patient.register", .entity_type = "patient", .entity_id = id});
     tx.commit();
     return *repo.find(user.facility_id, id);
 }
@@ -54,6 +57,15 @@ db::Json PatientService::update(const AuthUser& user, const std::string& id, con
     if (!repo.update(user.facility_id, id, fields, clock::now_iso())) {
         throw NotFound("Patient not found");
     }
+    db::Json changed = db::Json::array();
+    for (const auto& [key, value] : fields.items()) {
+        changed.push_back(key);
+    }
+    audit::record(connection, user,
+                  {.action = "patient.update",
+                   .entity_type = "patient",
+                   .entity_id = id,
+                   .details = {{"fields", changed}}});
     tx.commit();
     return *repo.find(user.facility_id, id);
 }

@@ -12,6 +12,7 @@
 #include "patients/patient_fields.hpp"
 #include "patients/patient_repository.hpp"
 #include "registration/field_config_service.hpp"
+#include "pharmacy/drug_repository.hpp"
 #include "seed/sample_people.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
@@ -163,6 +164,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
                                   clock::iso_utc(p.at)};
         visits.insert(visit, visits.next_token_number(visit.department_id, date));
     }
+    pharmacy::seed_demo_drugs(connection, kDemoFacilityId, today, now);
     tx.commit();
     return true;
 }

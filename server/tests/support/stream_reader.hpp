@@ -12,7 +12,7 @@
 namespace velkor::testing {
 
 // Reads an event stream on a thread of its own and keeps what arrived.
-class StreamReader {
+class StreamReader final {
   public:
     StreamReader(int port, const std::string& path) : m_client("127.0.0.1", port) {
         m_client.set_read_timeout(10, 0);

@@ -3,7 +3,8 @@ import { useAuthStore } from '@/core/auth/store'
 import { loadPage } from '@/core/startup/page'
 import { fakeFetch, type FakeRequest } from '@/core/testing/fake-fetch'
 import { freshPage, storeSession } from '@/core/testing/setup'
-import { apiFetch } from './client'
+import { apiFetch, apiJson, dataOf } from './client'
+import { ApiError, errorText, NETWORK_ERROR_TEXT } from './errors'
 
 vi.mock('@/core/startup/page', () => ({ loadPage: vi.fn() }))
 
@@ -115,5 +116,81 @@ describe('apiFetch on 401', () => {
     expect(res.status).toBe(401)
     expect(calls).toHaveLength(1)
     expect(loadPage).not.toHaveBeenCalled()
+  })
+})
+
+describe('apiJson: typed data or one typed error', () => {
+  const outcome = async (call: Promise<unknown>) => {
+    try {
+      return { body: await call }
+    } catch (error) {
+      const e = error as ApiError
+      return { kind: e.kind, status: e.status, error: e.serverError, details: e.details }
+    }
+  }
+
+  it.each([
+    ['a success', { body: { data: [1] } }, { body: { data: [1] } }],
+    ['a success without a body', { status: 204 }, { body: null }],
+    [
+      'a refusal with error and details',
+      { status: 400, body: { error: 'bad phone', details: { phone: 9 } } },
+      { kind: 'refused', status: 400, error: 'bad phone', details: { phone: 9 } },
+    ],
+    [
+      'a refusal without error',
+      { status: 500, body: {} },
+      { kind: 'refused', status: 500, error: null, details: undefined },
+    ],
+    [
+      'a refusal that is not JSON',
+      { status: 502, text: '<html>Bad gateway</html>' },
+      { kind: 'refused', status: 502, error: null, details: undefined },
+    ],
+    [
+      'a success that is not JSON',
+      { status: 200, text: 'OK' },
+      { kind: 'unreadable', status: 200, error: null, details: undefined },
+    ],
+  ] as const)('%s', async (_, reply, expected) => {
+    fakeFetch({ 'GET /x': reply })
+    expect(await outcome(apiJson('/x'))).toEqual(expected)
+  })
+
+  it('no answer is a network error; a cancelled call stays an abort', async () => {
+    vi.stubGlobal('fetch', vi.fn().mockRejectedValue(new TypeError('Failed to fetch')))
+    expect(await outcome(apiJson('/x'))).toMatchObject({ kind: 'network', status: 0 })
+    const abort = new DOMException('stopped', 'AbortError')
+    vi.stubGlobal('fetch', vi.fn().mockRejectedValue(abort))
+    await expect(apiJson('/x')).rejects.toBe(abort)
+  })
+
+  it.each([
+    [{ data: [] }, Array.isArray, []],
+    [{ data: null }, undefined, 'unreadable'],
+    [{}, undefined, 'unreadable'],
+    [{ data: { id: 1 } }, Array.isArray, 'unreadable'],
+  ] as const)('dataOf(%j) → %j', (body, check, expected) => {
+    try {
+      expect(dataOf(body, check)).toEqual(expected)
+    } catch (error) {
+      expect((error as ApiError).kind).toBe(expected)
+    }
+  })
+})
+
+describe('errorText', () => {
+  const refused = new ApiError('refused', 400, 'Invalid phone', { field: 'phone' })
+  it.each([
+    ['server text', refused, {}, 'Invalid phone'],
+    ['server text with details', refused, { details: true }, 'Invalid phone {"field":"phone"}'],
+    ['no server text', new ApiError('refused', 500), {}, 'Could not save.'],
+    ['no answer', new ApiError('network', 0), {}, NETWORK_ERROR_TEXT],
+    ['no answer, own text', new ApiError('network', 0), { network: 'Offline.' }, 'Offline.'],
+    ['unreadable', new ApiError('unreadable', 200), {}, 'Could not save.'],
+    ['unreadable, own text', new ApiError('unreadable', 200), { unreadable: 'Check.' }, 'Check.'],
+    ['a client fault', new TypeError('x is undefined'), {}, 'Could not save.'],
+  ])('%s', (_, error, options, text) => {
+    expect(errorText(error, 'Could not save.', options)).toBe(text)
   })
 })

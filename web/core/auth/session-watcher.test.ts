@@ -30,6 +30,8 @@ describe('scheduled renewal', () => {
     ['2 minutes left → after 60 seconds', 120, seconds(60)],
     ['already expired → after 60 seconds', -30, seconds(60)],
     ['exactly 5 minutes left → after 60 seconds', 300, seconds(60)],
+    // Beyond the timer's 2^31-1 ms range (about 24.9 days): one renewal, at the right time.
+    ['30 days left → after 30 days less 5 minutes', 30 * 86_400, seconds(30 * 86_400 - 300)],
   ])('%s', async (_, lifetime, expectedDelay) => {
     storeSession(tokenExpiringIn(lifetime, NOW), 'r1')
     const { callsTo } = fakeFetch({

@@ -10,6 +10,8 @@ import { useAuthStore } from './store'
 export const RENEW_BEFORE_MS = 300_000
 export const LATE_RENEW_DELAY_MS = 60_000
 export const VERIFY_EVERY_MS = 900_000
+/** Timers take at most 2^31-1 ms; a longer delay fires at once. */
+const MAX_TIMER_MS = 2 ** 31 - 1
 
 export function startSessionWatcher(): () => void {
   const auth = useAuthStore()
@@ -30,6 +32,11 @@ export function startSessionWatcher(): () => void {
       return
     }
     const delay = exp * 1000 - Date.now() - RENEW_BEFORE_MS
+    if (delay > MAX_TIMER_MS) {
+      // A token living longer than the timer's range: wait in steps, then schedule again.
+      renewTimer = setTimeout(schedule, MAX_TIMER_MS)
+      return
+    }
     renewTimer = setTimeout(
       async () => {
         renewTimer = null

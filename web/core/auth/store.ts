@@ -1,5 +1,6 @@
 import { defineStore } from 'pinia'
 import { computed, ref } from 'vue'
+import { refusalOf } from '@/core/api/errors'
 import { getBaseUrl } from '@/core/server/server-url'
 import { isJwtExpired } from './jwt'
 import type { Credentials, Role, User } from './types'
@@ -28,11 +29,6 @@ async function postJson(path: string, body: unknown, headers: Record<string, str
     headers: { 'Content-Type': 'application/json', ...headers },
     body: JSON.stringify(body),
   })
-}
-
-async function failureText(response: Response, fallback: string): Promise<string> {
-  const body = (await response.json().catch(() => null)) as { error?: unknown } | null
-  return typeof body?.error === 'string' && body.error !== '' ? body.error : fallback
 }
 
 export const useAuthStore = defineStore('auth', () => {
@@ -78,7 +74,7 @@ export const useAuthStore = defineStore('auth', () => {
         password: credentials.password,
         facilityId: credentials.facilityId,
       })
-      if (!response.ok) throw new Error(await failureText(response, 'Login failed'))
+      if (!response.ok) throw await refusalOf(response)
       const body = (await response.json()) as {
         token?: unknown
         refreshToken?: unknown
@@ -102,7 +98,7 @@ export const useAuthStore = defineStore('auth', () => {
   async function renew(held: string): Promise<boolean> {
     try {
       const response = await postJson('/auth/refresh', { refreshToken: held })
-      if (!response.ok) throw new Error(await failureText(response, 'Refresh failed'))
+      if (!response.ok) throw await refusalOf(response)
       const body = (await response.json()) as { token?: unknown; refreshToken?: unknown }
       if (typeof body.token !== 'string') throw new Error('Refresh failed')
       setToken(body.token)

@@ -5,6 +5,8 @@ export interface VlMenuItem {
   icon?: string
   separator?: boolean
   disabled?: boolean
+  /** Tooltip, e.g. why an entry is disabled. */
+  title?: string
   command?: () => void
 }
 

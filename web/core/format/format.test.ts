@@ -20,13 +20,26 @@ describe('formatMoney', () => {
     [Number.NaN, '₹0.00'],
     [Number.POSITIVE_INFINITY, '₹0.00'],
     [{}, '₹0.00'],
+    // Numbers whose text has an exponent or binary residue.
+    [0.1 + 0.2 - 0.3, '₹0.00'],
+    [1e-7, '₹0.00'],
+    ['1e-7', '₹0.00'],
+    [-1e-7, '₹0.00'],
+    [0.005, '₹0.01'],
+    [1e21, '₹1000000000000000000000.00'],
+    ['2.5e3', '₹2500.00'],
   ])('%j → %s', (value, expected) => {
     expect(formatMoney(value)).toBe(expected)
   })
 
-  it('uses lakh and crore grouping in the Indian style', () => {
-    expect(formatMoneyIndian('12345678.5')).toBe('₹1,23,45,678.50')
-    expect(formatMoneyIndian(undefined)).toBe('₹0.00')
+  it.each([
+    ['12345678.5', '₹1,23,45,678.50'],
+    [undefined, '₹0.00'],
+    [0.1 + 0.2 - 0.3, '₹0.00'],
+    ['1e-7', '₹0.00'],
+    [1e21, '₹1,00,00,00,00,00,00,00,00,00,000.00'],
+  ])('Indian style (lakh and crore grouping): %j → %s', (value, expected) => {
+    expect(formatMoneyIndian(value)).toBe(expected)
   })
 })
 
@@ -55,8 +68,13 @@ describe('formatDate and formatDateTime', () => {
   })
 
   it('reads a calendar date as the local day, not UTC midnight', () => {
-    // In a zone west of UTC, new Date("2026-03-05") would be 4 March locally.
-    expect(formatDate('2026-03-05')).toContain('05 Mar')
+    // The suite runs in New York too, where new Date("2026-03-05") is 4 March locally.
+    expect(formatDate('2026-03-05')).toBe('05 Mar 2026')
+  })
+
+  it('shows an instant on the local day of the zone the client runs in', () => {
+    const day = process.env.TZ === 'America/New_York' ? '04 Mar 2026' : '05 Mar 2026'
+    expect(formatDate('2026-03-05T02:00:00Z')).toBe(day)
   })
 
   it('shows date and time for an instant', () => {

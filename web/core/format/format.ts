@@ -48,15 +48,30 @@ export function parseMoney(value: unknown): number {
   return 0
 }
 
+/** Moves the decimal point by `places` in the number's text, so 1.005 stays exactly 1.005. */
+function shiftDecimal(value: number, places: number): number {
+  // String(1e-7) is "1e-7" and String(1e21) "1e+21": shift the exponent, never append to it.
+  const [mantissa, exponent = '0'] = String(value).split('e')
+  return Number(`${mantissa}e${Number(exponent) + places}`)
+}
+
 /** Rounds to paise, half away from zero, without binary surprises (1.005 → 1.01). */
 export function roundMoney(value: number): number {
-  const rounded = Math.sign(value) * Number(`${Math.round(Number(`${Math.abs(value)}e2`))}e-2`)
+  if (!Number.isFinite(value)) return 0
+  const rounded = Math.sign(value) * shiftDecimal(Math.round(shiftDecimal(Math.abs(value), 2)), -2)
   return rounded === 0 ? 0 : rounded
 }
 
+// toFixed switches to exponent notation from 1e21 on; this never does.
+const plainMoney = new Intl.NumberFormat('en-US', {
+  minimumFractionDigits: 2,
+  maximumFractionDigits: 2,
+  useGrouping: false,
+})
+
 /** "₹1234.50": two decimals, no grouping, no space. */
 export function formatMoney(value: unknown): string {
-  return `₹${roundMoney(parseMoney(value)).toFixed(2)}`
+  return `₹${plainMoney.format(roundMoney(parseMoney(value)))}`
 }
 
 /** Indian English currency style: "₹1,23,456.50" (lakh and crore grouping). */

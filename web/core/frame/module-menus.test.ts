@@ -1,66 +1,97 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from 'vitest'
+import type { Role } from '@/core/auth/types'
+import { defineModule, type ModuleDescriptor, type NavAction } from '@/core/modules/define'
 import { buildModuleMenus } from './module-menus'
 
-const ALL = ['reception', 'opd', 'ipd', 'pharmacy', 'lab', 'billing', 'admin']
+const clinic = defineModule({
+  id: 'opd',
+  menuId: 'ruzodoruzo',
+  menu: {
+    label: 'RuzodoRuzo',
+    icon: 'vl-stethoscope',
+    order: 20,
+    items: [
+      { id: 'ruzodoruzo.dashboard', label: 'OPD Dashboard', action: { to: '/opd' } },
+      'separator',
+      { id: 'ruzodoruzo.queue', label: 'OPD Queue', action: { open: 'queue' } },
+      'separator',
+      {
+        id: 'ruzodoruzo.billing',
+        label: 'OPD Billing',
+        action: { module: 'billing', open: 'opd' },
+      },
+    ],
+  },
+  targets: { queue: { tabId: 'ruzodoruzo.queue', label: 'OPD Queue', component: vi.fn() } },
+})
+const reception = defineModule({
+  id: 'reception',
+  menu: {
+    label: 'Reception',
+    icon: 'pi pi-users',
+    order: 10,
+    items: [{ id: 'reception.dashboard', label: 'Dashboard', action: { to: '/reception' } }],
+  },
+})
+const admin = defineModule({
+  id: 'admin',
+  menu: {
+    label: 'Admin',
+    icon: 'pi pi-shield',
+    order: 70,
+    roles: ['ADMIN'],
+    items: [
+      { id: 'admin.dashboard', label: 'Admin Dashboard', action: { to: '/admin/dashboard' } },
+    ],
+  },
+})
+const noMenu = defineModule({ id: 'quiet' })
 
-function menus(isAdmin: boolean, installed = ALL) {
-  const ctx = {
-    isAdmin,
-    hasModule: (id: string) => installed.includes(id),
-    go: vi.fn(),
-    open: vi.fn(),
-  }
-  return { ctx, list: buildModuleMenus(ctx) }
+/** Billing is not installed: its target is unavailable. */
+function available(action: NavAction, owner: ModuleDescriptor): boolean {
+  return !('open' in action) || (action.module ?? owner.id) !== 'billing'
+}
+
+function build(role: Role | null) {
+  const run = vi.fn()
+  const list = buildModuleMenus([admin, clinic, noMenu, reception], {
+    role,
+    available,
+    run,
+    unavailableText: 'Not yet',
+  })
+  return { run, list }
 }
 
 describe('module menus', () => {
   it.each([
-    [false, 6],
-    [true, 7],
-  ])('admin %s sees %i menus', (isAdmin, count) => {
-    const { list } = menus(isAdmin)
-    expect(list).toHaveLength(count)
-    expect(list.some((m) => m.label === 'Admin')).toBe(isAdmin)
+    ['NURSE', ['Reception', 'RuzodoRuzo']],
+    [null, ['Reception', 'RuzodoRuzo']],
+    ['ADMIN', ['Reception', 'RuzodoRuzo', 'Admin']],
+  ] as const)('%s sees %j in order', (role, labels) => {
+    expect(build(role).list.map((m) => m.label)).toEqual(labels)
   })
 
-  it('places separators after the first entry and before the named groups', () => {
-    const zuruvav = menus(false).list.find((m) => m.id === 'zuruvav')!
-    expect(zuruvav.items.map((i) => (i.separator ? '—' : i.label))).toEqual([
-      'IPD Dashboard',
+  it('uses the menu id and keeps the separators and entry ids', () => {
+    const menu = build('DOCTOR').list.find((m) => m.label === 'RuzodoRuzo')!
+    expect(menu.id).toBe('ruzodoruzo')
+    expect(menu.items.map((i) => (i.separator ? '—' : i.id))).toEqual([
+      'ruzodoruzo.dashboard',
       '—',
-      'Bed Map',
-      'Admit Patient',
-      'OT Schedule',
+      'ruzodoruzo.queue',
       '—',
-      'IPD Billing',
-      'Admission Register',
-      '—',
-      'Daily Collection Report',
-      '—',
-      'NABH Incidents',
+      'ruzodoruzo.billing',
     ])
   })
 
-  it('entries open tabs or go to addresses', () => {
-    const { ctx, list } = menus(false)
-    const opd = list.find((m) => m.id === 'ruzodoruzo')!
-    opd.items.find((i) => i.label === 'OPD Billing')!.command!()
-    opd.items.find((i) => i.label === 'OPD Dashboard')!.command!()
-    expect(ctx.open).toHaveBeenCalledWith('billing', 'opd')
-    expect(ctx.go).toHaveBeenCalledWith('/opd')
-  })
-
-  it('leaves out modules that are not installed, and their entries elsewhere', () => {
-    const { list } = menus(false, ['reception', 'opd'])
-    expect(list.map((m) => m.label)).toEqual(['Reception', 'RuzodoRuzo'])
-    const opd = list.find((m) => m.id === 'ruzodoruzo')!
-    expect(opd.items.map((i) => i.label ?? '—')).toEqual([
-      'OPD Dashboard',
-      '—',
-      'OPD Queue',
-      'DirIrar (Consultation)',
-      'Daycare',
-    ])
+  it('runs available entries and disables the others with a tooltip', () => {
+    const { run, list } = build('DOCTOR')
+    const items = list.find((m) => m.label === 'RuzodoRuzo')!.items
+    items.find((i) => i.label === 'OPD Queue')!.command!()
+    expect(run).toHaveBeenCalledWith({ open: 'queue' }, clinic)
+    const billing = items.find((i) => i.label === 'OPD Billing')!
+    expect(billing).toMatchObject({ disabled: true, title: 'Not yet' })
+    expect(billing.command).toBeUndefined()
   })
 })

@@ -32,9 +32,9 @@ function mountWorkspace() {
     },
   })
 }
+// Shown: neither the element nor a wrapper around it (a tab panel) is hidden.
 const visible = (wrapper: ReturnType<typeof mountWorkspace>, cls: string) =>
-  wrapper.findAll(`.${cls}`).filter((w) => (w.element as HTMLElement).style.display !== 'none')
-    .length
+  wrapper.findAll(`.${cls}`).filter((w) => !w.element.closest('[style*="display: none"]')).length
 
 describe('module workspace', () => {
   it('with no tab shows the dashboard and both default panels, and registers the page', () => {
@@ -77,6 +77,30 @@ describe('module workspace', () => {
     list.activate('one')
     await nextTick()
     expect(wrapper.find('.counter').text()).toBe('1')
+  })
+
+  it('shows a closed tab opened again as it was left, without creating it anew', async () => {
+    let created = 0
+    const Screen = defineComponent({
+      setup() {
+        created++
+        const n = ref(0)
+        return () => h('button', { class: 'counter', onClick: () => n.value++ }, String(n.value))
+      },
+    })
+    const wrapper = mountWorkspace()
+    const list = useModuleTabs('ipd')
+    list.openTab({ id: 'p.1', label: 'Asha', component: Screen, props: { id: '1' } })
+    await nextTick()
+    await wrapper.find('.counter').trigger('click')
+    list.closeTab('p.1')
+    await nextTick()
+    expect(visible(wrapper, 'counter')).toBe(0)
+    expect(visible(wrapper, 'dash')).toBe(1)
+    list.openTab({ id: 'p.1', label: 'Asha', component: Screen, props: { id: '1' } })
+    await nextTick()
+    expect(wrapper.find('.counter').text()).toBe('1')
+    expect(created).toBe(1)
   })
 
   it('hands the tab’s props to its screen', async () => {

@@ -2,8 +2,9 @@ import type { Component } from 'vue'
 import type { RouteRecordRaw } from 'vue-router'
 import type { Role } from '@/core/auth/types'
 
-// Each module describes itself in web/modules/<m>/index.ts with defineModule(). Core reads the
-// descriptors and never imports a module's screens: every screen is a loader, loaded on first use.
+// Each module describes itself in web/modules/<m>/index.ts with defineModule(): its routes,
+// navigator targets, menu, shortcuts and palette entries. Core reads the descriptors and never
+// imports a module's screens or names a module: every screen is a loader, loaded on first use.
 
 export type Loader = () => Promise<Component | { default: Component }>
 
@@ -25,9 +26,65 @@ export interface NavTarget {
   props?: (options: NavOptions) => Record<string, unknown>
 }
 
-export interface ModuleDescriptor {
-  /** The module key used by the navigator and menus: "reception", "opd", "ipd", "lab", ... */
+/**
+ * What a menu entry, shortcut or palette entry does:
+ * - `to`: a plain navigation to an address;
+ * - `open`: the module navigator's target, in this module unless `module` names another;
+ * - `appTab`: an application-wide address tab.
+ * A `to` address without a route, or an `open` of a module or target that is not installed,
+ * is shown disabled (menus) or left out (palette, shortcuts): never a path to the error screen.
+ */
+export type NavAction =
+  | { to: string }
+  | { open: string; module?: string }
+  | { appTab: { id: string; label: string; path: string } }
+
+export interface MenuEntry {
+  /** The menu's id, a dot and a short name: `reception.new`. Carries no behaviour. */
   id: string
+  label: string
+  icon?: string
+  action: NavAction
+}
+
+export type MenuItemDef = MenuEntry | 'separator'
+
+export interface ModuleMenu {
+  label: string
+  /** PrimeIcons class or one of the frame's own icons (vl-stethoscope, vl-bed, vl-pill, vl-flask). */
+  icon: string
+  /** Place among the title bar's menus (ascending). */
+  order: number
+  /** Only these roles see the menu; absent: everyone. */
+  roles?: Role[]
+  items: MenuItemDef[]
+}
+
+export interface ShortcutDef {
+  /** "Ctrl+Shift+R", "Ctrl+Q": Ctrl stands for Cmd as well. */
+  keys: string
+  action: NavAction
+  /** Only these roles run it; for others the key is swallowed and nothing happens. */
+  roles?: Role[]
+}
+
+export interface PaletteEntryDef {
+  label: string
+  icon: string
+  action: NavAction
+  roles?: Role[]
+}
+
+export interface ModuleDescriptor {
+  /** The navigator's module key: navigateTo('opd', 'queue'). */
+  id: string
+  /**
+   * The module's menu id, also its id as the application's active module (`ruzodoruzo` for
+   * `opd`); defaults to `id`. This descriptor is the one place that pairs the two.
+   */
+  menuId?: string
+  /** The module page the navigator opens tabs on; defaults to `/<id>`. */
+  page?: string
   /** Routes inside the application frame (sign-in required). Components must be lazy. */
   routes?: RouteRecordRaw[]
   /** Routes inside the administration area (administrators only), relative to /admin. */
@@ -38,8 +95,27 @@ export interface ModuleDescriptor {
   targets?: Record<string, NavTarget>
   /** Roles that may open this module's routes; absent means every signed-in user. */
   roles?: Role[]
+  /** The module's title-bar menu. */
+  menu?: ModuleMenu
+  /** Keys that reach the module from anywhere in the frame; they make it the active module. */
+  shortcuts?: ShortcutDef[]
+  /** The command palette's "Navigate" entries. */
+  palette?: PaletteEntryDef[]
 }
 
 export function defineModule(descriptor: ModuleDescriptor): ModuleDescriptor {
   return descriptor
+}
+
+export function menuIdOf(module: ModuleDescriptor): string {
+  return module.menuId ?? module.id
+}
+
+export function pageOf(module: ModuleDescriptor): string {
+  return module.page ?? `/${module.id}`
+}
+
+/** True when a role list admits the role (no list: everyone). */
+export function roleAllowed(roles: readonly Role[] | undefined, role: Role | null): boolean {
+  return !roles || (role !== null && roles.includes(role))
 }

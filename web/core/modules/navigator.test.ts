@@ -1,3 +1,4 @@
+import { flushPromises } from '@vue/test-utils'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createMemoryHistory, createRouter } from 'vue-router'
 import { setRouter } from '@/core/router/instance'
@@ -68,11 +69,53 @@ describe('navigateTo', () => {
     expect(useModuleTabs('ipd').tabs).toHaveLength(0)
   })
 
-  it('a module that is not installed logs a warning', async () => {
+  it('a module that is not installed stays where it is, opens nothing and logs a warning', async () => {
+    const { getRouter } = await import('@/core/router/instance')
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
     await navigateTo('pharmacy', 'dispense')
+    expect(getRouter().currentRoute.value.path).toBe('/reception')
+    expect(useModuleTabs('pharmacy').tabs).toHaveLength(0)
     expect(warn).toHaveBeenCalledWith(
       '[ModuleNavigator] Navigation target module "pharmacy" not configured.',
     )
+  })
+
+  it('a tab screen that cannot be loaded shows the error screen, not the crash overlay', async () => {
+    const { getRouter } = await import('@/core/router/instance')
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    getRouter().addRoute({ path: '/error', name: 'AppError', component: Page })
+    setModulesForTests([
+      defineModule({
+        id: 'ipd',
+        targets: {
+          admit: {
+            tabId: 'ipd.admit',
+            label: 'Admit',
+            component: () =>
+              Promise.reject(new TypeError('Failed to fetch dynamically imported module')),
+          },
+        },
+      }),
+    ])
+    await expect(navigateTo('ipd', 'admit')).resolves.toBeUndefined()
+    await flushPromises()
+    const route = getRouter().currentRoute.value
+    expect(route.name).toBe('AppError')
+    expect(route.query.msg).toBe('Failed to fetch dynamically imported module')
+    expect(useModuleTabs('ipd').tabs).toHaveLength(0)
+  })
+
+  it('opens the tab on the page the descriptor names', async () => {
+    const { getRouter } = await import('@/core/router/instance')
+    setModulesForTests([
+      defineModule({
+        id: 'opd',
+        page: '/ipd',
+        targets: { queue: { tabId: 'q', label: 'Queue', component: async () => Page } },
+      }),
+    ])
+    await navigateTo('opd', 'queue')
+    expect(getRouter().currentRoute.value.path).toBe('/ipd')
+    expect(useModuleTabs('opd').activeTabId).toBe('q')
   })
 })

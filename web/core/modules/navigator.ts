@@ -1,7 +1,8 @@
 import { nextTick, type Component } from 'vue'
+import { handleNavigationError } from '@/core/router'
 import { getRouter } from '@/core/router/instance'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
-import type { Loader, NavOptions } from './define'
+import { pageOf, type Loader, type NavOptions } from './define'
 import { findModule } from './registry'
 
 async function load(loader: Loader): Promise<Component> {
@@ -28,18 +29,27 @@ export async function navigateTo(
     return
   }
   const router = getRouter()
-  const path = `/${module}`
+  const path = pageOf(descriptor)
   await router.push(path)
   await nextTick()
   if (router.currentRoute.value.path !== path) return // turned away (signed out, no access)
 
   const spec = descriptor.targets?.[target]
   if (!spec) return
-  const [component, leftPanel, rightPanel] = await Promise.all([
-    load(spec.component),
-    loadPanel(spec.leftPanel),
-    loadPanel(spec.rightPanel),
-  ])
+  let loaded: [Component, Component | null | undefined, Component | null | undefined]
+  try {
+    loaded = await Promise.all([
+      load(spec.component),
+      loadPanel(spec.leftPanel),
+      loadPanel(spec.rightPanel),
+    ])
+  } catch (error) {
+    // A screen that cannot be loaded (a lost chunk, an old build) shows the error screen, as a
+    // route's screen would, not the crash overlay.
+    handleNavigationError(router, error, router.resolve(`${path}#${target}`))
+    return
+  }
+  const [component, leftPanel, rightPanel] = loaded
   const id = typeof spec.tabId === 'function' ? spec.tabId(options) : spec.tabId
   const label = typeof spec.label === 'function' ? spec.label(options) : spec.label
   useModuleTabs(module).openTab({
@@ -52,4 +62,21 @@ export async function navigateTo(
     ...(spec.icon ? { icon: spec.icon } : {}),
     ...(spec.color ? { color: spec.color } : {}),
   })
+}
+
+/**
+ * A button's way into another module's screen. The button is disabled (with a tooltip) while
+ * `linkAvailable` is false, that is until the module that offers the target is installed.
+ */
+export interface NavLink {
+  module: string
+  target: string
+}
+
+export function navLink(module: string, target: string): NavLink {
+  return { module, target }
+}
+
+export function linkAvailable(link: NavLink): boolean {
+  return findModule(link.module)?.targets?.[link.target] !== undefined
 }

@@ -17,10 +17,6 @@ export function findModule(id: string): ModuleDescriptor | undefined {
   return descriptors.find((m) => m.id === id)
 }
 
-export function hasModule(id: string): boolean {
-  return findModule(id) !== undefined
-}
-
 /** Replaces the discovered modules (tests). */
 export function setModulesForTests(list: ModuleDescriptor[]): void {
   descriptors = list

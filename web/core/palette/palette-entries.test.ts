@@ -1,58 +1,61 @@
 // @vitest-environment node
 import { describe, expect, it, vi } from 'vitest'
+import type { Role } from '@/core/auth/types'
+import { defineModule, type NavAction } from '@/core/modules/define'
 import { filterEntries, moveHighlight, paletteEntries } from './palette-entries'
 
-const all = () => true
-const entries = (isAdmin: boolean) =>
-  paletteEntries({ isAdmin, hasModule: all, go: vi.fn(), signOut: vi.fn() })
+const module = (id: string, label: string, order: number, to: string) =>
+  defineModule({
+    id,
+    menu: { label, icon: 'pi', order, items: [] },
+    palette: [{ label, icon: 'pi', action: { to } }],
+  })
+const installed = [
+  module('lab', 'ZodOza', 50, '/lab'),
+  module('reception', 'Reception', 10, '/home'),
+  module('opd', 'RuzodoRuzo', 20, '/opd'),
+  module('ipd', 'ZuruVAV', 30, '/ipd'),
+  module('pharmacy', 'ZirIrave', 40, '/pharmacy'),
+]
+
+function entries(role: Role | null, available = (_: NavAction) => true) {
+  const ctx = { modules: installed, role, available, run: vi.fn(), go: vi.fn(), signOut: vi.fn() }
+  return { ctx, list: paletteEntries(ctx) }
+}
 const labels = (list: { label: string }[]) => list.map((e) => e.label)
+const NAVIGATE = ['Reception', 'RuzodoRuzo', 'ZuruVAV', 'ZirIrave', 'ZodOza']
 
 describe('palette filtering', () => {
   it.each([
-    [
-      '',
-      true,
-      [
-        'Reception',
-        'RuzodoRuzo',
-        'ZuruVAV',
-        'ZirIrave',
-        'ZodOza',
-        'Server Configuration',
-        'Sign Out',
-      ],
-    ],
-    ['', false, ['Reception', 'RuzodoRuzo', 'ZuruVAV', 'ZirIrave', 'ZodOza', 'Sign Out']],
-    ['acc', true, ['Server Configuration', 'Sign Out']],
-    ['acc', false, ['Sign Out']],
-    ['oza', false, ['ZodOza']],
-    ['ZO', false, ['RuzodoRuzo', 'ZodOza']],
-    ['navigate', false, ['Reception', 'RuzodoRuzo', 'ZuruVAV', 'ZirIrave', 'ZodOza']],
-    ['zz', true, []],
-  ])('"%s" (admin %s)', (text, isAdmin, expected) => {
-    expect(labels(filterEntries(entries(isAdmin), text))).toEqual(expected)
+    ['', 'ADMIN', [...NAVIGATE, 'Server Configuration', 'Sign Out']],
+    ['', 'NURSE', [...NAVIGATE, 'Sign Out']],
+    ['acc', 'ADMIN', ['Server Configuration', 'Sign Out']],
+    ['acc', 'NURSE', ['Sign Out']],
+    ['oza', 'NURSE', ['ZodOza']],
+    ['ZO', 'NURSE', ['RuzodoRuzo', 'ZodOza']],
+    ['navigate', 'NURSE', NAVIGATE],
+    // Blanks are searched as typed, not trimmed away.
+    [' ', 'ADMIN', ['Server Configuration', 'Sign Out']],
+    [' out', 'NURSE', ['Sign Out']],
+    ['zz', 'ADMIN', []],
+  ] as const)('"%s" (%s)', (text, role, expected) => {
+    expect(labels(filterEntries(entries(role).list, text))).toEqual(expected)
   })
 
   it('runs the chosen action', () => {
-    const go = vi.fn()
-    const signOut = vi.fn()
-    const list = paletteEntries({ isAdmin: true, hasModule: all, go, signOut })
+    const { ctx, list } = entries('ADMIN')
     list.find((e) => e.label === 'ZuruVAV')!.run()
     list.find((e) => e.label === 'Server Configuration')!.run()
     list.find((e) => e.label === 'Sign Out')!.run()
-    expect(go.mock.calls).toEqual([['/ipd'], ['/setup']])
-    expect(signOut).toHaveBeenCalledOnce()
+    expect(ctx.run).toHaveBeenCalledWith({ to: '/ipd' }, installed[3])
+    expect(ctx.go.mock.calls).toEqual([['/setup']])
+    expect(ctx.signOut).toHaveBeenCalledOnce()
   })
-})
 
-it('leaves out modules that are not installed', () => {
-  const list = paletteEntries({
-    isAdmin: false,
-    hasModule: (id) => id === 'reception',
-    go: vi.fn(),
-    signOut: vi.fn(),
+  it('leaves out entries whose screen is not installed', () => {
+    const { list } = entries('NURSE', (action) => 'to' in action && action.to === '/home')
+    expect(labels(list)).toEqual(['Reception', 'Sign Out'])
   })
-  expect(labels(list)).toEqual(['Reception', 'Sign Out'])
 })
 
 describe('palette highlight', () => {

@@ -1,3 +1,6 @@
+import type { Role } from '@/core/auth/types'
+import { roleAllowed, type ModuleDescriptor, type NavAction } from '@/core/modules/define'
+
 // The command palette's entries and its filter, kept apart from the dialog so they can be tested.
 
 export interface PaletteEntry {
@@ -9,31 +12,32 @@ export interface PaletteEntry {
 }
 
 export interface PaletteContext {
-  isAdmin: boolean
-  /** Navigation entries of modules that are not installed are left out. */
-  hasModule: (id: string) => boolean
+  /** The installed modules: their "Navigate" entries, in menu order. */
+  modules: readonly ModuleDescriptor[]
+  role: Role | null
+  /** Entries whose screen is not installed are left out. */
+  available: (action: NavAction, owner: ModuleDescriptor) => boolean
+  run: (action: NavAction, owner: ModuleDescriptor) => void
   go: (path: string) => void
   signOut: () => void
 }
 
 export function paletteEntries(ctx: PaletteContext): PaletteEntry[] {
-  const navigate: [module: string, label: string, icon: string, path: string][] = [
-    ['reception', 'Reception', 'pi pi-users', '/home'],
-    ['opd', 'RuzodoRuzo', 'vl-stethoscope', '/opd'],
-    ['ipd', 'ZuruVAV', 'vl-bed', '/ipd'],
-    ['pharmacy', 'ZirIrave', 'vl-pill', '/pharmacy'],
-    ['lab', 'ZodOza', 'vl-flask', '/lab'],
-  ]
-  const entries: PaletteEntry[] = navigate
-    .filter(([module]) => ctx.hasModule(module))
-    .map(([module, label, icon, path]) => ({
-      id: `nav.${module}`,
-      group: 'Navigate',
-      label,
-      icon,
-      run: () => ctx.go(path),
-    }))
-  if (ctx.isAdmin) {
+  const order = (m: ModuleDescriptor) => m.menu?.order ?? Number.MAX_SAFE_INTEGER
+  const entries: PaletteEntry[] = [...ctx.modules]
+    .sort((a, b) => order(a) - order(b))
+    .flatMap((owner) =>
+      (owner.palette ?? [])
+        .filter((def) => roleAllowed(def.roles, ctx.role) && ctx.available(def.action, owner))
+        .map((def, i) => ({
+          id: `nav.${owner.id}.${i}`,
+          group: 'Navigate' as const,
+          label: def.label,
+          icon: def.icon,
+          run: () => ctx.run(def.action, owner),
+        })),
+    )
+  if (ctx.role === 'ADMIN') {
     entries.push({
       id: 'account.server',
       group: 'Account',
@@ -52,9 +56,9 @@ export function paletteEntries(ctx: PaletteContext): PaletteEntry[] {
   return entries
 }
 
-/** Entries whose label or group contains the text, ignoring case; all for an empty text. */
+/** Entries whose label or group contains the text as typed (blanks too), ignoring case. */
 export function filterEntries(entries: PaletteEntry[], text: string): PaletteEntry[] {
-  const needle = text.trim().toLowerCase()
+  const needle = text.toLowerCase()
   if (!needle) return entries
   return entries.filter(
     (e) => e.label.toLowerCase().includes(needle) || e.group.toLowerCase().includes(needle),

@@ -37,14 +37,14 @@ const modules = [
   }),
 ]
 
-function makeRouter(): Router {
-  const router = createRouter({ history: createMemoryHistory(), routes: buildRoutes(modules) })
+function makeRouter(installed = modules): Router {
+  const router = createRouter({ history: createMemoryHistory(), routes: buildRoutes(installed) })
   router.beforeEach((to) => sessionGuard(to))
   return router
 }
 
-async function land(path: string): Promise<string> {
-  const router = makeRouter()
+async function land(path: string, installed = modules): Promise<string> {
+  const router = makeRouter(installed)
   await router.push(path)
   return router.currentRoute.value.fullPath
 }
@@ -99,6 +99,17 @@ describe('guard in an ordinary browser', () => {
   ])('a module limited to doctors, opened by %s, lands on %s', async (role, expected) => {
     storeSession(valid(), 'r', { role })
     expect(await land('/opd')).toBe(expected)
+  })
+
+  it.each([
+    ['NURSE', '/reception'],
+    ['ADMIN', '/admin/system/users'], // the error screen: no such screen yet
+  ])('without an admin module, /admin/system/users for %s lands on %s', async (role, expected) => {
+    storeSession(valid(), 'r', { role })
+    const router = makeRouter(modules.slice(0, 2))
+    await router.push('/admin/system/users')
+    expect(router.currentRoute.value.fullPath).toBe(expected)
+    expect(router.currentRoute.value.meta.missing ?? false).toBe(role === 'ADMIN')
   })
 
   it('turns a visitor without a session away from the administration area to /login', async () => {

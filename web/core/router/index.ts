@@ -16,6 +16,8 @@ declare module 'vue-router' {
   interface RouteMeta {
     requiresAuth?: boolean
     roles?: Role[]
+    /** A catch-all: the address has no screen. */
+    missing?: boolean
   }
 }
 
@@ -23,16 +25,21 @@ function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error)
 }
 
+/** Where a failed navigation was going: a route, or a resolved address. */
+type NavigationTarget = Pick<RouteLocationNormalized, 'fullPath' | 'meta'> & {
+  name?: RouteLocationNormalized['name'] | null
+}
+
 /** A screen that cannot be loaded or a guard that throws lands on the error screen. */
 export function handleNavigationError(
   router: Router,
   error: unknown,
-  to: RouteLocationNormalized | undefined,
+  to: NavigationTarget | undefined,
 ): void {
   console.error('[Velkor Router] Navigation error:', error)
   const msg = messageOf(error)
   const code = to?.fullPath || 'unknown'
-  if (to?.name === 'AppError' || to?.name === 'NotFound') return
+  if (to?.name === 'AppError' || to?.name === 'NotFound' || to?.meta?.missing) return
   router.push({ name: 'AppError', query: { msg, code } }).catch(() => {
     loadPage(`/error?msg=${encodeURIComponent(msg)}&code=${encodeURIComponent(code)}`)
   })

@@ -37,17 +37,27 @@ export function buildRoutes(modules: readonly ModuleDescriptor[]): RouteRecordRa
     { path: '/', component: AppLayout, meta: { requiresAuth: true }, children: appRoutes },
     { path: '/home', redirect: '/reception' },
   ]
-  if (adminRoutes.length > 0) {
-    routes.push({
-      path: '/admin',
-      component: adminFrame ?? AppLayout,
-      beforeEnter: adminOnly,
-      children: [{ path: '', redirect: '/admin/dashboard' }, ...adminRoutes],
-    })
-  }
+  // Every /admin address is for administrators, whether or not its screen is installed: others
+  // go to reception before anything (even the error screen) is shown.
+  routes.push({
+    path: '/admin',
+    component: adminFrame ?? AppLayout,
+    meta: { requiresAuth: true },
+    beforeEnter: adminOnly,
+    children: [
+      { path: '', redirect: '/admin/dashboard' },
+      ...adminRoutes,
+      {
+        path: ':pathMatch(.*)*',
+        name: 'AdminNotFound',
+        component: ErrorView,
+        meta: { missing: true },
+      },
+    ],
+  })
   routes.push(
     { path: '/error', name: 'AppError', component: ErrorView },
-    { path: '/:pathMatch(.*)*', name: 'NotFound', component: ErrorView },
+    { path: '/:pathMatch(.*)*', name: 'NotFound', component: ErrorView, meta: { missing: true } },
   )
   return routes
 }

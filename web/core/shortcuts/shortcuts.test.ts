@@ -1,21 +1,61 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { createMemoryHistory, createRouter, type Router } from 'vue-router'
+import { defineModule } from '@/core/modules/define'
 import { navigateTo } from '@/core/modules/navigator'
+import { setModulesForTests } from '@/core/modules/registry'
 import { setRouter } from '@/core/router/instance'
 import { useTabsStore } from '@/core/tabs/app-tabs'
 import { freshPage, storeSession } from '@/core/testing/setup'
-import { handleShortcut, isTypingTarget } from './shortcuts'
+import { handleShortcut, isTypingTarget, parseKeys } from './shortcuts'
 
-vi.mock('@/core/modules/navigator', () => ({ navigateTo: vi.fn(async () => {}) }))
-const installed = { all: true }
-vi.mock('@/core/modules/registry', () => ({ hasModule: () => installed.all }))
+vi.mock('@/core/modules/navigator', async (original) => ({
+  ...(await original<typeof import('@/core/modules/navigator')>()),
+  navigateTo: vi.fn(async () => {}),
+}))
 
-const push = vi.fn(async () => {})
-beforeEach(() => {
+const Page = { render: () => null }
+const target = { tabId: 't', label: 't', component: async () => Page }
+const MODULES = [
+  defineModule({
+    id: 'reception',
+    targets: { register: target },
+    shortcuts: [
+      { keys: 'Ctrl+Shift+R', action: { to: '/home' } },
+      { keys: 'Ctrl+Shift+P', action: { open: 'register' } },
+      {
+        keys: 'Ctrl+P',
+        action: { appTab: { id: 'reception.patients', label: 'Patient Search', path: '/home' } },
+      },
+    ],
+  }),
+  defineModule({
+    id: 'opd',
+    menuId: 'ruzodoruzo',
+    targets: { queue: target },
+    shortcuts: [
+      { keys: 'Ctrl+Shift+C', action: { to: '/opd' } },
+      { keys: 'Ctrl+Q', action: { open: 'queue' } },
+      // A screen of a module that is not installed: the key is not bound.
+      { keys: 'Ctrl+G', action: { module: 'pharmacy', open: 'dispense' } },
+    ],
+  }),
+  defineModule({
+    id: 'admin',
+    shortcuts: [{ keys: 'Ctrl+Shift+A', action: { to: '/admin/dashboard' }, roles: ['ADMIN'] }],
+  }),
+]
+
+let router: Router
+beforeEach(async () => {
   freshPage()
-  push.mockClear()
-  installed.all = true
   vi.mocked(navigateTo).mockClear()
-  setRouter({ push, currentRoute: { value: { path: '/reception' } } } as never)
+  setModulesForTests(MODULES)
+  router = createRouter({
+    history: createMemoryHistory(),
+    routes: ['/', '/home', '/opd', '/admin/dashboard'].map((path) => ({ path, component: Page })),
+  })
+  setRouter(router)
+  await router.push('/')
   document.body.innerHTML = ''
 })
 
@@ -29,72 +69,67 @@ function press(key: string, opts: { shift?: boolean; meta?: boolean; target?: HT
     cancelable: true,
   })
   Object.defineProperty(event, 'target', { value: opts.target ?? document.body })
-  handleShortcut(event)
-  return event
+  const openPalette = vi.fn()
+  handleShortcut(event, { openPalette })
+  return { event, openPalette }
 }
 
-describe('shortcuts', () => {
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0))
+
+describe('shortcuts from the module descriptors', () => {
   it.each([
-    ['R', true, '/home', 'reception'],
-    ['C', true, '/opd', 'ruzodoruzo'],
-    ['I', true, '/ipd', 'zuruvav'],
-    ['M', true, '/pharmacy', 'zirirave'],
-    ['L', true, '/lab', 'zodoza'],
-    ['b', false, '/ipd', 'zuruvav'],
-  ])('Ctrl+%s (shift %s) goes to %s', (key, shift, path, module) => {
-    const event = press(key, { shift })
-    expect(push).toHaveBeenCalledWith(path)
-    expect(useTabsStore().activeModule).toBe(module)
+    ['R', '/home', 'reception'],
+    ['C', '/opd', 'ruzodoruzo'],
+  ])('Ctrl+Shift+%s goes to %s and makes %s the active module', async (key, path, active) => {
+    useTabsStore().setActiveModule('other')
+    const { event } = press(key, { shift: true })
+    await settled()
+    expect(router.currentRoute.value.path).toBe(path)
+    expect(useTabsStore().activeModule).toBe(active)
     expect(event.defaultPrevented).toBe(true)
   })
 
   it.each([
     ['q', false, ['opd', 'queue']],
-    ['d', false, ['opd', 'dirirar']],
-    ['g', false, ['pharmacy', 'dispense']],
     ['P', true, ['reception', 'register']],
-  ])('Ctrl+%s opens a navigator target', (key, shift, args) => {
+  ])('Ctrl+%s (shift %s) opens a navigator target', (key, shift, args) => {
     press(key, { shift })
     expect(navigateTo).toHaveBeenCalledWith(...args)
   })
 
-  it('Ctrl+P opens the application-wide patient search tab', () => {
-    const event = press('p')
-    expect(useTabsStore().tabs).toEqual([
-      { id: 'reception.patients', label: 'Patient Search', path: '/patients/search' },
-    ])
-    expect(push).toHaveBeenCalledWith('/patients/search')
-    expect(event.defaultPrevented).toBe(true)
-  })
-
-  it('Cmd works like Ctrl', () => {
-    press('q', { meta: true })
-    expect(navigateTo).toHaveBeenCalledWith('opd', 'queue')
+  it('Ctrl+P opens an application-wide tab; Cmd works like Ctrl', async () => {
+    press('p', { meta: true })
+    await settled()
+    expect(useTabsStore().tabs.map((t) => t.id)).toEqual(['reception.patients'])
+    expect(router.currentRoute.value.path).toBe('/home')
   })
 
   it.each([
-    ['ADMIN', true],
-    ['NURSE', false],
-  ])('Ctrl+Shift+A for %s navigates: %s (browser action suppressed either way)', (role, goes) => {
-    storeSession('t', 'r', { role }) // read when the session store is first used
-    const event = press('A', { shift: true })
-    expect(push.mock.calls.length > 0).toBe(goes)
-    expect(event.defaultPrevented).toBe(true)
+    ['ADMIN', '/admin/dashboard'],
+    ['NURSE', '/'],
+  ])(
+    'Ctrl+Shift+A for %s lands on %s (browser action suppressed either way)',
+    async (role, path) => {
+      storeSession('t', 'r', { role })
+      const { event } = press('A', { shift: true })
+      await settled()
+      expect(router.currentRoute.value.path).toBe(path)
+      expect(event.defaultPrevented).toBe(true)
+    },
+  )
+
+  it('leaves keys without an installed screen, and unknown keys, to the browser', () => {
+    expect(press('g').event.defaultPrevented).toBe(false)
+    expect(press('s').event.defaultPrevented).toBe(false)
+    expect(navigateTo).not.toHaveBeenCalled()
   })
 
-  it('leaves Ctrl+K to the palette and unknown keys to the browser', () => {
-    expect(press('k').defaultPrevented).toBe(false)
-    expect(press('s').defaultPrevented).toBe(false)
-    expect(push).not.toHaveBeenCalled()
+  it.each([
+    ['Ctrl+Shift+R', { key: 'r', shift: true }],
+    ['Ctrl+Q', { key: 'q', shift: false }],
+  ])('reads %s', (text, combo) => {
+    expect(parseKeys(text)).toEqual(combo)
   })
-})
-
-it('keys of a module that is not installed do nothing, browser action still suppressed', () => {
-  installed.all = false
-  expect(press('q').defaultPrevented).toBe(true)
-  expect(press('C', { shift: true }).defaultPrevented).toBe(true)
-  expect(navigateTo).not.toHaveBeenCalled()
-  expect(push).not.toHaveBeenCalled()
 })
 
 describe('typing in a field', () => {
@@ -114,9 +149,14 @@ describe('typing in a field', () => {
     expect(isTypingTarget(field(html))).toBe(typing)
   })
 
-  it('Ctrl+Q while typing does nothing', () => {
-    const event = press('q', { target: field('<input data-t>') })
+  it('Ctrl+Q while typing does nothing; Ctrl+K opens the palette even there', () => {
+    const typing = field('<input data-t>')
+    const q = press('q', { target: typing })
     expect(navigateTo).not.toHaveBeenCalled()
-    expect(event.defaultPrevented).toBe(false)
+    expect(q.event.defaultPrevented).toBe(false)
+    const k = press('k', { target: typing })
+    expect(k.openPalette).toHaveBeenCalledOnce()
+    expect(k.event.defaultPrevented).toBe(true)
+    expect(press('K', { shift: true }).openPalette).not.toHaveBeenCalled()
   })
 })

@@ -1,15 +1,21 @@
 import { useAuthStore } from '@/core/auth/store'
-import { navigateTo } from '@/core/modules/navigator'
-import { hasModule } from '@/core/modules/registry'
-import { getRouter } from '@/core/router/instance'
-import { useTabsStore, type ActiveModule } from '@/core/tabs/app-tabs'
+import { isAvailable, runShortcut } from '@/core/modules/actions'
+import { roleAllowed, type ModuleDescriptor, type ShortcutDef } from '@/core/modules/define'
+import { modules } from '@/core/modules/registry'
 
-// Application keyboard shortcuts (Ctrl may be Cmd). Keys typed into a field are never taken.
+// The frame's one keyboard dispatcher: Ctrl+K for the command palette, then the installed
+// modules' shortcuts (Ctrl may be Cmd). Keys typed into a field are never taken, except Ctrl+K.
 
-interface Shortcut {
+export interface KeyCombo {
   key: string
   shift: boolean
-  run: () => void
+}
+
+/** "Ctrl+Shift+R" → { key: 'r', shift: true }. */
+export function parseKeys(keys: string): KeyCombo {
+  const parts = keys.split('+').map((p) => p.trim().toLowerCase())
+  const key = parts.at(-1) ?? ''
+  return { key, shift: parts.includes('shift') }
 }
 
 /** True while the focus is in a text field, a text area or an editable area. */
@@ -25,66 +31,49 @@ export function isTypingTarget(target: EventTarget | null): boolean {
   return false
 }
 
-function shortcuts(): Shortcut[] {
-  const tabs = useTabsStore()
-  // Keys of a module that is not installed do nothing: it has no page to go to.
-  const go = (active: ActiveModule, module: string, path: string) => () => {
-    if (!hasModule(module)) return
-    tabs.setActiveModule(active)
-    void getRouter().push(path)
-  }
-  const open = (active: ActiveModule, module: string, target: string) => () => {
-    if (!hasModule(module)) return
-    tabs.setActiveModule(active)
-    void navigateTo(module, target)
-  }
-  return [
-    { key: 'r', shift: true, run: go('reception', 'reception', '/home') },
-    { key: 'c', shift: true, run: go('ruzodoruzo', 'opd', '/opd') },
-    { key: 'i', shift: true, run: go('zuruvav', 'ipd', '/ipd') },
-    { key: 'm', shift: true, run: go('zirirave', 'pharmacy', '/pharmacy') },
-    { key: 'l', shift: true, run: go('zodoza', 'lab', '/lab') },
-    {
-      key: 'a',
-      shift: true,
-      run: () => {
-        if (useAuthStore().role === 'ADMIN') go('admin', 'admin', '/admin/dashboard')()
-      },
-    },
-    { key: 'p', shift: true, run: open('reception', 'reception', 'register') },
-    {
-      key: 'p',
-      shift: false,
-      run: () => {
-        if (!hasModule('reception')) return
-        tabs.setActiveModule('reception')
-        tabs.openTab({
-          id: 'reception.patients',
-          label: 'Patient Search',
-          path: '/patients/search',
-        })
-      },
-    },
-    { key: 'q', shift: false, run: open('ruzodoruzo', 'opd', 'queue') },
-    { key: 'd', shift: false, run: open('ruzodoruzo', 'opd', 'dirirar') },
-    { key: 'b', shift: false, run: go('zuruvav', 'ipd', '/ipd') },
-    { key: 'g', shift: false, run: open('zirirave', 'pharmacy', 'dispense') },
-  ]
+interface Bound {
+  combo: KeyCombo
+  def: ShortcutDef
+  owner: ModuleDescriptor
 }
 
-export function handleShortcut(event: KeyboardEvent): void {
+/** Every installed module's shortcuts; a key whose screen is not installed is not bound. */
+function bindings(): Bound[] {
+  return modules().flatMap((owner) =>
+    (owner.shortcuts ?? [])
+      .filter((def) => isAvailable(def.action, owner))
+      .map((def) => ({ combo: parseKeys(def.keys), def, owner })),
+  )
+}
+
+export interface ShortcutOptions {
+  /** Ctrl+K (without Shift); absent: the key passes through. */
+  openPalette?: () => void
+}
+
+export function handleShortcut(event: KeyboardEvent, options: ShortcutOptions = {}): void {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return
   const key = event.key.toLowerCase()
-  if (key === 'k' && !event.shiftKey) return // the frame opens the command palette
+  if (key === 'k' && !event.shiftKey) {
+    // Even while typing in a field.
+    if (!options.openPalette) return
+    event.preventDefault()
+    options.openPalette()
+    return
+  }
   if (isTypingTarget(event.target)) return
-  const match = shortcuts().find((s) => s.key === key && s.shift === event.shiftKey)
+  const match = bindings().find((b) => b.combo.key === key && b.combo.shift === event.shiftKey)
   if (!match) return
   event.preventDefault()
-  match.run()
+  // A key limited to some roles is swallowed for the others, and does nothing.
+  const role = useAuthStore().role
+  if (!roleAllowed(match.def.roles, role) || !roleAllowed(match.owner.roles, role)) return
+  runShortcut(match.def.action, match.owner)
 }
 
-/** Installs the shortcuts on the window; returns the function that removes them. */
-export function installShortcuts(): () => void {
-  window.addEventListener('keydown', handleShortcut)
-  return () => window.removeEventListener('keydown', handleShortcut)
+/** Installs the dispatcher on the window; returns the function that removes it. */
+export function installShortcuts(options: ShortcutOptions = {}): () => void {
+  const listener = (event: KeyboardEvent) => handleShortcut(event, options)
+  window.addEventListener('keydown', listener)
+  return () => window.removeEventListener('keydown', listener)
 }

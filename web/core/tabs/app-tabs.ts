@@ -12,7 +12,8 @@ export interface AppTab {
   color?: string
 }
 
-export type ActiveModule = 'reception' | 'ruzodoruzo' | 'zuruvav' | 'zirirave' | 'zodoza' | 'admin'
+/** A module's menu id (`reception`, `ruzodoruzo`, ...): see the descriptors' `menuId`. */
+export type ActiveModule = string
 
 export const useTabsStore = defineStore('tabs', () => {
   // --- state

@@ -1,28 +1,73 @@
 import { definePreset } from '@primeuix/themes'
 import Aura from '@primeuix/themes/aura'
-import { lowerPresetForLegacyEngine } from './legacy-engine'
+import button from '@primeuix/themes/aura/button'
+import inputtext from '@primeuix/themes/aura/inputtext'
+import tag from '@primeuix/themes/aura/tag'
+import { lowerColorFunctions } from './lower-color-functions'
 
-// The toolkit's colour preset: the brand blue as primary; dark mode follows the "dark" class.
-// Rewritten for the host's Chromium 102 (see legacy-engine.ts).
-export const VelkorPreset = lowerPresetForLegacyEngine(
-  definePreset(Aura, {
-    semantic: {
-      primary: {
-        50: '{blue.50}',
-        100: '{blue.100}',
-        200: '{blue.200}',
-        300: '{blue.300}',
-        400: '{blue.400}',
-        500: '{blue.500}',
-        600: '{blue.600}',
-        700: '{blue.700}',
-        800: '{blue.800}',
-        900: '{blue.900}',
-        950: '{blue.950}',
-      },
-    },
-  }),
+// The toolkit's colour preset: the brand blue scale as primary; dark mode follows the "dark" class.
+// Rewritten for the host's Chromium 102 (see lower-color-functions.ts).
+
+// Coloured buttons in the light theme: the toolkit draws white on (or text in) the 500 shade, below
+// 4.5:1 for every hue; the 700 shade reaches it. The dark theme's shades already do.
+const SEVERITY_HUES = {
+  info: 'sky',
+  success: 'green',
+  warn: 'orange',
+  help: 'purple',
+  danger: 'red',
+}
+const shade = (hue: string, light: number, dark: number) =>
+  `light-dark({${hue}.${light}}, {${hue}.${dark}})`
+const severityButtons = Object.fromEntries(
+  (['root', 'outlined', 'text'] as const).map((variant) => [
+    variant,
+    Object.fromEntries(
+      Object.entries(SEVERITY_HUES).map(([severity, hue]) => [
+        severity,
+        variant === 'root'
+          ? {
+              background: shade(hue, 700, 400),
+              hoverBackground: shade(hue, 800, 300),
+              activeBackground: shade(hue, 900, 200),
+              borderColor: shade(hue, 700, 400),
+              hoverBorderColor: shade(hue, 800, 300),
+              activeBorderColor: shade(hue, 900, 200),
+            }
+          : { color: shade(hue, 700, 400) },
+      ]),
+    ),
+  ]),
 )
+
+// The brand tokens, on every component: the brand blue scale as primary (500 is the brand colour,
+// 7.9:1 with white text, the light theme's primary; 400 is the dark theme's, 7:1 with its dark
+// text) and the coloured buttons above.
+export const brandTokens = {
+  semantic: {
+    primary: {
+      50: '#eef4fe',
+      100: '#dce8fc',
+      200: '#c0d7fb',
+      300: '#9bc0fa',
+      400: '#6ea3f7',
+      500: '#1a4fa0',
+      600: '#17468e',
+      700: '#143c7a',
+      800: '#103163',
+      900: '#0c254b',
+      950: '#081a36',
+    },
+  },
+  components: { button: severityButtons },
+}
+
+// The components the sign-in and setup screens draw (checked by preset.test.ts).
+export const firstScreenComponents = { button, inputtext, tag }
+
+// The whole preset is installed at start-up: replacing a start-up preset with the full one later
+// (usePreset) left overlays drawn without their surface colours, so dialogs lost their background.
+export const VelkorPreset = lowerColorFunctions(definePreset(Aura, brandTokens))
 
 export const primeVueOptions = {
   theme: {

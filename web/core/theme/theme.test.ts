@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { freshPage } from '@/core/testing/setup'
-import { useUiStore } from './display-store'
+import { useUiStore } from './ui-store'
 import { resetThemeForTests, useTheme } from './useTheme'
 
 type Listener = (event: { matches: boolean }) => void

@@ -1,6 +1,12 @@
-/** The reception module's calls to the Hospital server, one function per endpoint. */
-import { apiFetch, withFacility } from '@/core/api/client'
-import { readJson } from '@/core/api/errors'
+/**
+ * The reception module's calls to the Hospital server, one function per endpoint. Each returns the
+ * typed record it promises or throws core's ApiError (refused, network, unreadable); a call given
+ * a `signal` rejects with an AbortError when cancelled. Screens turn errors into text with
+ * `errorText` from `@/core/api/errors`.
+ */
+import { apiJson, dataOf, jsonBody, withFacility } from '@/core/api/client'
+import { ApiError } from '@/core/api/errors'
+import { patientListFrom } from './search/patient-rows'
 import type {
   Department,
   Doctor,
@@ -12,95 +18,105 @@ import type {
   VisitCreateBody,
 } from './types'
 
-/** A server answer: its success, status and JSON body (null when the body is not JSON). */
-export interface Answer<T> {
-  ok: boolean
-  status: number
-  body: T | null
-}
-
-/** What a refusal may carry. */
-export interface Refusal {
-  error?: string
-  details?: unknown
-}
-
-interface DataOf<T> {
-  data?: T
-}
-
-/** Rejects only when no answer arrives (no connection, or cancelled through `signal`). */
-async function call<T>(path: string, init: RequestInit = {}): Promise<Answer<T>> {
-  const response = await apiFetch(path, init)
-  return { ok: response.ok, status: response.status, body: await readJson<T>(response) }
-}
-
-function json(method: string, body: unknown): RequestInit {
-  return { method, body: JSON.stringify(body) }
-}
-
+const isList = (data: unknown) => Array.isArray(data)
+const isRecord = (data: unknown) => data !== null && typeof data === 'object'
 const patientPath = (id: string) => `/registration/patients/${encodeURIComponent(id)}`
 
 // --- registration
 
-export function fetchFieldConfig() {
-  return call<DataOf<FieldConfigEntry[]>>('/registration/field-config')
+export async function fetchFieldConfig(): Promise<FieldConfigEntry[]> {
+  return dataOf(await apiJson('/registration/field-config'), isList)
 }
 
 /** Name, MRN or phone search; `q` and `limit` go form-encoded. */
-export function searchRegistry(q: string, limit: number, signal?: AbortSignal) {
+export async function searchRegistry(
+  q: string,
+  limit: number,
+  signal?: AbortSignal,
+): Promise<PatientSummary[]> {
   const query = new URLSearchParams({ q, limit: String(limit) })
-  return call<DataOf<PatientSummary[]>>(`/registration/search?${query}`, { signal })
+  return dataOf(await apiJson(`/registration/search?${query}`, { signal }), isList)
 }
 
-export function registerPatient(body: RegistrationBody) {
-  return call<DataOf<{ id: string; mrn: string }> & Refusal>(
-    '/registration/patients',
-    json('POST', body),
+export interface Registered {
+  id: string
+  mrn: string
+}
+
+/** The new patient's id and MRN; an answer without the id is unreadable. */
+export async function registerPatient(body: RegistrationBody): Promise<Registered> {
+  const created = dataOf<{ id?: unknown; mrn?: unknown }>(
+    await apiJson('/registration/patients', jsonBody('POST', body)),
+    isRecord,
   )
+  if (typeof created.id !== 'string' || created.id === '') throw new ApiError('unreadable', 200)
+  return { id: created.id, mrn: typeof created.mrn === 'string' ? created.mrn : '' }
 }
 
-export function fetchPatient(id: string, signal?: AbortSignal) {
-  return call<DataOf<Patient>>(patientPath(id), { signal })
+export async function fetchPatient(id: string, signal?: AbortSignal): Promise<Patient> {
+  return dataOf(await apiJson(patientPath(id), { signal }), isRecord)
 }
 
-export function fetchPatientTimeline(id: string, signal?: AbortSignal) {
-  return call<DataOf<TimelineEvent[]>>(`${patientPath(id)}/timeline`, { signal })
+export async function fetchPatientTimeline(
+  id: string,
+  signal?: AbortSignal,
+): Promise<TimelineEvent[]> {
+  return dataOf(await apiJson(`${patientPath(id)}/timeline`, { signal }), isList)
 }
 
-export function updatePatient(id: string, changes: Partial<RegistrationBody>) {
-  return call<Refusal>(patientPath(id), json('PUT', changes))
+/** Sends only the given fields; the others stay as stored. */
+export async function updatePatient(id: string, changes: Partial<RegistrationBody>): Promise<void> {
+  await apiJson(patientPath(id), jsonBody('PUT', changes))
 }
 
 // --- patient picker (pharmacy and billing screens)
 
 /** Answers `{ data: [...] }` or a bare array. */
-export function searchPickerPatients(q: string, signal?: AbortSignal) {
-  return call<DataOf<PatientSummary[]> | PatientSummary[]>(
-    `/zirirave/patients/search?q=${encodeURIComponent(q)}&limit=10`,
-    { signal },
-  )
+export async function searchPickerPatients(
+  q: string,
+  signal?: AbortSignal,
+): Promise<PatientSummary[]> {
+  const path = `/zirirave/patients/search?q=${encodeURIComponent(q)}&limit=10`
+  return patientListFrom(await apiJson(path, { signal }))
 }
 
 // --- visit start
 
-export function fetchDepartments() {
-  return call<DataOf<Department[]>>(withFacility('/api/v1/departments'))
+/** The departments a visit can be sent to: inactive ones are left out. */
+export async function fetchDepartments(): Promise<Department[]> {
+  const all = dataOf<Department[]>(await apiJson(withFacility('/api/v1/departments')), isList)
+  return all.filter((d) => d.is_active !== false)
 }
 
-export function fetchDoctors() {
-  return call<DataOf<Doctor[]>>(withFacility('/api/v1/staff-users?role=DOCTOR'))
+export async function fetchDoctors(): Promise<Doctor[]> {
+  return dataOf(await apiJson(withFacility('/api/v1/staff-users?role=DOCTOR')), isList)
 }
 
-export function createVisit(body: VisitCreateBody) {
-  return call<{ tokenNumber?: number } & Refusal>('/opd/visits', json('POST', body))
+/** The queue token issued for the visit; an answer without one is unreadable. */
+export async function createVisit(body: VisitCreateBody): Promise<number> {
+  const answer = await apiJson<{ tokenNumber?: unknown } | null>(
+    '/opd/visits',
+    jsonBody('POST', body),
+  )
+  const token = answer?.tokenNumber
+  if (typeof token !== 'number') throw new ApiError('unreadable', 200)
+  return token
 }
 
 // --- day summary
 
 /** How many visits match, read from the list's pagination total (one row fetched). */
-export function countVisits(filter: { date: string; status?: string }, signal?: AbortSignal) {
+export async function countVisits(
+  filter: { date: string; status?: string },
+  signal?: AbortSignal,
+): Promise<number> {
   const query = new URLSearchParams({ date: filter.date, limit: '1' })
   if (filter.status) query.set('status', filter.status)
-  return call<{ pagination?: { total?: number } }>(withFacility(`/opd/visits?${query}`), { signal })
+  const answer = await apiJson<{ pagination?: { total?: unknown } } | null>(
+    withFacility(`/opd/visits?${query}`),
+    { signal },
+  )
+  const total = answer?.pagination?.total
+  if (typeof total !== 'number') throw new ApiError('unreadable', 200)
+  return total
 }

@@ -1,5 +1,5 @@
 /** Where the reception screens send the user next. */
-import { navigateTo } from '@/core/modules/navigator'
+import { navigateTo, navLink } from '@/core/modules/navigator'
 import { getRouter } from '@/core/router/instance'
 import { useTabsStore } from '@/core/tabs/app-tabs'
 
@@ -21,14 +21,17 @@ export function openProfileEditor(id: string, firstName: string | null | undefin
   })
 }
 
+/** Screens of other modules; their buttons stay disabled until those modules are installed. */
+export const ADMISSION = navLink('ipd', 'admit')
+export const LAB_ACCESSION = navLink('lab', 'accession')
+
 /** The in-patient page with the patient preselected, then its "Admit Patient" tab. */
 export async function openAdmission(patientId: string): Promise<void> {
   await getRouter().push({ path: '/ipd', query: { patient: patientId } })
-  await navigateTo('ipd', 'admit', { patient: patientId })
+  await navigateTo(ADMISSION.module, ADMISSION.target, { patient: patientId })
 }
 
-/** The laboratory page's "Accession" tab. The page is opened first, as for the admission. */
+/** The laboratory page's "Accession" tab. */
 export async function openLabAccession(): Promise<void> {
-  await getRouter().push('/lab')
-  await navigateTo('lab', 'accession')
+  await navigateTo(LAB_ACCESSION.module, LAB_ACCESSION.target)
 }

@@ -98,6 +98,7 @@ export interface TimelineEvent {
 export interface Department {
   id: string
   name: string
+  is_active?: boolean
 }
 
 export interface Doctor {

@@ -76,7 +76,11 @@ test('"Close App" on the overlay closes the browser window', async ({ page, cont
   await popup.evaluate(() => window.__velkor_triggerCrashOverlay?.('boom', 'test'))
   await expect(popup.locator('#vl-crash-info')).toHaveText('Context: test')
   const closed = popup.waitForEvent('close')
-  await popup.getByRole('button', { name: 'Close App' }).click()
+  // The window may close before the click action reports back; the close event is what counts.
+  await popup
+    .getByRole('button', { name: 'Close App' })
+    .click()
+    .catch(() => undefined)
   await closed
 })
 

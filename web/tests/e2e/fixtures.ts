@@ -5,13 +5,16 @@ import { join } from 'node:path'
 import { createInterface } from 'node:readline'
 import { fileURLToPath } from 'node:url'
 import { test as base, expect, type Page } from '@playwright/test'
+import { expectAccessible } from './accessibility'
 
 // Browser end-to-end fixtures: a development server per test file (fresh data folder, free
-// loopback port, the client from build/web-local), and signIn(page, role).
+// loopback port, the client from build/web-local), signIn(page, role), and the accessibility
+// check of every screen (expectAccessible, run by every test on the screen it ends on).
 
 const repo = fileURLToPath(new URL('../../../', import.meta.url))
 const SERVER_BIN = join(repo, 'build/server/velkor-devserver')
-const STATIC_DIR = join(repo, 'build/web-local')
+/** The client as the development server serves it. */
+export const STATIC_DIR = join(repo, 'build/web-local')
 
 export const DEMO_PASSWORD = process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026'
 export const DEMO_FACILITY = 'velkor-demo'
@@ -85,10 +88,23 @@ class ServerPool {
 }
 
 export const test = base.extend<
-  { server: DevServer; serverArgs: string[] },
+  { server: DevServer; serverArgs: string[]; axeLastScreen: boolean; checkLastScreen: void },
   { serverPool: ServerPool }
 >({
   serverArgs: [[], { option: true }],
+  // Every test also checks the screen it ends on (see accessibility.ts); tests check the screens
+  // they pass through themselves with expectAccessible.
+  axeLastScreen: [true, { option: true }],
+  checkLastScreen: [
+    async ({ page, axeLastScreen }, use, testInfo) => {
+      await use()
+      const passed = testInfo.status === testInfo.expectedStatus
+      if (!axeLastScreen || !passed || page.isClosed() || !/^https?:/.test(page.url())) return
+      testInfo.setTimeout(testInfo.timeout + 30_000) // the check has time of its own
+      await expectAccessible(page, `the last screen (${new URL(page.url()).pathname})`)
+    },
+    { auto: true },
+  ],
   serverPool: [
     async ({}, use) => {
       const pool = new ServerPool()
@@ -105,7 +121,7 @@ export const test = base.extend<
   },
 })
 
-export { expect }
+export { expect, expectAccessible }
 
 /** Signs in with a demo account through the sign-in screen and waits for the reception page. */
 export async function signIn(page: Page, role: DemoRole = 'reception'): Promise<void> {

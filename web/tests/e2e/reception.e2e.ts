@@ -108,14 +108,30 @@ test('shows a refusal with its details and keeps the form', async ({ page }) => 
   await expect(page.locator('[data-step="core"]')).toHaveClass(/complete/)
 })
 
-test('refuses locally without name and gender', async ({ page }) => {
+test('refuses locally without name and gender, each missing field marked and described', async ({
+  page,
+}) => {
   await openRegistration(page)
+  await expect(page.getByLabel('First Name')).toHaveAttribute('aria-required', 'true')
   await page.getByLabel('First Name').fill('Anil')
   await page.getByRole('button', { name: 'Register Patient', exact: true }).click()
   await expect(page.getByRole('alert')).toHaveText(
     'First Name, Last Name, and Gender are required.',
   )
   await expect(page.locator('[data-step="core"]')).toHaveClass(/error/)
+  // The first refused field has the focus; each refused field says why, and only those.
+  const lastName = page.getByLabel('Last Name')
+  await expect(lastName).toBeFocused()
+  await expect(lastName).toHaveAttribute('aria-invalid', 'true')
+  await expect(lastName).toHaveAccessibleDescription('Last Name is required.')
+  const gender = page.getByRole('combobox', { name: 'Gender', exact: true })
+  await expect(gender).toHaveAttribute('aria-invalid', 'true')
+  await expect(gender).toHaveAccessibleDescription('Gender is required.')
+  await expect(page.getByLabel('First Name')).not.toHaveAttribute('aria-invalid', 'true')
+  // Fixed as typed: the field's mark goes.
+  await lastName.fill('Kumar')
+  await expect(lastName).not.toHaveAttribute('aria-invalid', 'true')
+  await expect(page.getByText('Last Name is required.')).toHaveCount(0)
 })
 
 test('registers an emergency walk-in with the essentials only', async ({ page }) => {

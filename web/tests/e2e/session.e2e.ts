@@ -119,12 +119,24 @@ test.describe('frame', () => {
     expect(await page.evaluate(() => localStorage.getItem('velkor_token'))).toBeNull()
   })
 
-  test('a nurse sees no admin entries; Toggle Theme switches and remembers dark', async ({
+  test('a nurse is turned away from /admin; screens still to come are disabled; Toggle Theme switches and remembers dark', async ({
     page,
   }) => {
     await signIn(page, 'nurse')
+    await page.goto('/admin/system/users')
+    await expect(page).toHaveURL(/\/reception$/)
+    await expect(page.getByTestId('status-user')).toHaveText(/\(NURSE\)$/)
+    await page.getByRole('button', { name: 'Reception' }).click()
+    await expect(page.getByRole('menuitem', { name: 'IPD Admission' })).toHaveAttribute(
+      'aria-disabled',
+      'true',
+    )
+    await expect(page.getByRole('menuitem', { name: 'Register Patient' })).not.toHaveAttribute(
+      'aria-disabled',
+      'true',
+    )
+    await page.keyboard.press('Escape')
     await page.getByRole('button', { name: 'Settings' }).click()
-    await expect(page.getByRole('menuitem', { name: 'Admin Dashboard' })).toHaveCount(0)
     const before = await page.evaluate(() => document.documentElement.classList.contains('dark'))
     await page.getByRole('menuitem', { name: 'Toggle Theme' }).click()
     await expect(page.locator('html')).toHaveClass(before ? /^(?!.*dark)/ : /dark/)

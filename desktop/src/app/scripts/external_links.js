@@ -1,9 +1,12 @@
-// Links to the web, mail or phone that target _blank, or are clicked with Ctrl or Shift, open
-// in the system's default handler instead of the window.
+// Links to the web, mail or phone leave the window for the system's default handler, and only
+// on a real click: a click made by script is not trusted and goes nowhere, since the host
+// refuses every navigation of the window away from the application. The listener sits last on
+// the way up, so a page handler that cancels the click keeps it.
 ;(() => {
   const external = ['http:', 'https:', 'mailto:', 'tel:']
   window.addEventListener('click', (event) => {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return
+    if (!event.isTrusted || event.defaultPrevented) return
+    if (event.button !== 0 || event.metaKey || event.altKey) return
     const link = event.composedPath().find((node) => node instanceof HTMLAnchorElement)
     if (!link || !link.href) return
     let url
@@ -13,7 +16,6 @@
       return
     }
     if (!external.includes(url.protocol)) return
-    if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return
     event.preventDefault()
     window.__VELKOR_HOST__.invoke('open_external', { url: url.href }).catch((error) => {
       console.error('[Velkor] Could not open link:', error)

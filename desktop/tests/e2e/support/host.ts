@@ -177,8 +177,23 @@ export interface HostOptions {
   executable?: string
   dataHome?: string
   env?: Record<string, string>
+  /** Command-line arguments (the engine reads its own switches from them too). */
+  args?: string[]
   /** A command that runs the executable, given as its last argument (e.g. setpriv …). */
   wrapper?: string[]
+}
+
+export interface Target {
+  type: string
+  url: string
+  title: string
+  webSocketDebuggerUrl: string
+}
+
+/** Every DevTools target (pages, PDF viewers, ...) of the host process serving on `port`. */
+export async function listTargets(port: number): Promise<Target[]> {
+  const response = await fetch(`http://127.0.0.1:${port}/json/list`)
+  return (await response.json()) as Target[]
 }
 
 export class Host {
@@ -208,7 +223,11 @@ export class Host {
   static async start(options: HostOptions = {}): Promise<Host> {
     const debugPort = await freePort()
     const dataHome = options.dataHome ?? tempDir('velkor-host-data-')
-    const command = [...(options.wrapper ?? []), options.executable ?? e2eConfig.testHost]
+    const command = [
+      ...(options.wrapper ?? []),
+      options.executable ?? e2eConfig.testHost,
+      ...(options.args ?? []),
+    ]
     const child = spawn(command[0], command.slice(1), {
       env: {
         ...process.env,
@@ -226,6 +245,18 @@ export class Host {
     const page = await openPage(this.debugPort)
     this.pages.push(page)
     return page
+  }
+
+  /** The first target that `match` accepts, connected, once it appears. */
+  async target(what: string, match: (target: Target) => boolean): Promise<Page> {
+    const target = await waitUntil(what, async () => (await listTargets(this.debugPort)).find(match))
+    const page = await Page.connect(target.webSocketDebuggerUrl)
+    this.pages.push(page)
+    return page
+  }
+
+  async waitForStderr(text: string): Promise<void> {
+    await waitUntil(`"${text}" on standard error`, () => this.stderr.includes(text), 10_000)
   }
 
   async waitForStdout(line: string): Promise<void> {

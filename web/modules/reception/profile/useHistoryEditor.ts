@@ -1,4 +1,5 @@
 import { ref, type Ref } from 'vue'
+import { isApiError } from '@/core/api/errors'
 import { updatePatient } from '../api'
 import type { Patient } from '../types'
 
@@ -36,15 +37,14 @@ export function useHistoryEditor(patient: Ref<Patient | null>, onSaved: (text: s
     saving.value = true
     const value = text.value
     try {
-      const answer = await updatePatient(current.id, { past_medical_history: value })
-      if (answer.ok) {
-        onSaved(value)
-        editing.value = false
-      } else {
-        error.value = MSG_HISTORY_REFUSED
-      }
-    } catch {
-      error.value = MSG_HISTORY_NETWORK
+      await updatePatient(current.id, { past_medical_history: value })
+      onSaved(value)
+      editing.value = false
+    } catch (failure) {
+      error.value =
+        isApiError(failure) && failure.kind === 'network'
+          ? MSG_HISTORY_NETWORK
+          : MSG_HISTORY_REFUSED
     } finally {
       saving.value = false
     }

@@ -26,7 +26,7 @@ const config = [
 beforeEach(freshPage)
 
 describe('patient editor', () => {
-  it('saves the whole form and keeps what was typed when the save fails', async () => {
+  it('sends only what was changed and keeps what was typed when the save fails', async () => {
     const net = fakeFetch({
       'GET /registration/patients/p1': { body: { data: record } },
       'GET /registration/field-config': { body: { data: config } },
@@ -47,11 +47,13 @@ describe('patient editor', () => {
     expect(editor.error.value).toBe('Network error while saving.')
     expect(editor.form.value!.phone).toBe('9876543210')
     expect(await editor.save()).toBe(true)
-    expect(net.callsTo('PUT /registration/patients/p1').at(-1)?.body).toMatchObject({
-      first_name: 'Asha',
+    // A medical history written on the profile meanwhile is not sent back over.
+    expect(net.callsTo('PUT /registration/patients/p1').at(-1)?.body).toEqual({
       phone: '9876543210',
-      email: null,
     })
+    // Saved: nothing is left to send.
+    expect(await editor.save()).toBe(true)
+    expect(net.callsTo('PUT /registration/patients/p1')).toHaveLength(3)
   })
 
   it('refuses locally when a name is cleared', async () => {

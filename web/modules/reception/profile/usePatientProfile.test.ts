@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import { nextTick, ref } from 'vue'
-import { fakeFetch } from '@/core/testing/fake-fetch'
+import { NETWORK_ERROR_TEXT } from '@/core/api/errors'
+import { fakeFetch, type Reply } from '@/core/testing/fake-fetch'
 import { freshPage } from '@/core/testing/setup'
 import { heldReply, inOrder, NO_CONNECTION } from '../testing/replies'
 import { useHistoryEditor } from './useHistoryEditor'
@@ -41,18 +42,21 @@ describe('patient profile', () => {
     expect(profile.events.value).toEqual([])
   })
 
-  it('stays blank when the patient is refused, and logs it', async () => {
+  it.each<[string, Reply | typeof NO_CONNECTION, string]>([
+    ['an unknown id', { status: 404, body: { error: 'Patient not found' } }, 'Patient not found.'],
+    ['a refusal', { status: 500, body: { error: 'Database busy' } }, 'Database busy'],
+    ['no connection', NO_CONNECTION, NETWORK_ERROR_TEXT],
+  ])('says why no patient is shown for %s, and logs it', async (_, reply, text) => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {})
     fakeFetch({
-      'GET /registration/patients/nope': { status: 404, body: { error: 'Patient not found' } },
-      'GET /registration/patients/nope/timeline': {
-        status: 404,
-        body: { error: 'Patient not found' },
-      },
+      'GET /registration/patients/nope': inOrder(reply),
+      'GET /registration/patients/nope/timeline': { status: 404, body: {} },
     })
     const profile = usePatientProfile(ref('nope'))
     await flushPromises()
     expect(profile.patient.value).toBeNull()
+    expect(profile.loading.value).toBe(false)
+    expect(profile.loadError.value).toBe(text)
     expect(error).toHaveBeenCalledWith('Error loading patient profile', expect.anything())
   })
 

@@ -1,5 +1,6 @@
 import { getCurrentInstance, onBeforeUnmount, ref, watch, type Ref } from 'vue'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { createLatest, isAbortError } from '@/core/api/latest'
+import { patientLoadText } from './usePatientEditor'
 import { fetchPatient, fetchPatientTimeline } from '../api'
 import type { Patient, TimelineEvent } from '../types'
 
@@ -13,6 +14,8 @@ export function usePatientProfile(patientId: Ref<string>) {
   const patient = ref<Patient | null>(null)
   const events = ref<TimelineEvent[]>([])
   const loading = ref(true)
+  /** Why the patient is not shown ('' while loading or once loaded). */
+  const loadError = ref('')
   const latest = createLatest()
 
   // --- actions
@@ -25,20 +28,14 @@ export function usePatientProfile(patientId: Ref<string>) {
       fetchPatientTimeline(id, ticket.signal),
     ])
     if (!ticket.current) return
-    patient.value = null
-    events.value = []
-    if (patientAnswer.status === 'fulfilled' && patientAnswer.value.ok) {
-      patient.value = patientAnswer.value.body?.data ?? null
-    }
-    if (timelineAnswer.status === 'fulfilled' && timelineAnswer.value.ok) {
-      const data = timelineAnswer.value.body?.data
-      events.value = Array.isArray(data) ? data : []
-    }
-    const failure = [patientAnswer, timelineAnswer].find(
-      (a) => a.status === 'rejected' && !isAbortError(a.reason),
-    )
-    if (failure || !patient.value) {
-      console.error('Error loading patient profile', failure ?? patientAnswer)
+    patient.value = patientAnswer.status === 'fulfilled' ? patientAnswer.value : null
+    events.value = timelineAnswer.status === 'fulfilled' ? timelineAnswer.value : []
+    loadError.value =
+      patientAnswer.status === 'rejected' ? patientLoadText(patientAnswer.reason) : ''
+    for (const answer of [patientAnswer, timelineAnswer]) {
+      if (answer.status === 'rejected' && !isAbortError(answer.reason)) {
+        console.error('Error loading patient profile', answer.reason)
+      }
     }
     loading.value = false
   }
@@ -46,5 +43,5 @@ export function usePatientProfile(patientId: Ref<string>) {
   watch(patientId, () => void load(), { immediate: true })
   if (getCurrentInstance()) onBeforeUnmount(() => latest.cancel())
 
-  return { patient, events, loading, reload: load }
+  return { patient, events, loading, loadError, reload: load }
 }

@@ -82,6 +82,8 @@ describe('submission', () => {
     })
   })
 
+  const UNREADABLE =
+    "The server's answer could not be read. The patient may have been registered: search for them before registering again."
   it.each<[string, Reply | typeof NO_CONNECTION, string]>([
     [
       'a refusal with details',
@@ -95,7 +97,10 @@ describe('submission', () => {
       'Failed to register patient.',
     ],
     ['no connection', NO_CONNECTION, 'Network error while saving.'],
-    ['a success that is not JSON', { status: 200, text: 'OK' }, 'Network error while saving.'],
+    // A success that cannot be read may have stored the patient: no invitation to retry blindly.
+    ['a success that is not JSON', { status: 200, text: 'OK' }, UNREADABLE],
+    ['a success without the id', { status: 201, body: { data: { mrn: 'M1' } } }, UNREADABLE],
+    ['a success without data', { status: 201, body: {} }, UNREADABLE],
   ])('shows %s and keeps the form', async (_case, answer, text) => {
     fakeFetch({ [REGISTER]: inOrder(answer) })
     const store = filledStore()

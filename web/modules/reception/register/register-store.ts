@@ -1,6 +1,7 @@
 import { defineStore } from 'pinia'
 import { computed, ref } from 'vue'
-import { createLatest } from '@/core/format/latest'
+import { errorText } from '@/core/api/errors'
+import { createLatest } from '@/core/api/latest'
 import { fetchFieldConfig, registerPatient, searchRegistry } from '../api'
 import type { FieldConfigEntry, FormSection, PatientSummary } from '../types'
 import {
@@ -12,15 +13,16 @@ import {
   isFieldRequired,
   isFieldVisible,
   isSectionShown as sectionShown,
-  missingRequiredText,
+  fieldProblems,
+  formProblem,
   MSG_NETWORK,
   MSG_REGISTER_FAILED,
-  refusalText,
+  MSG_REGISTER_UNREADABLE,
   registrationSteps,
   sectionConfigs,
   type ConfigMap,
   type RegistrationForm,
-} from './registration-form'
+} from '../patient-form/registration-form'
 
 /** The registration form shared by the centre screen, the progress panel and the live preview. */
 export const useReceptionRegisterStore = defineStore('receptionRegister', () => {
@@ -36,10 +38,13 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
   const newPatientMrn = ref('')
   const duplicateWarning = ref<PatientSummary | null>(null)
   const duplicateLookup = createLatest()
+  /** Set by a refused submit: from then on each checked field shows what is wrong with it. */
+  const refused = ref(false)
 
   // --- computed
   const formProgress = computed(() => progressOf(form.value))
   const steps = computed(() => registrationSteps(form.value, submitError.value))
+  const fieldErrors = computed(() => (refused.value ? fieldProblems(form.value) : {}))
 
   // --- actions
   function isVisible(key: string): boolean {
@@ -62,10 +67,7 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
   async function loadConfig() {
     configLoading.value = true
     try {
-      const answer = await fetchFieldConfig()
-      const entries = answer.body?.data
-      if (!answer.ok || !Array.isArray(entries)) throw new Error(`HTTP ${answer.status}`)
-      configMap.value = configMapFrom(entries)
+      configMap.value = configMapFrom(await fetchFieldConfig())
     } catch (error) {
       console.error('Failed to load field config', error)
     } finally {
@@ -79,9 +81,8 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
     if (q === null) return
     const ticket = duplicateLookup.begin()
     try {
-      const answer = await searchRegistry(q, 1, ticket.signal)
-      if (!ticket.current || !answer.ok || !answer.body) return
-      duplicateWarning.value = answer.body.data?.[0] ?? null
+      const rows = await searchRegistry(q, 1, ticket.signal)
+      if (ticket.current) duplicateWarning.value = rows[0] ?? null
     } catch {
       // The look-up is advisory; a failure leaves the warning as it was.
     }
@@ -89,24 +90,23 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
 
   async function submitForm() {
     if (submitting.value) return
-    submitError.value = missingRequiredText(form.value)
-    if (submitError.value) return
+    submitError.value = formProblem(form.value)
+    refused.value = submitError.value !== ''
+    if (refused.value) return
     submitting.value = true
     try {
-      const answer = await registerPatient(buildRegistrationBody(form.value))
-      const created = answer.body?.data
-      if (answer.ok && created?.id) {
-        newPatientId.value = String(created.id)
-        newPatientMrn.value = created.mrn ?? ''
-        submitSuccess.value = true
-      } else if (answer.ok) {
-        // A success without the new record cannot be confirmed: say so rather than claim it.
-        submitError.value = MSG_NETWORK
-      } else {
-        submitError.value = refusalText(answer.body, MSG_REGISTER_FAILED)
-      }
-    } catch {
-      submitError.value = MSG_NETWORK
+      const created = await registerPatient(buildRegistrationBody(form.value))
+      newPatientId.value = created.id
+      newPatientMrn.value = created.mrn
+      submitSuccess.value = true
+    } catch (error) {
+      // An unreadable success may still have stored the patient: a blind retry could register
+      // them twice, so the message says to search first.
+      submitError.value = errorText(error, MSG_REGISTER_FAILED, {
+        network: MSG_NETWORK,
+        unreadable: MSG_REGISTER_UNREADABLE,
+        details: true,
+      })
     } finally {
       submitting.value = false
     }
@@ -116,6 +116,7 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
     form.value = emptyRegistrationForm()
     submitSuccess.value = false
     submitError.value = ''
+    refused.value = false
     newPatientId.value = ''
     newPatientMrn.value = ''
     duplicateLookup.cancel()
@@ -129,6 +130,7 @@ export const useReceptionRegisterStore = defineStore('receptionRegister', () => 
     configLoading,
     emergencyWalkin,
     submitError,
+    fieldErrors,
     submitting,
     submitSuccess,
     newPatientId,

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { ApiError } from '@/core/api/errors'
 import type { PatientSummary } from '../types'
 import { useDebouncedSearch } from './useDebouncedSearch'
 
@@ -39,11 +40,11 @@ describe('debounced patient search', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {})
     let releaseOld!: (rows: PatientSummary[]) => void
     const fetchRows = vi
-      .fn<(q: string) => Promise<PatientSummary[] | null>>()
+      .fn<(q: string) => Promise<PatientSummary[]>>()
       .mockImplementationOnce(() => new Promise((resolve) => (releaseOld = resolve)))
       .mockResolvedValueOnce([ravi])
       .mockRejectedValueOnce(new TypeError('Failed to fetch'))
-      .mockResolvedValueOnce(null)
+      .mockRejectedValueOnce(new ApiError('refused', 500))
     const search = useDebouncedSearch(fetchRows, 'Failed to fetch patients')
     search.setText('as')
     await vi.advanceTimersByTimeAsync(300)

@@ -1,9 +1,9 @@
 import { getCurrentInstance, onBeforeUnmount, ref } from 'vue'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { createLatest, isAbortError } from '@/core/api/latest'
 import type { PatientSummary } from '../types'
 
-/** Answers the rows for a text, or null when the server refused (the rows then stay as they were). */
-export type RowsFetcher = (q: string, signal: AbortSignal) => Promise<PatientSummary[] | null>
+/** Answers the rows for a text; a rejection leaves the rows as they were. */
+export type RowsFetcher = (q: string, signal: AbortSignal) => Promise<PatientSummary[]>
 
 export const SEARCH_DELAY_MS = 300
 
@@ -32,7 +32,7 @@ export function useDebouncedSearch(fetchRows: RowsFetcher, diagnostic: string) {
     searching.value = true
     try {
       const rows = await fetchRows(q, ticket.signal)
-      if (ticket.current && rows) results.value = rows
+      if (ticket.current) results.value = rows
     } catch (error) {
       if (!isAbortError(error)) console.error(diagnostic, error)
     } finally {

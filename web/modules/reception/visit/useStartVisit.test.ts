@@ -8,6 +8,8 @@ import { useStartVisit } from './useStartVisit'
 const DEPTS = 'GET /api/v1/departments?facility_id=fac-1'
 const DOCTORS = 'GET /api/v1/staff-users?role=DOCTOR&facility_id=fac-1'
 const VISIT = 'POST /opd/visits'
+const UNREADABLE =
+  "The server's answer could not be read. The visit may have been created: check the patient's visits before trying again."
 const lists = {
   [DEPTS]: { body: { data: [{ id: 'd1', name: 'General Medicine' }] } },
   [DOCTORS]: { body: { data: [{ id: 'doc1', name: 'Mehta', opd_fee: 400 }] } },
@@ -98,10 +100,12 @@ describe('visit start dialog', () => {
     expect(visit.startVisitModalOpen.value).toBe(true)
   })
 
-  it.each<[string, Reply | typeof NO_CONNECTION]>([
-    ['no connection', NO_CONNECTION],
-    ['a reply that is not JSON', { status: 201, text: 'created' }],
-  ])('says "Network error." for %s and cannot be closed while creating', async (_case, answer) => {
+  it.each<[string, Reply | typeof NO_CONNECTION, string]>([
+    ['no connection', NO_CONNECTION, 'Network error.'],
+    // A success that cannot be read may have issued a token: no invitation to a blind retry.
+    ['a success that is not JSON', { status: 201, text: 'created' }, UNREADABLE],
+    ['a success without tokenNumber', { status: 201, body: { visitId: 'v1' } }, UNREADABLE],
+  ])('%s shows its message; no closing while creating', async (_case, answer, text) => {
     fakeFetch({ ...lists, [VISIT]: inOrder(answer) })
     const visit = useStartVisit(() => {})
     visit.openStartVisit('p1')
@@ -110,7 +114,42 @@ describe('visit start dialog', () => {
     visit.closeStartVisit()
     expect(visit.startVisitModalOpen.value).toBe(true)
     await pending
-    expect(visit.visitError.value).toBe('Network error.')
+    expect(visit.visitError.value).toBe(text)
     expect(visit.visitCreating.value).toBe(false)
+  })
+
+  it('a success closed by hand follows up at once, and its timer never closes a later dialog', async () => {
+    vi.useFakeTimers()
+    const onSuccess = vi.fn()
+    fakeFetch({ ...lists, [VISIT]: { status: 201, body: { tokenNumber: 3 } } })
+    const visit = useStartVisit(onSuccess)
+    visit.openStartVisit('p1')
+    visit.selectedDept.value = 'd1'
+    await visit.confirmStartVisit()
+    visit.closeStartVisit()
+    expect(onSuccess).toHaveBeenCalledOnce()
+    visit.openStartVisit('p2')
+    vi.advanceTimersByTime(5000)
+    expect(visit.startVisitModalOpen.value).toBe(true)
+    expect(onSuccess).toHaveBeenCalledOnce()
+  })
+
+  it('offers only active departments', async () => {
+    fakeFetch({
+      [DEPTS]: {
+        body: {
+          data: [
+            { id: 'd1', name: 'ENT', is_active: true },
+            { id: 'd2', name: 'Closed wing', is_active: false },
+            { id: 'd3', name: 'General' },
+          ],
+        },
+      },
+      [DOCTORS]: lists[DOCTORS],
+    })
+    const visit = useStartVisit(() => {})
+    visit.openStartVisit('p1')
+    await flushPromises()
+    expect(visit.departments.value.map((d) => d.id)).toEqual(['d1', 'd3'])
   })
 })

@@ -1,4 +1,5 @@
 import { computed, ref } from 'vue'
+import { errorText } from '@/core/api/errors'
 import { createVisit, fetchDepartments, fetchDoctors } from '../api'
 import type { Department, Doctor } from '../types'
 import {
@@ -6,6 +7,7 @@ import {
   MSG_NO_DEPARTMENT,
   MSG_VISIT_FAILED,
   MSG_VISIT_NETWORK,
+  MSG_VISIT_UNREADABLE,
   SUCCESS_CLOSE_MS,
   visitBody,
   visitSuccessText,
@@ -27,6 +29,7 @@ export function useStartVisit(onSuccess: () => void) {
   const visitError = ref('')
   const visitSuccess = ref('')
   const listsLoading = new Set<string>()
+  let closeTimer: ReturnType<typeof setTimeout> | undefined
 
   // --- computed
   const feeNote = computed(() =>
@@ -39,16 +42,13 @@ export function useStartVisit(onSuccess: () => void) {
   async function loadList<T>(
     name: string,
     list: { value: T[] },
-    request: () => Promise<{ ok: boolean; status: number; body: { data?: T[] } | null }>,
+    request: () => Promise<T[]>,
     diagnostic: string,
   ) {
     if (list.value.length > 0 || listsLoading.has(name)) return
     listsLoading.add(name)
     try {
-      const answer = await request()
-      const rows = answer.body?.data
-      if (!answer.ok || !Array.isArray(rows)) throw new Error(`HTTP ${answer.status}`)
-      list.value = rows
+      list.value = await request()
     } catch (error) {
       console.error(diagnostic, error)
     } finally {
@@ -56,7 +56,14 @@ export function useStartVisit(onSuccess: () => void) {
     }
   }
 
+  /** A success's pending close belongs to the dialog it was shown in. */
+  function cancelClose() {
+    clearTimeout(closeTimer)
+    closeTimer = undefined
+  }
+
   function openStartVisit(patientId: string) {
+    cancelClose()
     startVisitPatientId.value = patientId
     selectedDept.value = ''
     selectedDoctor.value = ''
@@ -69,7 +76,12 @@ export function useStartVisit(onSuccess: () => void) {
 
   /** The dialog cannot be dismissed while the request runs. */
   function closeStartVisit() {
-    if (!visitCreating.value) startVisitModalOpen.value = false
+    if (visitCreating.value) return
+    const succeeded = closeTimer !== undefined
+    cancelClose()
+    startVisitModalOpen.value = false
+    // Closed by hand before the timer: the follow-up runs now, and only once.
+    if (succeeded) onSuccess()
   }
 
   async function confirmStartVisit() {
@@ -81,23 +93,21 @@ export function useStartVisit(onSuccess: () => void) {
     }
     visitCreating.value = true
     try {
-      const answer = await createVisit(
+      const token = await createVisit(
         visitBody(startVisitPatientId.value, selectedDept.value, selectedDoctor.value),
       )
-      if (answer.ok && answer.body?.tokenNumber !== undefined) {
-        visitSuccess.value = visitSuccessText(answer.body.tokenNumber)
-        setTimeout(() => {
-          startVisitModalOpen.value = false
-          onSuccess()
-        }, SUCCESS_CLOSE_MS)
-      } else if (answer.ok) {
-        visitError.value = MSG_VISIT_NETWORK
-      } else {
-        const error = answer.body?.error
-        visitError.value = typeof error === 'string' && error !== '' ? error : MSG_VISIT_FAILED
-      }
-    } catch {
-      visitError.value = MSG_VISIT_NETWORK
+      visitSuccess.value = visitSuccessText(token)
+      closeTimer = setTimeout(() => {
+        closeTimer = undefined
+        startVisitModalOpen.value = false
+        onSuccess()
+      }, SUCCESS_CLOSE_MS)
+    } catch (error) {
+      // An unreadable success may have issued a token: say so rather than invite a second one.
+      visitError.value = errorText(error, MSG_VISIT_FAILED, {
+        network: MSG_VISIT_NETWORK,
+        unreadable: MSG_VISIT_UNREADABLE,
+      })
     } finally {
       visitCreating.value = false
     }

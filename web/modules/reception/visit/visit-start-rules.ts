@@ -4,6 +4,8 @@ import type { Doctor, VisitCreateBody } from '../types'
 export const MSG_NO_DEPARTMENT = 'Please select a department.'
 export const MSG_VISIT_FAILED = 'Failed to create visit.'
 export const MSG_VISIT_NETWORK = 'Network error.'
+export const MSG_VISIT_UNREADABLE =
+  "The server's answer could not be read. The visit may have been created: check the patient's visits before trying again."
 /** How long the success message stays before the dialog closes itself. */
 export const SUCCESS_CLOSE_MS = 1800
 

@@ -1,6 +1,6 @@
 import { onMounted, ref, watch } from 'vue'
 import { todayLocal } from '@/core/format/dates'
-import { createLatest, isAbortError } from '@/core/format/latest'
+import { createLatest, isAbortError } from '@/core/api/latest'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
 import { countVisits } from '../api'
 
@@ -19,10 +19,15 @@ export function useDaySummary() {
   const tabs = useModuleTabs('reception')
   const latest = createLatest()
 
+  /** A figure the server would not give is null; a cancelled load rejects. */
   async function count(date: string, signal: AbortSignal, status?: string) {
-    const answer = await countVisits({ date, status }, signal)
-    const total = answer.body?.pagination?.total
-    return answer.ok && typeof total === 'number' ? total : null
+    try {
+      return await countVisits({ date, status }, signal)
+    } catch (error) {
+      if (isAbortError(error)) throw error
+      console.error('[Velkor] Failed to load the day summary', error)
+      return null
+    }
   }
 
   async function load() {

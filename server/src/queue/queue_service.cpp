@@ -1,0 +1,126 @@
+#include "queue/queue_service.hpp"
+
+#include "departments/department_repository.hpp"
+#include "opd/visit_service.hpp"
+#include "queue/token_repository.hpp"
+#include "shared/clock.hpp"
+#include "shared/http_error.hpp"
+#include "shared/ids.hpp"
+
+namespace velkor::queue {
+
+namespace {
+
+bool may_move(VisitStatus from, VisitStatus to) {
+    switch (to) {
+        case VisitStatus::InProgress:
+        case VisitStatus::Cancelled:
+            return from == VisitStatus::Waiting;
+        case VisitStatus::Completed:
+            return from == VisitStatus::Waiting || from == VisitStatus::InProgress;
+        case VisitStatus::Waiting:
+            return false;
+    }
+    return false;
+}
+
+std::optional<TokenStatus> token_after(VisitStatus to) {
+    switch (to) {
+        case VisitStatus::Completed:
+            return TokenStatus::Done;
+        case VisitStatus::Cancelled:
+            return TokenStatus::Cancelled;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::vector<QueueRow> QueueService::queue(const AuthUser& user, const std::string& department_id) {
+    topic_for(user, department_id);
+    return TokenRepository(m_app.db.connection()).live_queue(user.facility_id, department_id);
+}
+
+std::string QueueService::topic_for(const AuthUser& user, const std::string& department_id) {
+    if (!ids::is_valid_id(department_id) ||
+        !departments::DepartmentRepository(m_app.db.connection())
+             .find(user.facility_id, department_id)) {
+        throw NotFound("Department not found");
+    }
+    return opd::VisitService::queue_topic(department_id);
+}
+
+TokenState QueueService::token(const AuthUser& user, const std::string& token_id) {
+    auto found = ids::is_valid_id(token_id)
+                     ? TokenRepository(m_app.db.connection()).find_token(user.facility_id, token_id)
+                     : std::nullopt;
+    if (!found) {
+        throw NotFound("Token not found");
+    }
+    return *found;
+}
+
+void QueueService::call(const AuthUser& user, const std::string& token_id) {
+    const TokenState state = token(user, token_id);
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    if (state.visit_status != VisitStatus::Waiting ||
+        !TokenRepository(connection).call(state, clock::now_iso())) {
+        throw Conflict("Only a waiting token can be called");
+    }
+    tx.commit();
+    publish(user, state, "updated");
+}
+
+void QueueService::missed(const AuthUser& user, const std::string& token_id) {
+    const TokenState state = token(user, token_id);
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    if (!TokenRepository(connection).requeue(state, clock::now_iso())) {
+        throw Conflict("Only a called token can be marked missed");
+    }
+    tx.commit();
+    publish(user, state, "updated");
+}
+
+void QueueService::set_priority(const AuthUser& user, const std::string& token_id, bool priority) {
+    const TokenState state = token(user, token_id);
+    if (state.visit_status != VisitStatus::Waiting ||
+        !TokenRepository(m_app.db.connection()).set_priority(state, priority)) {
+        throw Conflict("Only a waiting token can change priority");
+    }
+    publish(user, state, "updated");
+}
+
+void QueueService::change_visit_status(const AuthUser& user, const std::string& visit_id,
+                                       VisitStatus to) {
+    auto& connection = m_app.db.connection();
+    TokenRepository tokens(connection);
+    const auto state =
+        ids::is_valid_id(visit_id) ? tokens.find_visit(user.facility_id, visit_id) : std::nullopt;
+    if (!state) {
+        throw NotFound("Visit not found");
+    }
+    if (to == VisitStatus::Completed && user.role != Role::Admin && user.role != Role::Doctor &&
+        user.role != Role::Nurse) {
+        throw Forbidden("Only clinical staff can complete a visit");
+    }
+    db::Transaction tx(connection);
+    if (!may_move(state->visit_status, to) ||
+        !tokens.set_visit_status(*state, to, token_after(to), clock::now_iso())) {
+        throw Conflict("A " + to_string(state->visit_status) + " visit cannot become " +
+                       to_string(to));
+    }
+    tx.commit();
+    publish(user, *state, "status_changed");
+}
+
+void QueueService::publish(const AuthUser& user, const TokenState& state,
+                           const std::string& action) {
+    m_app.hub.publish(
+        user.facility_id, opd::VisitService::queue_topic(state.department_id),
+        {{"action", action}, {"visit_id", state.visit_id}, {"token_id", state.token_id}});
+}
+
+}  // namespace velkor::queue

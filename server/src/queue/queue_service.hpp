@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "queue/queue_records.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::queue {
+
+// The department queue and its state rules. Every change is published on the department's
+// queue topic so that boards and desks reload.
+class QueueService final {
+  public:
+    explicit QueueService(AppContext& app) : m_app(app) {}
+
+    std::vector<QueueRow> queue(const AuthUser& user, const std::string& department_id);
+    // The topic of a department of the user's facility (404 for any other).
+    std::string topic_for(const AuthUser& user, const std::string& department_id);
+
+    // WAITING → CALLED; the visit goes IN_PROGRESS.
+    void call(const AuthUser& user, const std::string& token_id);
+    // CALLED → WAITING at the end of the queue; the visit waits again.
+    void missed(const AuthUser& user, const std::string& token_id);
+    // Only a waiting token changes priority.
+    void set_priority(const AuthUser& user, const std::string& token_id, bool priority);
+    // WAITING → IN_PROGRESS | CANCELLED; WAITING or IN_PROGRESS → COMPLETED.
+    void change_visit_status(const AuthUser& user, const std::string& visit_id, VisitStatus to);
+
+  private:
+    TokenState token(const AuthUser& user, const std::string& token_id);
+    void publish(const AuthUser& user, const TokenState& state, const std::string& action);
+
+    AppContext& m_app;
+};
+
+}  // namespace velkor::queue

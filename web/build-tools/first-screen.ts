@@ -1,0 +1,101 @@
+import { resolve } from 'node:path'
+import { brotliCompressSync, constants } from 'node:zlib'
+import type { OutputBundle, OutputChunk } from 'rollup'
+import type { HtmlTagDescriptor, Plugin } from 'vite'
+
+// The first screen of a start is the sign-in route. Its chunks are loaded by the router only after
+// the entry script ran and the guard passed; announced in index.html they load in parallel with
+// the entry instead, and their style sheets block the first paint as the entry's does.
+// The build also prints what the first screen weighs: every file it loads, Brotli-compressed as the
+// host stores them.
+
+const isChunk = (file: OutputBundle[string] | undefined): file is OutputChunk =>
+  file?.type === 'chunk'
+
+/** The chunk's file and every file it imports statically, transitively. */
+function staticClosure(bundle: OutputBundle, roots: string[]): Set<string> {
+  const seen = new Set<string>()
+  const visit = (file: string) => {
+    if (seen.has(file)) return
+    seen.add(file)
+    const chunk = bundle[file]
+    if (isChunk(chunk)) chunk.imports.forEach(visit)
+  }
+  roots.forEach(visit)
+  return seen
+}
+
+function cssOf(bundle: OutputBundle, files: Iterable<string>): string[] {
+  const css = new Set<string>()
+  for (const file of files) {
+    const chunk = bundle[file]
+    if (isChunk(chunk)) chunk.viteMetadata?.importedCss.forEach((f) => css.add(f))
+  }
+  return [...css]
+}
+
+function brotliSize(source: string | Uint8Array): number {
+  return brotliCompressSync(source, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY },
+  }).length
+}
+
+/** `routeComponents`: source files (relative to the web root) of the first route's components. */
+export function firstScreen(webRoot: string, routeComponents: string[]): Plugin {
+  const sources = new Set(routeComponents.map((file) => resolve(webRoot, file)))
+  let entryFiles = new Set<string>()
+  let routeFiles: string[] = []
+
+  return {
+    name: 'velkor-first-screen',
+    apply: 'build',
+    enforce: 'post',
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, ctx) {
+        const bundle = ctx.bundle
+        if (!bundle || !ctx.chunk) return []
+        entryFiles = staticClosure(bundle, [ctx.chunk.fileName])
+        const routeRoots = Object.values(bundle)
+          .filter((f): f is OutputChunk => isChunk(f) && sources.has(f.facadeModuleId ?? ''))
+          .map((chunk) => chunk.fileName)
+        if (routeRoots.length !== sources.size) {
+          this.error(
+            `first screen: not every component of ${routeComponents.join(', ')} is a chunk`,
+          )
+        }
+        routeFiles = [...staticClosure(bundle, routeRoots)].filter((f) => !entryFiles.has(f))
+        const entryCss = new Set(cssOf(bundle, entryFiles))
+        const tags: HtmlTagDescriptor[] = routeFiles.map((file) => ({
+          tag: 'link',
+          attrs: { rel: 'modulepreload', crossorigin: true, href: `/${file}` },
+          injectTo: 'head',
+        }))
+        for (const css of cssOf(bundle, routeFiles)) {
+          if (entryCss.has(css)) continue
+          tags.push({
+            tag: 'link',
+            attrs: { rel: 'stylesheet', crossorigin: true, href: `/${css}` },
+            injectTo: 'head',
+          })
+        }
+        return tags
+      },
+    },
+    generateBundle: {
+      order: 'post',
+      handler(_options, bundle) {
+        const files = [...entryFiles, ...routeFiles]
+        files.push(...cssOf(bundle, files), 'index.html')
+        let total = 0
+        for (const file of new Set(files)) {
+          const output = bundle[file]
+          if (!output) continue
+          total += brotliSize(output.type === 'chunk' ? output.code : output.source)
+        }
+        const kB = (total / 1024).toFixed(1)
+        this.info(`first screen (sign-in): ${new Set(files).size} files, ${kB} kB Brotli`)
+      },
+    },
+  }
+}

@@ -1,0 +1,172 @@
+/**
+ * The clinic's calls to the Hospital server, one function per endpoint. Each returns the typed
+ * record it promises or throws core's ApiError (refused, network, unreadable); a call given a
+ * `signal` rejects with an AbortError when cancelled. Screens turn errors into text with
+ * `errorText` from `@/core/api/errors`.
+ */
+import { apiJson, dataOf, jsonBody, withFacility } from '@/core/api/client'
+import { ApiError } from '@/core/api/errors'
+import type {
+  Department,
+  EarlierVisit,
+  FormularyDrug,
+  NoteSaveBody,
+  Problem,
+  QueueRow,
+  StoredNote,
+  TodayVisit,
+  VitalsTrend,
+} from './types'
+
+const id = encodeURIComponent
+const isList = (data: unknown) => Array.isArray(data)
+
+/** A list member of the answer: absent counts as empty, anything else but a list is unreadable. */
+function listOf<T>(body: unknown, member: string): T[] {
+  const value = (body as Record<string, unknown> | null)?.[member]
+  if (value === undefined || value === null) return []
+  if (!Array.isArray(value)) throw new ApiError('unreadable', 200)
+  return value as T[]
+}
+
+// --- queue
+
+export async function fetchDepartments(): Promise<Department[]> {
+  return dataOf(await apiJson(withFacility('/api/v1/departments')), isList)
+}
+
+export async function fetchQueue(departmentId: string, signal?: AbortSignal): Promise<QueueRow[]> {
+  return listOf(await apiJson(`/opd/queue/${id(departmentId)}`, { signal }), 'queue')
+}
+
+/** The department's live stream (the token travels as a query parameter, added by core). */
+export function queueStreamPath(departmentId: string): string {
+  return `/opd/realtime/queue?dept=${id(departmentId)}`
+}
+
+// These two take no data, but a PATCH without a body goes out without a length, which a server
+// may refuse: an empty object is sent instead.
+export async function callToken(tokenId: string): Promise<void> {
+  await apiJson(`/opd/tokens/${id(tokenId)}/call`, jsonBody('PATCH', {}))
+}
+
+export async function markTokenMissed(tokenId: string): Promise<void> {
+  await apiJson(`/opd/tokens/${id(tokenId)}/missed`, jsonBody('PATCH', {}))
+}
+
+export async function setTokenPriority(tokenId: string, isPriority: boolean): Promise<void> {
+  await apiJson(`/opd/tokens/${id(tokenId)}/priority`, jsonBody('PATCH', { isPriority }))
+}
+
+export async function setVisitStatus(
+  visitId: string,
+  status: 'CANCELLED' | 'COMPLETED',
+): Promise<void> {
+  await apiJson(`/opd/visits/${id(visitId)}/status`, jsonBody('PATCH', { status }))
+}
+
+// --- today's figures and visits (default panels)
+
+/** How many of today's visits match, read from the list's pagination total. */
+export async function countVisits(
+  filter: { date: string; status?: string },
+  signal?: AbortSignal,
+): Promise<number> {
+  const query = new URLSearchParams({ date: filter.date, limit: '1' })
+  if (filter.status) query.set('status', filter.status)
+  const body = await apiJson<{ pagination?: { total?: unknown } }>(
+    withFacility(`/opd/visits?${query}`),
+    { signal },
+  )
+  const total = body?.pagination?.total
+  if (typeof total !== 'number') throw new ApiError('unreadable', 200)
+  return total
+}
+
+/** Today's visits of every department (for the workspace's "Today's Queue"). */
+export async function fetchTodayVisits(date: string, signal?: AbortSignal): Promise<TodayVisit[]> {
+  const query = new URLSearchParams({ date, limit: '200' })
+  return dataOf(await apiJson(withFacility(`/opd/visits?${query}`), { signal }), isList)
+}
+
+// --- doctor's desk
+
+/** True only when the server says the assistant services are available. */
+export async function checkAssistant(signal?: AbortSignal): Promise<boolean> {
+  const body = await apiJson<{ available?: unknown } | null>('/ai/health', { signal })
+  return Boolean(body?.available)
+}
+
+/** The visit's latest note, or null when it has none yet. */
+export async function fetchVisitNote(
+  visitId: string,
+  signal?: AbortSignal,
+): Promise<StoredNote | null> {
+  const body = await apiJson<{ note?: StoredNote | null } | null>(
+    `/clinical/notes/visit/${id(visitId)}`,
+    { signal },
+  )
+  return body?.note ?? null
+}
+
+/** The visit's patient id, or null when the answer names none. */
+export async function fetchVisitPatient(
+  visitId: string,
+  signal?: AbortSignal,
+): Promise<string | null> {
+  const body = await apiJson<{ visit?: { patient_id?: unknown } } | null>(
+    `/opd/visits/${id(visitId)}`,
+    { signal },
+  )
+  const patient = body?.visit?.patient_id
+  return typeof patient === 'string' && patient !== '' ? patient : null
+}
+
+export async function fetchHistory(
+  patientId: string,
+  signal?: AbortSignal,
+): Promise<EarlierVisit[]> {
+  return listOf(await apiJson(`/dirirar/patients/${id(patientId)}/history`, { signal }), 'visits')
+}
+
+export async function fetchProblems(patientId: string, signal?: AbortSignal): Promise<Problem[]> {
+  return listOf(
+    await apiJson(`/dirirar/patients/${id(patientId)}/problems`, { signal }),
+    'problems',
+  )
+}
+
+export async function fetchVitalsTrend(
+  patientId: string,
+  signal?: AbortSignal,
+): Promise<VitalsTrend> {
+  const body = await apiJson(`/dirirar/patients/${id(patientId)}/vitals/trend`, { signal })
+  return { labels: listOf(body, 'labels'), datasets: listOf(body, 'datasets') }
+}
+
+/** The stored problem; an answer without it is unreadable. */
+export async function addProblem(
+  patientId: string,
+  body: { icd10Code: string; description: string },
+): Promise<Problem> {
+  const answer = await apiJson<{ problem?: Problem } | null>(
+    `/dirirar/patients/${id(patientId)}/problems`,
+    jsonBody('POST', body),
+  )
+  if (!answer?.problem?.id) throw new ApiError('unreadable', 200)
+  return answer.problem
+}
+
+export async function removeProblem(problemId: string): Promise<void> {
+  await apiJson(`/dirirar/problems/${id(problemId)}`, { method: 'DELETE' })
+}
+
+export async function saveNote(body: NoteSaveBody): Promise<void> {
+  await apiJson('/dirirar/notes', jsonBody('POST', body))
+}
+
+// --- prescriptions
+
+export async function searchDrugs(q: string, signal?: AbortSignal): Promise<FormularyDrug[]> {
+  return listOf(await apiJson(`/dirirar/drugs/search?q=${id(q)}`, { signal }), 'drugs')
+}

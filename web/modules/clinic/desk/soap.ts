@@ -1,0 +1,38 @@
+import type { SoapNote, StoredNote } from '../types'
+
+export const SOAP_FIELDS = [
+  'chiefComplaint',
+  'subjective',
+  'objective',
+  'assessment',
+  'plan',
+] as const
+export type SoapField = (typeof SOAP_FIELDS)[number]
+
+export function emptySoap(): SoapNote {
+  return { chiefComplaint: '', subjective: '', objective: '', assessment: '', plan: '' }
+}
+
+/** The editable note from the stored one (an absent field is empty). */
+export function soapFromStored(note: StoredNote): SoapNote {
+  return {
+    chiefComplaint: note.chief_complaint ?? '',
+    subjective: note.subjective ?? '',
+    objective: note.objective ?? '',
+    assessment: note.assessment ?? '',
+    plan: note.plan ?? '',
+  }
+}
+
+export function sameSoap(a: SoapNote, b: SoapNote): boolean {
+  return SOAP_FIELDS.every((field) => a[field] === b[field])
+}
+
+/** The text of an HTML fragment, for places that show the note as plain text. */
+export function htmlToText(html: string): string {
+  if (!html) return ''
+  // DOMParser builds an inert document: no script runs and nothing loads.
+  const doc = new DOMParser().parseFromString(html, 'text/html')
+  doc.querySelectorAll('p, br, li, div').forEach((el) => el.append('\n'))
+  return (doc.body.textContent ?? '').replace(/\n{2,}/g, '\n').trim()
+}
