@@ -130,11 +130,10 @@ class BufferedStream final : public httplib::Stream {
 
 void write_refusal(int fd, int status, const std::string& message, const std::string& extra) {
     const std::string body = nlohmann::json{{"error", message}}.dump();
-    const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " +
-                               reason_phrase(status) +
-                               "\r\nContent-Type: application/json\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra +
-                               "\r\n" + body;
+    const std::string answer =
+        "HTTP/1.1 " + std::to_string(status) + " " + reason_phrase(status) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n" + extra + "\r\n" + body;
     // Small enough for an empty socket buffer; a client that is not reading loses it.
     (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
@@ -398,24 +397,65 @@ void GuardedServer::dispatch(Connection& connection, const FrameResult& frame) {
 }
 
 void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end) {
-    BufferedStream stream(connection->fd, connection->buffer.substr(0, request_end),
-                          m_limits.write_timeout);
-    connection->buffer.erase(0, request_end);
-    ++connection->served;
-    const bool last = m_stopping || connection->served >= keep_alive_max_count_;
-    bool closed = false;
-    const bool ok = process_request(stream, last, closed, [&](httplib::Request& req) {
-        stream.get_remote_ip_and_port(req.remote_addr, req.remote_port);
-    });
-    if (!ok || closed || last) {
-        close_connection(connection->fd);
-        return;
+    for (;;) {
+        BufferedStream stream(connection->fd, connection->buffer.substr(0, request_end),
+                              m_limits.write_timeout);
+        connection->buffer.erase(0, request_end);
+        ++connection->served;
+        const bool last = m_stopping || connection->served >= keep_alive_max_count_;
+        bool closed = false;
+        const bool ok = process_request(stream, last, closed, [&](httplib::Request& req) {
+            stream.get_remote_ip_and_port(req.remote_addr, req.remote_port);
+        });
+        if (!ok || closed || last) {
+            close_connection(connection->fd);
+            return;
+        }
+        // A client working through calls sends the next one as soon as it has read the answer:
+        // serving it here saves two thread hand-overs per request. Anything short of a whole API
+        // request within the moment goes back to the reader.
+        const auto next = next_api_request(*connection);
+        if (!next) {
+            break;
+        }
+        request_end = *next;
     }
     connection->request_started = !connection->buffer.empty();
-    connection->deadline = Clock::now() + (connection->request_started
-                                               ? m_limits.request_timeout
-                                               : m_limits.keep_alive_timeout);
+    connection->deadline =
+        Clock::now() +
+        (connection->request_started ? m_limits.request_timeout : m_limits.keep_alive_timeout);
     resume(std::move(connection));
+}
+
+std::optional<std::size_t> GuardedServer::next_api_request(Connection& connection) {
+    constexpr int kWaitMs = 1;
+    if (connection.buffer.empty()) {
+        pollfd entry{connection.fd, POLLIN, 0};
+        if (::poll(&entry, 1, kWaitMs) <= 0 || (entry.revents & POLLIN) == 0) {
+            return std::nullopt;
+        }
+    }
+    const std::size_t cap = m_limits.framing.max_header_bytes + m_limits.framing.max_body_bytes;
+    char chunk[16 * 1024];
+    while (connection.buffer.size() <= cap) {
+        const ssize_t n = ::recv(connection.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            connection.buffer.append(chunk, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // nothing more now, closed or failed: the reader sorts it out
+        }
+    }
+    const FrameResult frame = frame_request(connection.buffer, m_limits.framing);
+    if (frame.state != Framing::Complete || m_stopping) {
+        return std::nullopt;
+    }
+    const std::string path = frame.target.substr(0, frame.target.find('?'));
+    if (m_is_stream && m_is_stream(frame.method, path)) {
+        return std::nullopt;
+    }
+    return frame.end;
 }
 
 }  // namespace velkor::net
