@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shared/json_io.hpp"
+#include "shared/role.hpp"
 
 namespace velkor::admin {
 
 // Who may change the facility's set-up.
-inline const std::vector<std::string> kAdminOnly{"ADMIN"};
+inline const std::vector<Role> kAdminOnly{Role::Admin};
 
 // Reading the bodies of the administration endpoints: every helper throws BadRequest naming the
 // field, so a screen can show what to correct.

@@ -39,7 +39,7 @@ Module make_audit_module(AppContext& app) {
     Module module{.name = "audit", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/api/v1/audit-log",
+         .path = "/api/v1/audit-log",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =

@@ -83,7 +83,7 @@ Module make_charges_module(AppContext& app) {
     Module module{.name = "charges", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/api/v1/ipd-charge-catalog",
+         .path = "/api/v1/ipd-charge-catalog",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -101,7 +101,7 @@ Module make_charges_module(AppContext& app) {
                  send_data(res, items);
              }},
         {.method = Method::Post,
-         .pattern = "/api/v1/ipd-charge-catalog",
+         .path = "/api/v1/ipd-charge-catalog",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -112,7 +112,7 @@ Module make_charges_module(AppContext& app) {
                      201);
              }},
         {.method = Method::Patch,
-         .pattern = R"(/api/v1/ipd-charge-catalog/([^/]+))",
+         .path = R"(/api/v1/ipd-charge-catalog/([^/]+))",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =

@@ -84,7 +84,7 @@ Module make_facility_setup_module(AppContext& app) {
     Module module{.name = "facility-setup", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/api/v1/facilities",
+         .path = "/api/v1/facilities",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -94,7 +94,7 @@ Module make_facility_setup_module(AppContext& app) {
                                                     " ORDER BY name, id"));
              }},
         {.method = Method::Post,
-         .pattern = "/api/v1/facilities",
+         .path = "/api/v1/facilities",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -116,7 +116,7 @@ Module make_facility_setup_module(AppContext& app) {
                  send_data(res, facility_row(db, id), 201);
              }},
         {.method = Method::Patch,
-         .pattern = R"(/api/v1/facilities/([^/]+))",
+         .path = R"(/api/v1/facilities/([^/]+))",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -137,7 +137,7 @@ Module make_facility_setup_module(AppContext& app) {
                  send_data(res, facility_row(db, id));
              }},
         {.method = Method::Post,
-         .pattern = "/api/v1/departments",
+         .path = "/api/v1/departments",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -148,7 +148,7 @@ Module make_facility_setup_module(AppContext& app) {
                            201);
              }},
         {.method = Method::Patch,
-         .pattern = R"(/api/v1/departments/([^/]+))",
+         .path = R"(/api/v1/departments/([^/]+))",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =

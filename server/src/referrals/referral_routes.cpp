@@ -22,7 +22,7 @@ RouteHandler answer(AppContext& app, int status, Handler handler) {
 
 Route admin_route(Method method, std::string path, RouteHandler handler) {
     return {.method = method,
-            .pattern = std::move(path),
+            .path = std::move(path),
             .access = Access::Bearer,
             .roles = admin::kAdminOnly,
             .handler = std::move(handler)};
@@ -35,7 +35,7 @@ Module make_referrals_module(AppContext& app) {
     module.routes = {
         // Admission offers the active referral doctors, so the list is for every signed-in role.
         {.method = Method::Get,
-         .pattern = "/referral/doctors",
+         .path = "/referral/doctors",
          .access = Access::Bearer,
          .roles = {},
          .handler = answer(app, 200,

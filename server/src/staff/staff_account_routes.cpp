@@ -18,7 +18,7 @@ Module make_staff_accounts_module(AppContext& app) {
     Module module{.name = "staff-accounts", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Patch,
-         .pattern = kStaffUserPath,
+         .path = kStaffUserPath,
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -27,7 +27,7 @@ Module make_staff_accounts_module(AppContext& app) {
                            accounts->update(user, admin::path_id(req), parse_object_body(req)));
              }},
         {.method = Method::Post,
-         .pattern = "/api/v1/staff-users",
+         .path = "/api/v1/staff-users",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -35,7 +35,7 @@ Module make_staff_accounts_module(AppContext& app) {
                  send_data(res, accounts->create(user, parse_object_body(req)), 201);
              }},
         {.method = Method::Post,
-         .pattern = std::string(kStaffUserPath) + "/reset-password",
+         .path = std::string(kStaffUserPath) + "/reset-password",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -44,7 +44,7 @@ Module make_staff_accounts_module(AppContext& app) {
                                                          parse_object_body(req)));
              }},
         {.method = Method::Patch,
-         .pattern = R"(/opd/doctors/([^/]+)/fee)",
+         .path = R"(/opd/doctors/([^/]+)/fee)",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =

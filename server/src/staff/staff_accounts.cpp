@@ -6,12 +6,12 @@
 #include <array>
 
 #include "admin/admin_input.hpp"
-#include "admin/admin_repository.hpp"
 #include "audit/audit_log.hpp"
 #include "auth/passwords.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
+#include "staff/staff_repository.hpp"
 
 namespace velkor::staff {
 
@@ -69,9 +69,9 @@ void end_sessions(db::Connection& db, const std::string& user_id, const std::str
 }
 
 db::Json load(db::Connection& db, const std::string& facility_id, const std::string& id) {
-    auto row = admin::AdminRepository(db).find_staff_user(facility_id, id);
-    if (!row) throw NotFound("Staff user not found");
-    return *row;
+    const auto user = StaffRepository(db).find(facility_id, id);
+    if (!user) throw NotFound("Staff user not found");
+    return db::Json(*user);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ Module make_wards_module(AppContext& app) {
     Module module{.name = "wards", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/api/v1/ward-type-master",
+         .path = "/api/v1/ward-type-master",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -17,7 +17,7 @@ Module make_wards_module(AppContext& app) {
                  send_data(res, WardService(app.db.connection()).ward_types());
              }},
         {.method = Method::Get,
-         .pattern = "/api/v1/bed-type-master",
+         .path = "/api/v1/bed-type-master",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -25,7 +25,7 @@ Module make_wards_module(AppContext& app) {
                  send_data(res, WardService(app.db.connection()).bed_types());
              }},
         {.method = Method::Get,
-         .pattern = "/api/v1/wards",
+         .path = "/api/v1/wards",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -37,7 +37,7 @@ Module make_wards_module(AppContext& app) {
                      WardService(app.db.connection()).wards(scoped_facility(req, user), filter));
              }},
         {.method = Method::Post,
-         .pattern = "/api/v1/wards",
+         .path = "/api/v1/wards",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -48,7 +48,7 @@ Module make_wards_module(AppContext& app) {
                            201);
              }},
         {.method = Method::Patch,
-         .pattern = R"(/api/v1/wards/([^/]+))",
+         .path = R"(/api/v1/wards/([^/]+))",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -57,7 +57,7 @@ Module make_wards_module(AppContext& app) {
                                     .save_ward(user, admin::path_id(req), parse_object_body(req)));
              }},
         {.method = Method::Get,
-         .pattern = "/api/v1/beds",
+         .path = "/api/v1/beds",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -70,7 +70,7 @@ Module make_wards_module(AppContext& app) {
                      WardService(app.db.connection()).beds(scoped_facility(req, user), filter));
              }},
         {.method = Method::Post,
-         .pattern = "/api/v1/beds",
+         .path = "/api/v1/beds",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
@@ -81,7 +81,7 @@ Module make_wards_module(AppContext& app) {
                            201);
              }},
         {.method = Method::Patch,
-         .pattern = R"(/api/v1/beds/([^/]+))",
+         .path = R"(/api/v1/beds/([^/]+))",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =

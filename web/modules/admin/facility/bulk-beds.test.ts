@@ -16,7 +16,6 @@ describe('bulk bed generation', () => {
     expect(bulkPreview({ ...bulkDefaults(), prefix, start, count })).toBe(preview)
   })
 
-
   it.each([
     [0, false],
     [1, true],
