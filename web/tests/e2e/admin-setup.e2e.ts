@@ -1,6 +1,7 @@
 import type { Page } from '@playwright/test'
 import { sessionToken } from './clinic-helpers'
 import { expect, signIn, test } from './fixtures'
+import { openRegistration } from './reception-helpers'
 
 test.describe.configure({ timeout: 120_000 })
 
@@ -155,4 +156,23 @@ test('an admin records a referral voucher and marks it paid once', async ({ page
   await openAdmin(page, 'Audit Log')
   await expect(page.getByRole('row', { name: /referral_voucher\.mark_paid/ })).toHaveCount(1)
   await expect(page.getByRole('row', { name: /referral_rate\.create/ })).toHaveCount(1)
+})
+
+test('a registration field the admin hides is gone from reception’s form', async ({ page }) => {
+  await signIn(page, 'admin')
+  await page.goto('/admin/dashboard')
+  await page.getByRole('button', { name: 'Patient Fields Config' }).click()
+  const dialog = page.getByRole('dialog', { name: 'Configure Registration Fields' })
+  await expect(dialog.getByRole('row', { name: 'Contact Details' }).first()).toBeVisible()
+  await dialog.getByLabel('Email visible').click()
+  await expect(dialog.getByLabel('Email required')).toBeDisabled()
+  await dialog.getByRole('button', { name: 'Save Configuration' }).click()
+  await expect(dialog.getByText('Configuration saved successfully.')).toBeVisible()
+  await expect(dialog).toBeHidden()
+
+  await page.evaluate(() => localStorage.clear())
+  await signIn(page, 'reception')
+  await openRegistration(page)
+  await expect(page.locator('#reg-phone')).toBeVisible()
+  await expect(page.locator('#reg-email')).toHaveCount(0)
 })
