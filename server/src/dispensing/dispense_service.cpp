@@ -1,8 +1,8 @@
 #include "dispensing/dispense_service.hpp"
 
-#include "admin/admin_repository.hpp"
 #include "audit/audit_log.hpp"
 #include "dispensing/dispense_repository.hpp"
+#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "shared/clock.hpp"
@@ -24,7 +24,7 @@ SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) 
     const std::string now = clock::now_iso();
 
     db::Transaction tx(connection);
-    const std::string today = admin::facility_today(connection, user.facility_id);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
     std::string patient_name;
     if (sale.patient_id) {
         const auto patient = records.patient(user.facility_id, *sale.patient_id);

@@ -12,7 +12,7 @@ namespace velkor::dispensing {
 
 namespace {
 
-const std::vector<std::string> kPharmacy{"ADMIN", "PHARMACIST"};
+const std::vector<Role> kPharmacy{Role::Admin, Role::Pharmacist};
 constexpr std::size_t kMaxLines = 100;
 constexpr std::int64_t kMaxSaleQuantity = 100'000;
 constexpr std::int64_t kMaxReturnQuantity = 9'999;
@@ -112,7 +112,7 @@ Module make_dispensing_module(AppContext& app) {
     Module module{"dispensing", {{"zirirave"}}, {}};
     module.routes = {
         {.method = Method::Post,
-         .pattern = "/zirirave/dispense",
+         .path = "/zirirave/dispense",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -124,7 +124,7 @@ Module make_dispensing_module(AppContext& app) {
                             {"register_entries", sale.register_entries}});
              }},
         {.method = Method::Get,
-         .pattern = "/zirirave/dispense",
+         .path = "/zirirave/dispense",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -134,7 +134,7 @@ Module make_dispensing_module(AppContext& app) {
                                                          page.limit)));
              }},
         {.method = Method::Post,
-         .pattern = "/zirirave/returns",
+         .path = "/zirirave/returns",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -146,7 +146,7 @@ Module make_dispensing_module(AppContext& app) {
                             {"total_credit", pharmacy::rupees(result.total_credit_paise)}});
              }},
         {.method = Method::Get,
-         .pattern = "/zirirave/schedule-register",
+         .path = "/zirirave/schedule-register",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =

@@ -1,7 +1,7 @@
 #include "pharmacy/inventory_service.hpp"
 
-#include "admin/admin_repository.hpp"
 #include "audit/audit_log.hpp"
+#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "shared/clock.hpp"
@@ -65,7 +65,7 @@ std::vector<DrugMatch> InventoryService::catalogue(const AuthUser& user, const s
                                                    int limit) {
     auto& connection = m_app.db.connection();
     return DrugRepository(connection)
-        .catalogue(user.facility_id, text, admin::facility_today(connection, user.facility_id),
+        .catalogue(user.facility_id, text, facilities::facility_today(connection, user.facility_id),
                    limit);
 }
 
@@ -116,7 +116,7 @@ std::vector<StockBatch> InventoryService::inventory(const AuthUser& user) {
 
 StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
     auto& connection = m_app.db.connection();
-    const std::string today = admin::facility_today(connection, user.facility_id);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
     NewBatch batch;
     batch.drug_catalog_id = id_field(body, "drugCatalogId");
     batch.batch_number = checked_batch_number(body, "batchNumber");
@@ -150,7 +150,7 @@ StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
 
 StockAlerts InventoryService::alerts(const AuthUser& user) {
     auto& connection = m_app.db.connection();
-    const std::string today = admin::facility_today(connection, user.facility_id);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
     DrugRepository drugs(connection);
     StockAlerts alerts;
     alerts.expiring = drugs.expiring(user.facility_id, clock::add_days(today, kAlertWindowDays));

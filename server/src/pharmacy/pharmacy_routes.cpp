@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "admin/admin_repository.hpp"
+#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/inventory_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
@@ -14,9 +14,9 @@ namespace velkor::pharmacy {
 
 namespace {
 
-const std::vector<std::string> kDrugReaders{"ADMIN", "DOCTOR", "NURSE", "PHARMACIST"};
-const std::vector<std::string> kPharmacy{"ADMIN", "PHARMACIST"};
-const std::vector<std::string> kAdmins{"ADMIN"};
+const std::vector<Role> kDrugReaders{Role::Admin, Role::Doctor, Role::Nurse, Role::Pharmacist};
+const std::vector<Role> kPharmacy{Role::Admin, Role::Pharmacist};
+const std::vector<Role> kAdmins{Role::Admin};
 
 Json to_json(const DrugMatch& drug) {
     Json doses = Json::array();
@@ -63,7 +63,7 @@ Module make_pharmacy_module(AppContext& app) {
     Module module{"pharmacy", {{"dirirar"}, {"zirirave"}, {"api"}}, {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/dirirar/drugs/search",
+         .path = "/dirirar/drugs/search",
          .access = Access::Bearer,
          .roles = kDrugReaders,
          .handler =
@@ -73,7 +73,8 @@ Module make_pharmacy_module(AppContext& app) {
                  Json drugs = Json::array();
                  auto& connection = app.db.connection();
                  if (!text.empty()) {
-                     const std::string today = admin::facility_today(connection, user.facility_id);
+                     const std::string today =
+                         facilities::facility_today(connection, user.facility_id);
                      drugs = list_of(DrugRepository(connection)
                                          .search(user.facility_id, text, today, page.limit));
                  }
@@ -82,7 +83,7 @@ Module make_pharmacy_module(AppContext& app) {
              }},
         // The catalogue, inactive drugs included; `q` narrows it for the ward's drug field.
         {.method = Method::Get,
-         .pattern = "/api/v1/drug-catalog",
+         .path = "/api/v1/drug-catalog",
          .access = Access::Bearer,
          .roles = kDrugReaders,
          .handler =
@@ -105,7 +106,7 @@ Module make_pharmacy_module(AppContext& app) {
                                                            limit)));
              }},
         {.method = Method::Post,
-         .pattern = "/api/v1/drug-catalog",
+         .path = "/api/v1/drug-catalog",
          .access = Access::Bearer,
          .roles = kAdmins,
          .handler =
@@ -113,7 +114,7 @@ Module make_pharmacy_module(AppContext& app) {
                  send_data(res, to_json(service->create_drug(user, parse_object_body(req))), 201);
              }},
         {.method = Method::Patch,
-         .pattern = R"(/api/v1/drug-catalog/([A-Za-z0-9_-]+))",
+         .path = R"(/api/v1/drug-catalog/([A-Za-z0-9_-]+))",
          .access = Access::Bearer,
          .roles = kAdmins,
          .handler =
@@ -122,7 +123,7 @@ Module make_pharmacy_module(AppContext& app) {
                                                              parse_object_body(req))));
              }},
         {.method = Method::Get,
-         .pattern = "/zirirave/inventory",
+         .path = "/zirirave/inventory",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -130,7 +131,7 @@ Module make_pharmacy_module(AppContext& app) {
                  send_data(res, list_of(service->inventory(user)));
              }},
         {.method = Method::Post,
-         .pattern = "/zirirave/inventory",
+         .path = "/zirirave/inventory",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -138,7 +139,7 @@ Module make_pharmacy_module(AppContext& app) {
                  send_data(res, to_json(service->add_stock(user, parse_object_body(req))), 201);
              }},
         {.method = Method::Get,
-         .pattern = "/zirirave/alerts/expiry",
+         .path = "/zirirave/alerts/expiry",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =

@@ -10,8 +10,8 @@ namespace velkor::purchasing {
 
 namespace {
 
-const std::vector<std::string> kPharmacy{"ADMIN", "PHARMACIST"};
-const std::vector<std::string> kAdmins{"ADMIN"};
+const std::vector<Role> kPharmacy{Role::Admin, Role::Pharmacist};
+const std::vector<Role> kAdmins{Role::Admin};
 constexpr const char* kSupplierPath = R"(/zirirave/suppliers/([A-Za-z0-9_-]+))";
 constexpr const char* kOrderPath = R"(/zirirave/purchase/([A-Za-z0-9_-]+))";
 
@@ -64,7 +64,7 @@ Module make_purchasing_module(AppContext& app) {
     Module module{"purchasing", {{"zirirave"}}, {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/zirirave/suppliers",
+         .path = "/zirirave/suppliers",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -73,7 +73,7 @@ Module make_purchasing_module(AppContext& app) {
                  send_data(res, list_of(service->suppliers(user, all)));
              }},
         {.method = Method::Post,
-         .pattern = "/zirirave/suppliers",
+         .path = "/zirirave/suppliers",
          .access = Access::Bearer,
          .roles = kAdmins,
          .handler =
@@ -82,7 +82,7 @@ Module make_purchasing_module(AppContext& app) {
                            201);
              }},
         {.method = Method::Put,
-         .pattern = kSupplierPath,
+         .path = kSupplierPath,
          .access = Access::Bearer,
          .roles = kAdmins,
          .handler =
@@ -91,7 +91,7 @@ Module make_purchasing_module(AppContext& app) {
                                                                  parse_object_body(req))));
              }},
         {.method = Method::Patch,
-         .pattern = kSupplierPath,
+         .path = kSupplierPath,
          .access = Access::Bearer,
          .roles = kAdmins,
          .handler =
@@ -100,14 +100,14 @@ Module make_purchasing_module(AppContext& app) {
                                                                      parse_object_body(req))));
              }},
         {.method = Method::Get,
-         .pattern = "/zirirave/purchase",
+         .path = "/zirirave/purchase",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler = [service](
                         const httplib::Request&, httplib::Response& res,
                         const AuthUser& user) { send_data(res, list_of(service->orders(user))); }},
         {.method = Method::Post,
-         .pattern = "/zirirave/purchase",
+         .path = "/zirirave/purchase",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -115,7 +115,7 @@ Module make_purchasing_module(AppContext& app) {
                  send_data(res, to_json(service->create_order(user, parse_object_body(req))), 201);
              }},
         {.method = Method::Get,
-         .pattern = kOrderPath,
+         .path = kOrderPath,
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
@@ -127,7 +127,7 @@ Module make_purchasing_module(AppContext& app) {
                  send_data(res, order);
              }},
         {.method = Method::Patch,
-         .pattern = std::string(kOrderPath) + "/receive",
+         .path = std::string(kOrderPath) + "/receive",
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =

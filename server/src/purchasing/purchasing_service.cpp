@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "admin/admin_repository.hpp"
 #include "audit/audit_log.hpp"
+#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/inventory_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
@@ -170,7 +170,7 @@ PurchaseOrder PurchasingService::receive(const AuthUser& user, const std::string
                                          const Json& body) {
     check_id(id, "Purchase order");
     auto& connection = m_app.db.connection();
-    const std::string today = admin::facility_today(connection, user.facility_id);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
     std::vector<ReceiptLine> lines;
     for (const auto& entry : pharmacy::object_list(body, "lines", kMaxLines)) {
         lines.push_back(
