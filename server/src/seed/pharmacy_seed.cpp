@@ -209,7 +209,7 @@ void seed_demo_pharmacy(db::Connection& connection, const std::string& facility_
     };
     const SaleRow kSales[] = {
         {0, nullptr, "Dr. Rahul Mehta", "Augmentin", 10},
-        {1, nullptr, nullptr, "Crocin", 15},
+        {1, nullptr, nullptr, "Cetzine", 15},
         {-1, "Ramesh Kulkarni", "Dr. S. Gokhale", "Alprax", 10},
         {2, nullptr, "Dr. Meera Iyer", "Telma", 30},
     };
