@@ -13,6 +13,7 @@
 #include "patients/patient_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "registration/field_config_service.hpp"
+#include "seed/pharmacy_seed.hpp"
 #include "seed/sample_people.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
@@ -165,6 +166,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
         visits.insert(visit, visits.next_token_number(visit.department_id, date));
     }
     pharmacy::seed_demo_drugs(connection, kDemoFacilityId, today, now);
+    seed_demo_pharmacy(connection, kDemoFacilityId, today, now);
     tx.commit();
     return true;
 }
