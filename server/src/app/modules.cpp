@@ -6,12 +6,14 @@
 #include "charges/charge_routes.hpp"
 #include "clinical/clinical_routes.hpp"
 #include "departments/department_routes.hpp"
+#include "dispensing/dispensing_routes.hpp"
 #include "events/event_routes.hpp"
 #include "facilities/facility_setup_routes.hpp"
 #include "health/health_routes.hpp"
 #include "opd/opd_routes.hpp"
 #include "patients/patient_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
+#include "purchasing/purchasing_routes.hpp"
 #include "queue/queue_routes.hpp"
 #include "referrals/referral_routes.hpp"
 #include "registration/registration_routes.hpp"
@@ -35,6 +37,8 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(clinical::make_clinical_module(app));
     modules.push_back(assistant::make_assistant_module(app));
     modules.push_back(pharmacy::make_pharmacy_module(app));
+    modules.push_back(dispensing::make_dispensing_module(app));
+    modules.push_back(purchasing::make_purchasing_module(app));
     modules.push_back(audit::make_audit_module(app));
     modules.push_back(staff::make_staff_accounts_module(app));
     modules.push_back(facilities::make_facility_setup_module(app));
