@@ -6,6 +6,10 @@
 #include "clinical/clinical_routes.hpp"
 #include "events/event_routes.hpp"
 #include "health/health_routes.hpp"
+#include "lab_catalog/catalog_routes.hpp"
+#include "lab_orders/order_routes.hpp"
+#include "lab_qc/qc_routes.hpp"
+#include "lab_results/result_routes.hpp"
 #include "opd/opd_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
 #include "queue/queue_routes.hpp"
@@ -25,6 +29,10 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(clinical::make_clinical_module(app));
     modules.push_back(assistant::make_assistant_module(app));
     modules.push_back(pharmacy::make_pharmacy_module(app));
+    modules.push_back(lab::make_catalog_module(app));
+    modules.push_back(lab::make_orders_module(app));
+    modules.push_back(lab::make_results_module(app));
+    modules.push_back(lab::make_qc_module(app));
     return modules;
 }
 

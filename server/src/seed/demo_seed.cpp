@@ -13,6 +13,7 @@
 #include "registration/field_config.hpp"
 #include "registration/patient_fields.hpp"
 #include "registration/patient_repository.hpp"
+#include "seed/lab_seed.hpp"
 #include "seed/sample_people.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
@@ -165,6 +166,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
         visits.insert(visit, visits.next_token_number(visit.department_id, date));
     }
     pharmacy::seed_demo_drugs(connection, kDemoFacilityId, today, now);
+    seed_lab_demo(connection, kDemoFacilityId, now_point);
     tx.commit();
     return true;
 }
