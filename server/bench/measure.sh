@@ -4,7 +4,10 @@
 #   1. GET /health and an authenticated list (/api/v1/departments) at 1 and 32 connections, against
 #      a bare cpp-httplib server answering the same bytes (velkor_bench_hello_server);
 #   2. GET /registration/search over a registry of 100,000 patients (p50, p99), against the same
-#      SQL with statements prepared once, straight on SQLite (velkor_bench_search_floor).
+#      SQL with statements prepared once, straight on SQLite (velkor_bench_search_floor);
+#   3. resident memory before and after 10,000 distinct searches;
+#   4. POST /registration/patients at 1, 8 and 32 connections with SQLite's synchronous FULL
+#      (the server's setting) and NORMAL, runs interleaved so that a busy machine skews both.
 # Not part of `make test`. Usage: server/bench/measure.sh [seconds per run, default 10]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -98,3 +101,25 @@ floor_line=$("$search_floor" "$work/large/velkor.db" velkor-demo server/bench/se
 floor_p50=$(sed -n 's/.*p50 \([0-9]*\)us.*/\1/p' <<<"$floor_line")
 echo "floor: same SQL, prepared once      1 conn  $floor_line"
 echo "search p50 at 1 connection: $(ratio "$server_p50" "$floor_p50")x the floor"
+
+rss() { awk '/VmRSS/ {print $2 " kB"}' "/proc/$1/status"; }
+large_pid=${pids[-1]}
+echo "resident memory before distinct searches: $(rss "$large_pid")"
+node server/bench/distinct-searches.mjs "$url" "$token" 10000
+echo "resident memory after them: $(rss "$large_pid")"
+
+echo "== registration (POST /registration/patients), synchronous FULL vs NORMAL, interleaved"
+start_server full --demo
+full_url=$url
+start_server normal --demo --synchronous NORMAL
+normal_url=$url
+for connections in 1 8 32; do
+  for mode in full normal; do
+    [[ $mode == full ]] && url=$full_url || url=$normal_url
+    token=$(login)
+    run_wrk "$url" "$connections" /registration/patients -H "Authorization: Bearer $token" \
+      -s server/bench/register.lua
+    printf 'POST /registration/patients (%-6s) %2s conn  %8s req/s  p50 %6sus  p99 %6sus\n' \
+      "$mode" "$connections" "$rps" "$p50" "$p99"
+  done
+done

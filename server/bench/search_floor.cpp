@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "registration/patient_fields.hpp"
+#include "patients/patient_fields.hpp"
 
 namespace {
 
@@ -33,7 +33,7 @@ class Floor {
             throw std::runtime_error("cannot open " + file);
         }
         m_columns = "p.id, p.mrn";
-        for (const auto field : velkor::registration::kPatientFields) {
+        for (const auto field : velkor::patients::kPatientFields) {
             m_columns += ", p." + std::string(field);
         }
         m_columns += ", p.created_at, p.updated_at";
@@ -48,7 +48,7 @@ class Floor {
     // The same lookups, in the same order, as the server's patient search.
     std::size_t search(const std::string& facility, const std::string& query) {
         std::vector<std::string> terms;
-        std::istringstream in(velkor::registration::search_form(query));
+        std::istringstream in(velkor::patients::search_form(query));
         for (std::string word; in >> word;) {
             terms.push_back(word);
         }

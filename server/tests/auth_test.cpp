@@ -1,7 +1,10 @@
 // Sign-in, renewal with rotation, sign-out and token checks.
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "auth/token_signer.hpp"
 #include "shared/clock.hpp"
@@ -21,6 +24,24 @@ class AuthTest : public ApiTest {
         return client().Delete("/auth/sessions", bearer(token), body.dump(), "application/json");
     }
 };
+
+std::string base64url(const std::string& text) {
+    std::string encoded(
+        sodium_base64_ENCODED_LEN(text.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
+    sodium_bin2base64(encoded.data(), encoded.size(),
+                      reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                      sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    encoded.resize(std::strlen(encoded.c_str()));
+    return encoded;
+}
+
+// The three dot-separated parts of a token.
+std::vector<std::string> token_parts(const std::string& token) {
+    const auto first = token.find('.');
+    const auto second = token.find('.', first + 1);
+    return {token.substr(0, first), token.substr(first + 1, second - first - 1),
+            token.substr(second + 1)};
+}
 
 Json jwt_payload(const std::string& token) {
     const auto first = token.find('.');
@@ -180,6 +201,88 @@ TEST_F(AuthTest, DeactivatedAccountLosesItsSession) {
         "UPDATE staff_users SET is_active = 0 WHERE username = 'nurse@velkor.demo'");
     EXPECT_EQ(verify(session["token"])->status, 401);
     EXPECT_EQ(refresh(session["refreshToken"])->status, 401);
+}
+
+}  // namespace
+}  // namespace velkor::testing
+
+namespace velkor::testing {
+namespace {
+
+TEST_F(AuthTest, ForgedTokensAreRefused) {
+    const Json session = login();
+    const Json admin = login("admin@velkor.demo");
+    const auto own = token_parts(session["token"]);
+    const auto theirs = token_parts(admin["token"]);
+    std::string flipped = own[2];
+    flipped[flipped.size() / 2] = flipped[flipped.size() / 2] == 'A' ? 'B' : 'A';
+    struct Case {
+        const char* what;
+        std::string token;
+    };
+    const Case cases[] = {
+        {"alg none without signature",
+         base64url(R"({"alg":"none","typ":"JWT"})") + "." + own[1] + "."},
+        {"alg none keeping the signature",
+         base64url(R"({"alg":"none","typ":"JWT"})") + "." + own[1] + "." + own[2]},
+        {"header changed", base64url(R"({"alg":"HS512","typ":"JWT"})") + "." + own[1] + "." + own[2]},
+        {"one signature character changed", own[0] + "." + own[1] + "." + flipped},
+        {"payload of another token", own[0] + "." + theirs[1] + "." + own[2]},
+        {"refresh token as access token", session["refreshToken"]},
+        {"two parts only", own[0] + "." + own[1]},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(verify(c.token)->status, 401) << c.what;
+        EXPECT_EQ(get("/api/v1/departments", c.token)->status, 401) << c.what;
+    }
+    // An access token is no refresh token.
+    EXPECT_EQ(refresh(session["token"])->status, 401);
+    EXPECT_EQ(verify(session["token"])->status, 200);
+}
+
+TEST_F(AuthTest, ParallelRefreshesOfOneTokenGiveOneRenewal) {
+    const std::string refresh_token = login()["refreshToken"];
+    std::vector<int> statuses(6);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const auto res = refresh(refresh_token);
+            statuses[i] = res ? res->status : 0;
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
+}
+
+TEST_F(AuthTest, SignOutWithAnUnknownRefreshTokenEndsTheBearersSession) {
+    const Json session = login();
+    EXPECT_EQ(logout({{"refreshToken", "never-issued"}}, session["token"])->status, 200);
+    EXPECT_EQ(verify(session["token"])->status, 401);
+    EXPECT_EQ(refresh(session["refreshToken"])->status, 401);
+}
+
+TEST_F(AuthTest, OnlyCurrentAdministratorsReachAdministratorRoutes) {
+    const char* accounts[] = {"admin@velkor.demo", "doctor@velkor.demo",    "nurse@velkor.demo",
+                              "reception@velkor.demo", "pharmacy@velkor.demo", "lab@velkor.demo"};
+    const std::string admin_token = token_for("admin@velkor.demo");
+    const Json config = body_of(get("/registration/field-config", admin_token))["data"];
+    for (const std::string account : accounts) {
+        const std::string token = token_for(account);
+        const bool admin = account == "admin@velkor.demo";
+        EXPECT_EQ(put("/registration/field-config", config, token)->status, admin ? 200 : 403)
+            << account;
+        EXPECT_EQ(post("/realtime/echo", {{"message", "x"}}, token)->status, admin ? 202 : 403)
+            << account;
+    }
+    // A demoted administrator loses the rights at once, with the same token.
+    m_server->database().connection().run(
+        "UPDATE staff_users SET role = 'NURSE' WHERE username = 'admin@velkor.demo'");
+    EXPECT_EQ(put("/registration/field-config", config, admin_token)->status, 403);
+    EXPECT_EQ(body_of(verify(admin_token))["user"]["role"], "NURSE");
 }
 
 }  // namespace

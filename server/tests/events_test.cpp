@@ -11,7 +11,7 @@ class EventsTest : public ApiTest {
   protected:
     bool wait_for_subscribers(std::size_t count) {
         for (int i = 0; i < 1000; ++i) {
-            if (m_server->hub().subscriber_count("echo") == count) {
+            if (m_server->hub().subscriber_count(kFacility, "echo") == count) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -62,6 +62,39 @@ TEST_F(EventsTest, StreamNeedsAValidToken) {
     // A header token is not accepted in place of the query parameter on streams.
     EXPECT_EQ(get("/realtime/echo", token_for())->status, 401);
     EXPECT_EQ(post("/realtime/echo", {{"message", "x"}}, token_for())->status, 403);
+}
+
+TEST_F(EventsTest, StreamsEndWithTheirSession) {
+    const Json signed_out = login();
+    const Json deactivated = login("nurse@velkor.demo");
+    StreamReader out(m_server->port(), "/realtime/echo?token=" + signed_out["token"].get<std::string>());
+    StreamReader gone(m_server->port(),
+                      "/realtime/echo?token=" + deactivated["token"].get<std::string>());
+    ASSERT_TRUE(wait_for_subscribers(2));
+
+    ASSERT_EQ(client()
+                  .Delete("/auth/sessions", bearer(signed_out["token"]),
+                          Json{{"refreshToken", signed_out["refreshToken"]}}.dump(),
+                          "application/json")
+                  ->status,
+              200);
+    EXPECT_TRUE(out.wait_for_end());
+
+    // Found at the next heartbeat.
+    m_server->database().connection().run(
+        "UPDATE staff_users SET is_active = 0 WHERE username = 'nurse@velkor.demo'");
+    EXPECT_TRUE(gone.wait_for_end());
+    EXPECT_TRUE(wait_for_subscribers(0));
+}
+
+TEST_F(EventsTest, StreamEndsWhenItsTokenExpires) {
+    restart([](Options& o) {
+        o.access_ttl_seconds = 2;
+        o.sse_heartbeat_ms = 60'000;  // no heartbeat gets to check first
+    });
+    StreamReader reader(m_server->port(), "/realtime/echo?token=" + token_for());
+    ASSERT_TRUE(wait_for_subscribers(1));
+    EXPECT_TRUE(reader.wait_for_end());
 }
 
 TEST_F(EventsTest, StopEndsOpenStreams) {

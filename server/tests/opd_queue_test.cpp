@@ -120,10 +120,10 @@ TEST_F(OpdQueueTest, RefusesActionsTheTokenStateDoesNotAllow) {
 TEST_F(OpdQueueTest, StreamCarriesEveryChangeOfItsDepartmentOnly) {
     const std::string topic = "opd.queue.dept-ent";
     StreamReader reader(m_server->port(), "/opd/realtime/queue?dept=dept-ent&token=" + m_reception);
-    for (int i = 0; i < 500 && m_server->hub().subscriber_count(topic) == 0; ++i) {
+    for (int i = 0; i < 500 && m_server->hub().subscriber_count(kFacility, topic) == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(m_server->hub().subscriber_count(topic), 1U);
+    ASSERT_EQ(m_server->hub().subscriber_count(kFacility, topic), 1U);
 
     post("/opd/visits", {{"patientId", m_patient}, {"departmentId", "dept-dermatology"}},
          m_reception);

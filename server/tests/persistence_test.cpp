@@ -33,11 +33,66 @@ TEST_F(PersistenceTest, RestartKeepsDataAndSessions) {
     EXPECT_EQ(post("/auth/refresh", {{"refreshToken", session["refreshToken"]}})->status, 200);
 }
 
-TEST_F(PersistenceTest, SigningKeyIsPrivateToItsOwner) {
+mode_t mode_of(const std::filesystem::path& path) {
     struct stat info {};
-    ASSERT_EQ(stat((m_data->path() / "signing.key").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600);
-    EXPECT_EQ(info.st_size, 32);
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+TEST_F(PersistenceTest, DataIsPrivateToItsOwnerWhateverTheUmask) {
+    m_server.reset();
+    const mode_t previous = umask(022);
+    const auto folder = m_data->path() / "fresh";
+    {
+        DevServer server(test_options(folder));
+        server.start();
+        httplib::Client c("127.0.0.1", server.port());
+        ASSERT_EQ(c.Get("/health")->status, 200);
+        EXPECT_EQ(mode_of(folder), 0700u);
+        for (const char* name : {"velkor.db", "velkor.db-wal", "velkor.db-shm", "signing.key"}) {
+            EXPECT_EQ(mode_of(folder / name), 0600u) << name;
+        }
+        EXPECT_EQ(std::filesystem::file_size(folder / "signing.key"), 32u);
+        EXPECT_FALSE(std::filesystem::exists(folder / "signing.key.tmp"));
+        server.stop();
+    }
+    umask(previous);
+
+    // Files left readable by an earlier version are made private again on start.
+    chmod((folder / "velkor.db").c_str(), 0644);
+    {
+        DevServer server(test_options(folder));
+        server.start();
+        EXPECT_EQ(mode_of(folder / "velkor.db"), 0600u);
+        server.stop();
+    }
+}
+
+TEST_F(PersistenceTest, KeyReadableByOthersStopsStartUpWithTheFix) {
+    m_server.reset();
+    const auto key = m_data->path() / "signing.key";
+    chmod(key.c_str(), 0644);
+    DevServer server(test_options(m_data->path()));
+    try {
+        server.start();
+        ADD_FAILURE() << "started with a readable key";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("chmod 600 " + key.string()), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(PersistenceTest, RequestLogEscapesControlCharactersAndLeavesOutQueries) {
+    restart([](Options& o) { o.log_requests = true; });
+    ::testing::internal::CaptureStdout();
+    get("/health%0aGET%20/forged%20200", "");
+    get("/realtime/echo?token=secret-token-text", "");
+    m_server->stop();
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("GET /health\\x0aGET /forged 200 404\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nGET /forged"), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /realtime/echo 401\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret-token-text"), std::string::npos) << log;
 }
 
 TEST_F(PersistenceTest, OlderSchemaUpgradesInPlace) {

@@ -2,12 +2,15 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
 
+#include "app/data_folder.hpp"
 #include "app/modules.hpp"
+#include "app/request_log.hpp"
 #include "auth/auth_service.hpp"
 #include "db/migrations.hpp"
 #include "seed/demo_seed.hpp"
@@ -42,10 +45,27 @@ std::string status_text(int status) {
 
 }  // namespace
 
+namespace {
+
+net::ServerLimits limits_of(const Options& options) {
+    net::ServerLimits limits;
+    limits.framing.max_body_bytes = kMaxBodyBytes;
+    limits.api_workers = static_cast<std::size_t>(options.worker_threads);
+    limits.stream_workers = static_cast<std::size_t>(options.max_streams);
+    limits.max_connections = static_cast<std::size_t>(options.max_connections);
+    limits.request_timeout = std::chrono::milliseconds(options.request_timeout_ms);
+    return limits;
+}
+
+}  // namespace
+
 DevServer::DevServer(Options options)
     : m_options(std::move(options)),
-      m_hub(std::chrono::milliseconds(m_options.sse_heartbeat_ms)),
-      m_cors(m_options.allowed_origins) {}
+      m_hub(std::chrono::milliseconds(m_options.sse_heartbeat_ms),
+            {static_cast<std::size_t>(m_options.streams_per_session),
+             static_cast<std::size_t>(m_options.streams_per_user)}),
+      m_cors(m_options.allowed_origins),
+      m_http(limits_of(m_options)) {}
 
 DevServer::~DevServer() { stop(); }
 
@@ -59,8 +79,10 @@ void DevServer::start() {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium could not start");
     }
-    std::filesystem::create_directories(m_options.data_dir);
-    m_db = std::make_unique<db::Database>(m_options.data_dir / "velkor.db");
+    prepare_data_folder(m_options.data_dir);
+    m_db = std::make_unique<db::Database>(
+        m_options.data_dir / "velkor.db",
+        m_options.synchronous_full ? db::Durability::Full : db::Durability::Normal);
     db::migrate(m_db->connection());
     if (m_options.demo) {
         seed::seed_demo(*m_db, m_options.demo_password);
@@ -79,6 +101,8 @@ void DevServer::start() {
     m_app = std::make_unique<AppContext>(
         AppContext{m_options, *m_db, m_hub, *m_signer, m_timeline_sources});
     m_auth = std::make_shared<auth::AuthService>(*m_app);
+    m_hub.set_session_check(
+        [auth = m_auth](const std::string& session_id) { return auth->session_is_live(session_id); });
     configure_http();
 
     m_port = m_options.port == 0
@@ -88,6 +112,7 @@ void DevServer::start() {
         throw std::runtime_error("cannot listen on " + m_options.host + ":" +
                                  std::to_string(m_options.port));
     }
+    m_http.start_workers();
     m_thread = std::thread([this] { m_http.listen_after_bind(); });
     // stop() is only effective once the accept loop runs.
     while (!m_http.is_running()) {
@@ -101,13 +126,10 @@ void DevServer::stop() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    m_http.stop_workers();
 }
 
 void DevServer::configure_http() {
-    const int workers = m_options.worker_threads;
-    m_http.new_task_queue = [workers] {
-        return new httplib::ThreadPool(static_cast<std::size_t>(workers));
-    };
     // Without this, keep-alive requests wait about 40 ms on Nagle plus delayed ACK.
     m_http.set_tcp_nodelay(true);
     m_http.set_keep_alive_max_count(100000);
@@ -130,10 +152,26 @@ void DevServer::configure_http() {
     auto authenticate = [auth = m_auth](const std::string& token) {
         return auth->authenticate(token);
     };
+    std::vector<std::regex> stream_paths;
     for (auto& module : build_modules(*m_app, m_auth)) {
         install_routes(m_http, module.routes, authenticate);
         m_api_prefixes.insert(m_api_prefixes.end(), module.prefixes.begin(), module.prefixes.end());
+        for (const auto& route : module.routes) {
+            if (route.access == Access::StreamToken) {
+                stream_paths.emplace_back(route.path);
+            }
+        }
     }
+    m_http.set_stream_matcher([stream_paths](const std::string& method, const std::string& path) {
+        return method == "GET" &&
+               std::any_of(stream_paths.begin(), stream_paths.end(),
+                           [&](const std::regex& pattern) { return std::regex_match(path, pattern); });
+    });
+    m_http.set_refusal_headers([this](const std::string& origin) {
+        return m_cors.allows(origin)
+                   ? "Access-Control-Allow-Origin: " + origin + "\r\nVary: Origin\r\n"
+                   : std::string();
+    });
 
     // Whatever no route took: the built client for page paths, else a JSON 404.
     m_http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
@@ -157,7 +195,7 @@ void DevServer::configure_http() {
     if (m_options.log_requests) {
         // Paths only: query strings may carry an event-stream token.
         m_http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            std::cout << req.method << ' ' << req.path << ' ' << res.status << '\n';
+            std::cout << request_log_line(req.method, req.path, res.status) << std::flush;
         });
     }
 }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <regex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "app/cors.hpp"
 #include "app/options.hpp"
 #include "app/static_files.hpp"
+#include "net/guarded_server.hpp"
 
 namespace velkor {
 
@@ -51,7 +53,7 @@ class DevServer final {
     CorsPolicy m_cors;
     std::optional<StaticFiles> m_static;
     std::vector<ApiPrefix> m_api_prefixes;
-    httplib::Server m_http;
+    net::GuardedServer m_http;
     std::thread m_thread;
     int m_port = 0;
 };

@@ -1,9 +1,9 @@
 #include "app/modules.hpp"
 
-#include "admin/admin_routes.hpp"
 #include "assistant/assistant_routes.hpp"
 #include "auth/auth_routes.hpp"
 #include "clinical/clinical_routes.hpp"
+#include "departments/department_routes.hpp"
 #include "events/event_routes.hpp"
 #include "health/health_routes.hpp"
 #include "lab_catalog/catalog_routes.hpp"
@@ -11,9 +11,11 @@
 #include "lab_qc/qc_routes.hpp"
 #include "lab_results/result_routes.hpp"
 #include "opd/opd_routes.hpp"
+#include "patients/patient_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
 #include "queue/queue_routes.hpp"
 #include "registration/registration_routes.hpp"
+#include "staff/staff_routes.hpp"
 
 namespace velkor {
 
@@ -21,9 +23,11 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     std::vector<Module> modules;
     modules.push_back(health::make_health_module(app));
     modules.push_back(auth::make_auth_module(std::move(auth)));
-    modules.push_back(admin::make_admin_module(app));
+    modules.push_back(departments::make_departments_module(app));
+    modules.push_back(staff::make_staff_module(app));
     modules.push_back(events::make_events_module(app));
     modules.push_back(registration::make_registration_module(app));
+    modules.push_back(patients::make_patients_module(app));
     modules.push_back(opd::make_opd_module(app));
     modules.push_back(queue::make_queue_module(app));
     modules.push_back(clinical::make_clinical_module(app));

@@ -36,8 +36,13 @@ std::string usage() {
   --refresh-ttl SECONDS   refresh token lifetime (default 604800, 7 days)
   --allow-origin ORIGIN   also allow this browser origin (repeatable)
   --sse-heartbeat-ms MS   idle time before an event stream sends a ping (default 15000)
-  --threads N             worker threads, event streams included (default 64)
+  --threads N             workers answering API calls (default 16)
+  --max-streams N         event streams open at once (default 64); each session may
+                          hold 4 and each user 8
+  --max-connections N     connections held at once (default 256)
   --log-requests          print one line per request (method, path, status)
+  --synchronous MODE      SQLite durability, FULL (default) or NORMAL (measurements only:
+                          may lose the last acknowledged writes on a power cut)
   --help                  show this text
 )";
 }
@@ -84,6 +89,15 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.allowed_origins.push_back(text);
+        } else if (arg == "--synchronous") {
+            if (!value(text)) {
+                return parsed;
+            }
+            if (text != "FULL" && text != "NORMAL") {
+                parsed.error = "--synchronous must be FULL or NORMAL";
+                return parsed;
+            }
+            o.synchronous_full = text == "FULL";
         } else if (arg == "--demo-password") {
             if (!value(text)) {
                 return parsed;
@@ -94,7 +108,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             }
             o.demo_password = text;
         } else if (arg == "--port" || arg == "--access-ttl" || arg == "--refresh-ttl" ||
-                   arg == "--seed-patients" || arg == "--sse-heartbeat-ms" || arg == "--threads") {
+                   arg == "--seed-patients" || arg == "--sse-heartbeat-ms" || arg == "--threads" ||
+                   arg == "--max-streams" || arg == "--max-connections") {
             if (!value(text)) {
                 return parsed;
             }
@@ -115,7 +130,13 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                 ok = read_number(text, o.sse_heartbeat_ms, 10, 600'000);
             }
             if (arg == "--threads") {
-                ok = read_number(text, o.worker_threads, 4, 1024);
+                ok = read_number(text, o.worker_threads, 1, 1024);
+            }
+            if (arg == "--max-streams") {
+                ok = read_number(text, o.max_streams, 1, 4096);
+            }
+            if (arg == "--max-connections") {
+                ok = read_number(text, o.max_connections, 8, 16384);
             }
             if (!ok) {
                 parsed.error = arg + ": '" + text + "' is not an accepted number";

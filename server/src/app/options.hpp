@@ -22,8 +22,20 @@ struct Options {
     // Fills the registry up to this many patients (for measurements).
     int seed_patients = 0;
     int sse_heartbeat_ms = 15000;
-    int worker_threads = 64;
+    // Workers answering API calls; event streams have workers of their own.
+    int worker_threads = 16;
+    // Event streams open at once (each holds a worker of its own), and per session and user.
+    int max_streams = 64;
+    int streams_per_session = 4;
+    int streams_per_user = 8;
+    // Connections held at once, open streams included; each may buffer one request.
+    int max_connections = 256;
+    // Time from a request's first byte to its last.
+    int request_timeout_ms = 10000;
     bool log_requests = false;
+    // SQLite's `synchronous` setting: FULL keeps acknowledged writes through a power cut; NORMAL
+    // only exists to measure what FULL costs.
+    bool synchronous_full = true;
 };
 
 struct ParsedOptions {

@@ -7,13 +7,14 @@ namespace velkor::assistant {
 Module make_assistant_module(AppContext&) {
     Module module{"assistant", {{"ai"}}, {}};
     module.routes = {
-        {Method::Get,
-         "/ai/health",
-         Access::Bearer,
-         {},
-         [](const httplib::Request&, httplib::Response& res, const AuthUser&) {
-             send_json(res, 200, {{"available", false}, {"transcribe", false}, {"suggest", false}});
-         }},
+        {.method = Method::Get,
+         .path = "/ai/health",
+         .access = Access::Bearer,
+         .handler =
+             [](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+                 send_json(res, 200,
+                           {{"available", false}, {"transcribe", false}, {"suggest", false}});
+             }},
     };
     return module;
 }

@@ -1,5 +1,7 @@
 #include "auth/auth_service.hpp"
 
+#include <set>
+
 #include "auth/auth_repository.hpp"
 #include "auth/passwords.hpp"
 #include "shared/clock.hpp"
@@ -16,9 +18,11 @@ constexpr const char* kSessionEnded = "Session expired or revoked; please sign i
 
 }  // namespace
 
-std::string AuthService::issue_access_token(const AuthUser& user) {
+std::string AuthService::issue_access_token(const std::string& session_id,
+                                            const LiveSession& session) {
     const auto now = clock::now_seconds();
-    return m_app.signer.sign({user.id, user.role, user.facility_id, user.session_id,
+    return m_app.signer.sign({session.user_id, std::string(role_name(session.role)),
+                              session.facility_id, session_id,
                               now + m_app.options.access_ttl_seconds},
                              now);
 }
@@ -35,28 +39,21 @@ IssuedSession AuthService::login(const std::string& username, const std::string&
                                  const std::string& facility_id) {
     auto& connection = m_app.db.connection();
     AuthRepository repo(connection);
-    const auto user = repo.find_user_by_username(username);
-    if (!user) {
+    auto account = repo.find_user_by_username(username);
+    if (!account) {
         verify_against_dummy(password);
         throw Unauthorized(kLoginRefused);
     }
-    const bool password_ok =
-        verify_password(user->at("password_hash").get<std::string>(), password);
-    if (!password_ok || user->at("is_active").get<int>() != 1 ||
-        user->at("facility_id").get<std::string>() != facility_id) {
+    const bool password_ok = verify_password(account->password_hash, password);
+    if (!password_ok || !account->is_active || account->facility_id != facility_id) {
         throw Unauthorized(kLoginRefused);
     }
-
-    AuthUser signed_in{user->at("id"), user->at("role"), user->at("facility_id"), ids::new_id()};
+    const std::string session_id = ids::new_id();
     db::Transaction tx(connection);
-    repo.create_session(signed_in.session_id, signed_in.id, clock::now_iso());
-    IssuedSession issued{issue_access_token(signed_in), issue_refresh_token(signed_in.session_id),
-                         db::Json{{"id", signed_in.id},
-                                  {"username", user->at("username")},
-                                  {"email", user->at("email")},
-                                  {"fullName", user->at("name")},
-                                  {"role", signed_in.role},
-                                  {"facilityId", signed_in.facility_id}}};
+    repo.create_session(session_id, account->id, clock::now_iso());
+    IssuedSession issued{
+        issue_access_token(session_id, {account->id, account->role, account->facility_id}),
+        issue_refresh_token(session_id), std::move(account)};
     tx.commit();
     return issued;
 }
@@ -66,47 +63,46 @@ IssuedSession AuthService::refresh(const std::string& refresh_token) {
     AuthRepository repo(connection);
     const std::string hash = token_hash(refresh_token);
     db::Transaction tx(connection);
-    const auto row = repo.find_refresh_token(hash);
-    if (!row) {
+    const auto token = repo.find_refresh_token(hash);
+    if (!token) {
         throw Unauthorized(kSessionEnded);
     }
-    const std::string session_id = row->at("session_id");
-    if (!row->at("rotated_at").is_null()) {
+    if (token->rotated) {
         // A rotated token came back: someone holds a copy. End the whole session.
-        repo.revoke_session(session_id, "refresh token reused", clock::now_iso());
+        repo.revoke_session(token->session_id, "refresh token reused", clock::now_iso());
         tx.commit();
+        m_app.hub.end_session(token->session_id);
         throw Unauthorized(kSessionEnded);
     }
-    if (!row->at("revoked_at").is_null() ||
-        row->at("expires_at").get<std::int64_t>() <= clock::now_seconds() ||
-        row->at("user_is_active").get<int>() != 1) {
+    const auto session = repo.find_live_session(token->session_id);
+    if (!session || token->expires_at <= clock::now_seconds()) {
         throw Unauthorized(kSessionEnded);
     }
     repo.mark_rotated(hash, clock::now_iso());
-    const AuthUser user{row->at("user_id"), row->at("user_role"), row->at("user_facility_id"),
-                        session_id};
-    IssuedSession issued{issue_access_token(user), issue_refresh_token(session_id), nullptr};
+    IssuedSession issued{issue_access_token(token->session_id, *session),
+                         issue_refresh_token(token->session_id), std::nullopt};
     tx.commit();
     return issued;
 }
 
 void AuthService::logout(const std::optional<std::string>& refresh_token,
                          const std::optional<std::string>& access_token) {
-    auto& connection = m_app.db.connection();
-    AuthRepository repo(connection);
-    std::optional<std::string> session_id;
+    AuthRepository repo(m_app.db.connection());
+    std::set<std::string> sessions;
     if (refresh_token) {
-        if (const auto row = repo.find_refresh_token(token_hash(*refresh_token))) {
-            session_id = row->at("session_id").get<std::string>();
-        }
-    } else if (access_token) {
-        // An expired access token still names its session; only the signature must hold.
-        if (const auto claims = m_app.signer.verify(*access_token, 0)) {
-            session_id = claims->session_id;
+        if (const auto token = repo.find_refresh_token(token_hash(*refresh_token))) {
+            sessions.insert(token->session_id);
         }
     }
-    if (session_id) {
-        repo.revoke_session(*session_id, "signed out", clock::now_iso());
+    if (access_token) {
+        // An expired access token still names its session; only the signature must hold.
+        if (const auto claims = m_app.signer.verify(*access_token, 0)) {
+            sessions.insert(claims->session_id);
+        }
+    }
+    for (const auto& session_id : sessions) {
+        repo.revoke_session(session_id, "signed out", clock::now_iso());
+        m_app.hub.end_session(session_id);
     }
 }
 
@@ -116,10 +112,16 @@ AuthUser AuthService::authenticate(const std::string& access_token) {
         throw Unauthorized("Invalid or expired token");
     }
     AuthRepository repo(m_app.db.connection());
-    if (!repo.session_is_live(claims->session_id)) {
+    const auto session = repo.find_live_session(claims->session_id);
+    if (!session || session->user_id != claims->user_id) {
         throw Unauthorized(kSessionEnded);
     }
-    return AuthUser{claims->user_id, claims->role, claims->facility_id, claims->session_id};
+    return AuthUser{session->user_id, session->role, session->facility_id, claims->session_id,
+                    claims->expires_at};
+}
+
+bool AuthService::session_is_live(const std::string& session_id) {
+    return AuthRepository(m_app.db.connection()).find_live_session(session_id).has_value();
 }
 
 }  // namespace velkor::auth

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app_context.hpp"
+#include "auth/auth_repository.hpp"
 #include "shared/auth_user.hpp"
 
 namespace velkor::auth {
@@ -11,7 +12,7 @@ namespace velkor::auth {
 struct IssuedSession {
     std::string token;
     std::string refresh_token;
-    db::Json user;  // only on sign-in
+    std::optional<StaffAccount> account;  // only on sign-in
 };
 
 // Sign-in, renewal with refresh-token rotation and reuse detection, sign-out, and the check of
@@ -23,14 +24,16 @@ class AuthService final {
     IssuedSession login(const std::string& username, const std::string& password,
                         const std::string& facility_id);
     IssuedSession refresh(const std::string& refresh_token);
-    // Revokes the session of the refresh token (or, without one, of the access token). Revoking a
-    // session that is already gone is not an error.
+    // Revokes the session of the refresh token and that of the access token (expired or not) and
+    // ends their event streams. Revoking a session that is already gone is not an error.
     void logout(const std::optional<std::string>& refresh_token,
                 const std::optional<std::string>& access_token);
+    // The user of a valid access token, with role and facility as they are now.
     AuthUser authenticate(const std::string& access_token);
+    bool session_is_live(const std::string& session_id);
 
   private:
-    std::string issue_access_token(const AuthUser& user);
+    std::string issue_access_token(const std::string& session_id, const LiveSession& session);
     std::string issue_refresh_token(const std::string& session_id);
 
     AppContext& m_app;

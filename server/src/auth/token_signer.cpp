@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -46,22 +47,49 @@ std::string mac(const SigningKey& key, const std::string& message) {
 
 }  // namespace
 
+namespace {
+
+// Writes the key next to its place, flushes it to disk, then renames it into place: a crash
+// leaves either no key or the whole key, never an empty file that would stop start-up.
+void write_key_atomically(const std::filesystem::path& file, const SigningKey& key) {
+    const auto temporary = std::filesystem::path(file).concat(".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw std::runtime_error("cannot create " + temporary.string());
+    }
+    const bool written = ::fchmod(fd, 0600) == 0 &&
+                         ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+                         ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        throw std::runtime_error("cannot write " + file.string());
+    }
+    const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+}  // namespace
+
 SigningKey load_or_create_signing_key(const std::filesystem::path& data_dir) {
     const auto file = data_dir / "signing.key";
     SigningKey key{};
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd >= 0) {
-        randombytes_buf(key.data(), key.size());
-        const bool written =
-            ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
-        ::close(fd);
-        if (!written) {
-            throw std::runtime_error("cannot write " + file.string());
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            throw std::runtime_error("cannot read " + file.string() + ": " + std::strerror(errno));
         }
+        randombytes_buf(key.data(), key.size());
+        write_key_atomically(file, key);
         return key;
     }
-    if (errno != EEXIST) {
-        throw std::runtime_error("cannot create " + file.string());
+    if ((info.st_mode & 077) != 0) {
+        throw std::runtime_error(file.string() +
+                                 " can be read by other users; make it private with `chmod 600 " +
+                                 file.string() + "` and start again");
     }
     std::ifstream in(file, std::ios::binary);
     in.read(reinterpret_cast<char*>(key.data()), key.size());

@@ -11,7 +11,8 @@ namespace velkor::auth {
 
 using SigningKey = std::array<unsigned char, 32>;
 
-// The data folder's own signing key (`signing.key`, mode 0600), created on first start.
+// The data folder's own signing key (`signing.key`, mode 0600), created on first start; a key
+// that other users can read is refused.
 SigningKey load_or_create_signing_key(const std::filesystem::path& data_dir);
 
 struct AccessClaims {

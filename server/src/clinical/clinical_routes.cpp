@@ -14,8 +14,8 @@ constexpr const char* kPatientPath = R"(/dirirar/patients/([A-Za-z0-9_-]+))";
 // A note field is an HTML fragment from the desk's editor; anything larger is not typing.
 constexpr std::size_t kMaxNoteField = 200'000;
 
-const std::vector<std::string> kReaders{"ADMIN", "DOCTOR", "NURSE"};
-const std::vector<std::string> kWriters{"ADMIN", "DOCTOR"};
+const std::vector<Role> kReaders{Role::Admin, Role::Doctor, Role::Nurse};
+const std::vector<Role> kWriters{Role::Admin, Role::Doctor};
 
 Json to_json(const Note& note) {
     return {{"id", note.id},
@@ -94,43 +94,72 @@ Module make_clinical_module(AppContext& app) {
     auto service = std::make_shared<ClinicalService>(app);
     Module module{"clinical", {{"clinical"}, {"dirirar"}}, {}};
     module.routes = {
-        {Method::Get, R"(/clinical/notes/visit/([A-Za-z0-9_-]+))", Access::Bearer, kReaders,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             const auto note = service->latest_note(user, req.matches[1]);
-             send_json(res, 200, {{"note", note ? to_json(*note) : Json(nullptr)}});
-         }},
-        {Method::Post, "/dirirar/notes", Access::Bearer, kWriters,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             const Json body = parse_object_body(req);
-             const std::string visit_id = required_text(body, "visitId");
-             const Note note = service->save_note(user, visit_id, read_note_fields(body));
-             send_json(res, 201, {{"note", to_json(note)}});
-         }},
-        {Method::Get, std::string(kPatientPath) + "/problems", Access::Bearer, kReaders,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             send_json(res, 200, {{"problems", list_of(service->problems(user, req.matches[1]))}});
-         }},
-        {Method::Post, std::string(kPatientPath) + "/problems", Access::Bearer, kWriters,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             const Json body = parse_object_body(req);
-             const Problem problem = service->add_problem(
-                 user, req.matches[1], optional_text(body, "icd10Code").value_or(""),
-                 optional_text(body, "description").value_or(""));
-             send_json(res, 201, {{"problem", to_json(problem)}});
-         }},
-        {Method::Delete, R"(/dirirar/problems/([A-Za-z0-9_-]+))", Access::Bearer, kWriters,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             service->resolve_problem(user, req.matches[1]);
-             send_json(res, 200, {{"success", true}});
-         }},
-        {Method::Get, std::string(kPatientPath) + "/history", Access::Bearer, kReaders,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             send_json(res, 200, {{"visits", list_of(service->history(user, req.matches[1]))}});
-         }},
-        {Method::Get, std::string(kPatientPath) + "/vitals/trend", Access::Bearer, kReaders,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             send_json(res, 200, to_json(service->vitals_trend(user, req.matches[1])));
-         }},
+        {.method = Method::Get,
+         .path = R"(/clinical/notes/visit/([A-Za-z0-9_-]+))",
+         .access = Access::Bearer,
+         .roles = kReaders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto note = service->latest_note(user, req.matches[1]);
+                 send_json(res, 200, {{"note", note ? to_json(*note) : Json(nullptr)}});
+             }},
+        {.method = Method::Post,
+         .path = "/dirirar/notes",
+         .access = Access::Bearer,
+         .roles = kWriters,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const Json body = parse_object_body(req);
+                 const std::string visit_id = required_text(body, "visitId");
+                 const Note note = service->save_note(user, visit_id, read_note_fields(body));
+                 send_json(res, 201, {{"note", to_json(note)}});
+             }},
+        {.method = Method::Get,
+         .path = std::string(kPatientPath) + "/problems",
+         .access = Access::Bearer,
+         .roles = kReaders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200,
+                           {{"problems", list_of(service->problems(user, req.matches[1]))}});
+             }},
+        {.method = Method::Post,
+         .path = std::string(kPatientPath) + "/problems",
+         .access = Access::Bearer,
+         .roles = kWriters,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const Json body = parse_object_body(req);
+                 const Problem problem = service->add_problem(
+                     user, req.matches[1], optional_text(body, "icd10Code").value_or(""),
+                     optional_text(body, "description").value_or(""));
+                 send_json(res, 201, {{"problem", to_json(problem)}});
+             }},
+        {.method = Method::Delete,
+         .path = R"(/dirirar/problems/([A-Za-z0-9_-]+))",
+         .access = Access::Bearer,
+         .roles = kWriters,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 service->resolve_problem(user, req.matches[1]);
+                 send_json(res, 200, {{"success", true}});
+             }},
+        {.method = Method::Get,
+         .path = std::string(kPatientPath) + "/history",
+         .access = Access::Bearer,
+         .roles = kReaders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200, {{"visits", list_of(service->history(user, req.matches[1]))}});
+             }},
+        {.method = Method::Get,
+         .path = std::string(kPatientPath) + "/vitals/trend",
+         .access = Access::Bearer,
+         .roles = kReaders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200, to_json(service->vitals_trend(user, req.matches[1])));
+             }},
     };
     return module;
 }

@@ -92,7 +92,7 @@ Value text_or_null(const std::optional<std::string>& text) {
     return *text;
 }
 
-Connection::Connection(const std::filesystem::path& file) {
+Connection::Connection(const std::filesystem::path& file, Durability durability) {
     const int rc =
         sqlite3_open_v2(file.c_str(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -103,13 +103,14 @@ Connection::Connection(const std::filesystem::path& file) {
     }
     sqlite3_busy_timeout(m_db, 5000);
     exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = NORMAL");
+    exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
+                                        : "PRAGMA synchronous = NORMAL");
     exec("PRAGMA foreign_keys = ON");
 }
 
 Connection::~Connection() {
-    for (auto& [sql, stmt] : m_statements) {
-        sqlite3_finalize(stmt);
+    for (auto& entry : m_statements) {
+        sqlite3_finalize(entry.second);
     }
     sqlite3_close(m_db);
 }
@@ -124,19 +125,35 @@ void Connection::exec(const std::string& sql) {
 }
 
 sqlite3_stmt* Connection::prepare(const std::string& sql, bool& cached) {
-    if (auto it = m_statements.find(sql);
-        it != m_statements.end() && !sqlite3_stmt_busy(it->second)) {
-        cached = true;
-        return it->second;
+    if (const auto it = m_statement_index.find(sql); it != m_statement_index.end()) {
+        sqlite3_stmt* stmt = it->second->second;
+        if (!sqlite3_stmt_busy(stmt)) {
+            m_statements.splice(m_statements.begin(), m_statements, it->second);
+            cached = true;
+            return stmt;
+        }
     }
     sqlite3_stmt* stmt = nullptr;
     check(m_db,
           sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
                              SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
           "prepare");
-    cached = !m_statements.contains(sql);
-    if (cached) {
-        m_statements.emplace(sql, stmt);
+    cached = !m_statement_index.contains(sql);
+    if (!cached) {
+        return stmt;  // the cached one is in use further up the stack
+    }
+    m_statements.emplace_front(sql, stmt);
+    m_statement_index.emplace(m_statements.front().first, m_statements.begin());
+    if (m_statements.size() > kMaxStatements) {
+        // A statement still running further up the stack is passed over.
+        for (auto it = std::prev(m_statements.end()); it != m_statements.begin(); --it) {
+            if (!sqlite3_stmt_busy(it->second)) {
+                sqlite3_finalize(it->second);
+                m_statement_index.erase(it->first);
+                m_statements.erase(it);
+                break;
+            }
+        }
     }
     return stmt;
 }
@@ -200,7 +217,8 @@ void Transaction::commit() {
     m_done = true;
 }
 
-Database::Database(std::filesystem::path file) : m_file(std::move(file)) {}
+Database::Database(std::filesystem::path file, Durability durability)
+    : m_file(std::move(file)), m_durability(durability) {}
 
 Database::~Database() = default;
 
@@ -208,7 +226,7 @@ Connection& Database::connection() {
     std::lock_guard lock(m_mutex);
     auto& slot = m_connections[std::this_thread::get_id()];
     if (!slot) {
-        slot = std::make_unique<Connection>(m_file);
+        slot = std::make_unique<Connection>(m_file, m_durability);
     }
     return *slot;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
+#include <unordered_map>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -32,11 +35,16 @@ Value to_value(const Json& json);
 // An optional text as an SQL value (none becomes NULL).
 Value text_or_null(const std::optional<std::string>& text);
 
+// SQLite's `synchronous` setting in WAL mode. Full keeps every acknowledged commit through a
+// power cut; Normal may lose the last ones and is kept only to measure what Full costs.
+enum class Durability { Full, Normal };
+
 // One SQLite connection. Connections are never shared between threads: Database hands
 // each thread its own.
 class Connection final {
   public:
-    explicit Connection(const std::filesystem::path& file);
+    explicit Connection(const std::filesystem::path& file,
+                        Durability durability = Durability::Full);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -49,12 +57,17 @@ class Connection final {
     int run(const std::string& sql, const Params& params = {});
 
     sqlite3* handle() { return m_db; }
+    [[nodiscard]] std::size_t cached_statements() const { return m_statements.size(); }
 
   private:
     sqlite3_stmt* prepare(const std::string& sql, bool& cached);
 
     sqlite3* m_db = nullptr;
-    std::map<std::string, sqlite3_stmt*> m_statements;
+    // Prepared statements by SQL text, most recently used first; the least recently used go
+    // beyond kMaxStatements, so texts built from input cannot grow the cache without bound.
+    static constexpr std::size_t kMaxStatements = 64;
+    std::list<std::pair<std::string, sqlite3_stmt*>> m_statements;
+    std::unordered_map<std::string_view, decltype(m_statements)::iterator> m_statement_index;
 };
 
 // Begins a transaction that rolls back unless committed. Writers begin IMMEDIATE so that two
@@ -74,7 +87,7 @@ class Transaction final {
 
 class Database final {
   public:
-    explicit Database(std::filesystem::path file);
+    explicit Database(std::filesystem::path file, Durability durability = Durability::Full);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -85,6 +98,7 @@ class Database final {
 
   private:
     std::filesystem::path m_file;
+    Durability m_durability;
     std::mutex m_mutex;
     std::map<std::thread::id, std::unique_ptr<Connection>> m_connections;
 };

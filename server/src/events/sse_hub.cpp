@@ -1,5 +1,7 @@
 #include "events/sse_hub.hpp"
 
+#include "shared/http_error.hpp"
+
 namespace velkor::events {
 
 namespace {
@@ -7,16 +9,36 @@ namespace {
 // A subscriber that falls this far behind is dropped rather than buffering without bound.
 constexpr std::size_t kMaxPendingFrames = 1000;
 
+std::string topic_key(const std::string& facility_id, const std::string& topic) {
+    return facility_id + '\n' + topic;
+}
+
+void count_down(std::map<std::string, std::size_t>& counts, const std::string& key) {
+    const auto it = counts.find(key);
+    if (it != counts.end() && --it->second == 0) {
+        counts.erase(it);
+    }
+}
+
 }  // namespace
 
-SseHub::SseHub(std::chrono::milliseconds heartbeat) : m_heartbeat(heartbeat) {}
+SseHub::SseHub(std::chrono::milliseconds heartbeat, StreamLimits limits)
+    : m_heartbeat(heartbeat), m_limits(limits) {}
 
 SseHub::~SseHub() { shutdown(); }
 
-void SseHub::publish(const std::string& topic, const nlohmann::json& message) {
+void SseHub::close(Subscriber& subscriber) {
+    std::lock_guard lock(subscriber.mutex);
+    subscriber.closed = true;
+    subscriber.wake.notify_one();
+}
+
+void SseHub::publish(const std::string& facility_id, const std::string& topic,
+                     const nlohmann::json& message) {
+    const std::string key = topic_key(facility_id, topic);
     std::lock_guard lock(m_mutex);
-    const auto it = m_topics.find(topic);
-    const std::uint64_t id = ++m_sequence[topic];
+    const std::uint64_t id = ++m_sequence[key];
+    const auto it = m_topics.find(key);
     if (it == m_topics.end()) {
         return;
     }
@@ -32,55 +54,75 @@ void SseHub::publish(const std::string& topic, const nlohmann::json& message) {
     }
 }
 
-SseHub::SubscriberPtr SseHub::subscribe(const std::string& topic) {
+SseHub::SubscriberPtr SseHub::subscribe(const AuthUser& user, const std::string& key) {
     auto subscriber = std::make_shared<Subscriber>();
+    subscriber->owner = user;
+    subscriber->key = key;
     std::lock_guard lock(m_mutex);
     if (m_shut_down) {
         subscriber->closed = true;
-    } else {
-        m_topics[topic].insert(subscriber);
+        return subscriber;
     }
+    if (m_per_session[user.session_id] >= m_limits.per_session ||
+        m_per_user[user.id] >= m_limits.per_user) {
+        throw HttpError(429, "Too many open event streams for this session; close one first");
+    }
+    ++m_per_session[user.session_id];
+    ++m_per_user[user.id];
+    m_topics[key].insert(subscriber);
     return subscriber;
 }
 
-void SseHub::unsubscribe(const std::string& topic, const SubscriberPtr& subscriber) {
+void SseHub::unsubscribe(const SubscriberPtr& subscriber) {
     std::lock_guard lock(m_mutex);
-    const auto it = m_topics.find(topic);
-    if (it == m_topics.end()) {
+    const auto it = m_topics.find(subscriber->key);
+    if (it == m_topics.end() || it->second.erase(subscriber) == 0) {
         return;
     }
-    it->second.erase(subscriber);
     if (it->second.empty()) {
         m_topics.erase(it);
     }
+    count_down(m_per_session, subscriber->owner.session_id);
+    count_down(m_per_user, subscriber->owner.id);
 }
 
-std::size_t SseHub::subscriber_count(const std::string& topic) const {
+std::size_t SseHub::subscriber_count(const std::string& facility_id,
+                                     const std::string& topic) const {
     std::lock_guard lock(m_mutex);
-    const auto it = m_topics.find(topic);
+    const auto it = m_topics.find(topic_key(facility_id, topic));
     return it == m_topics.end() ? 0 : it->second.size();
+}
+
+void SseHub::end_session(const std::string& session_id) {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [key, subscribers] : m_topics) {
+        for (const auto& subscriber : subscribers) {
+            if (subscriber->owner.session_id == session_id) {
+                close(*subscriber);
+            }
+        }
+    }
 }
 
 void SseHub::shutdown() {
     std::lock_guard lock(m_mutex);
     m_shut_down = true;
-    for (const auto& [topic, subscribers] : m_topics) {
+    for (const auto& [key, subscribers] : m_topics) {
         for (const auto& subscriber : subscribers) {
-            std::lock_guard sub_lock(subscriber->mutex);
-            subscriber->closed = true;
-            subscriber->wake.notify_one();
+            close(*subscriber);
         }
     }
 }
 
-void SseHub::stream(httplib::Response& res, const std::string& topic) {
-    auto subscriber = subscribe(topic);
+void SseHub::stream(httplib::Response& res, const AuthUser& user, const std::string& topic) {
+    auto subscriber = subscribe(user, topic_key(user.facility_id, topic));
+    const auto expires = std::chrono::system_clock::time_point(std::chrono::seconds(user.expires_at));
     res.set_header("Cache-Control", "no-cache");
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [subscriber, heartbeat = m_heartbeat, started = false](std::size_t,
-                                                               httplib::DataSink& sink) mutable {
+        [subscriber, expires, heartbeat = m_heartbeat, check = m_session_check,
+         started = false](std::size_t, httplib::DataSink& sink) mutable {
             if (!started) {
                 started = true;
                 // Sent at once so that the client sees the stream open.
@@ -89,9 +131,15 @@ void SseHub::stream(httplib::Response& res, const std::string& topic) {
             std::deque<std::string> frames;
             {
                 std::unique_lock lock(subscriber->mutex);
-                subscriber->wake.wait_for(lock, heartbeat, [&] {
+                const auto until =
+                    std::min<std::chrono::system_clock::time_point>(
+                        std::chrono::system_clock::now() + heartbeat, expires);
+                subscriber->wake.wait_until(lock, until, [&] {
                     return subscriber->closed || !subscriber->frames.empty();
                 });
+                if (std::chrono::system_clock::now() >= expires) {
+                    subscriber->closed = true;
+                }
                 if (subscriber->closed) {
                     sink.done();
                     return true;
@@ -99,6 +147,10 @@ void SseHub::stream(httplib::Response& res, const std::string& topic) {
                 frames.swap(subscriber->frames);
             }
             if (frames.empty()) {
+                if (check && !check(subscriber->owner.session_id)) {
+                    sink.done();
+                    return true;
+                }
                 return sink.write(": ping\n\n", 8);
             }
             for (const auto& frame : frames) {
@@ -108,7 +160,7 @@ void SseHub::stream(httplib::Response& res, const std::string& topic) {
             }
             return true;
         },
-        [this, topic, subscriber](bool) { unsubscribe(topic, subscriber); });
+        [this, subscriber](bool) { unsubscribe(subscriber); });
 }
 
 }  // namespace velkor::events

@@ -1,29 +1,35 @@
 #include "health/health_routes.hpp"
 
-#include "admin/admin_repository.hpp"
+#include <memory>
+
+#include "health/health_service.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::health {
 
 Module make_health_module(AppContext& app) {
-    Module module{"health", {{"health"}}, {}};
-    module.routes = {
-        {Method::Get,
-         "/health",
-         Access::Public,
-         {},
-         [&app](const httplib::Request&, httplib::Response& res, const AuthUser&) {
-             Json body{{"status", "ok"}, {"ok", true}, {"name", "Velkor Development Server"}};
-             admin::AdminRepository repo(app.db.connection());
-             if (const auto facility = repo.default_facility()) {
-                 body["facility"] = {{"id", facility->at("id")},
-                                     {"name", facility->at("name")},
-                                     {"city", facility->at("city")}};
-             }
-             send_json(res, 200, body);
-         }},
+    auto service = std::make_shared<HealthService>(app);
+    return Module{
+        .name = "health",
+        .prefixes = {{.segment = "health"}},
+        .routes = {{
+            .method = Method::Get,
+            .path = "/health",
+            .access = Access::Public,
+            .handler =
+                [service](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+                    const HealthStatus status = service->status();
+                    Json body{{"status", "ok"}, {"ok", true}, {"name", "Velkor Development Server"}};
+                    if (const auto& facility = status.facility) {
+                        body["facility"] = {
+                            {"id", facility->id},
+                            {"name", facility->name},
+                            {"city", facility->city ? Json(*facility->city) : Json(nullptr)}};
+                    }
+                    send_json(res, 200, body);
+                },
+        }},
     };
-    return module;
 }
 
 }  // namespace velkor::health

@@ -45,7 +45,7 @@ Module make_catalog_module(AppContext& app) {
     Module module{"lab_catalog", {{"zodoza"}}, {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/zodoza/catalog",
+         .path = "/zodoza/catalog",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -56,7 +56,7 @@ Module make_catalog_module(AppContext& app) {
                  send_data(res, list);
              }},
         {.method = Method::Post,
-         .pattern = "/zodoza/catalog",
+         .path = "/zodoza/catalog",
          .access = Access::Bearer,
          .roles = kAdminOnly,
          .handler =
@@ -65,7 +65,7 @@ Module make_catalog_module(AppContext& app) {
                            201);
              }},
         {.method = Method::Put,
-         .pattern = test_path,
+         .path = test_path,
          .access = Access::Bearer,
          .roles = kAdminOnly,
          .handler =
@@ -74,7 +74,7 @@ Module make_catalog_module(AppContext& app) {
                                     service->update(user, req.matches[1], parse_object_body(req))));
              }},
         {.method = Method::Get,
-         .pattern = test_path + "/prices",
+         .path = test_path + "/prices",
          .access = Access::Bearer,
          .roles = {},
          .handler =
@@ -82,7 +82,7 @@ Module make_catalog_module(AppContext& app) {
                  send_data(res, prices_json(service->prices(user, req.matches[1])));
              }},
         {.method = Method::Put,
-         .pattern = test_path + "/prices",
+         .path = test_path + "/prices",
          .access = Access::Bearer,
          .roles = kAdminOnly,
          .handler =

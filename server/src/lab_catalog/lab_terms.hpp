@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/role.hpp"
+
 namespace velkor::lab {
 
 // The stored values of the laboratory's fixed lists, exactly as the client sends and shows them.
@@ -26,10 +28,11 @@ bool is_one_of(const std::array<std::string_view, N>& values, const std::string&
 }
 
 // Who may do what in the laboratory.
-inline const std::vector<std::string> kLabStaff{"ADMIN", "LAB_TECH"};
-inline const std::vector<std::string> kSigners{"ADMIN", "LAB_TECH", "DOCTOR"};
-inline const std::vector<std::string> kClinicalReaders{"ADMIN", "LAB_TECH", "DOCTOR", "NURSE"};
-inline const std::vector<std::string> kAdminOnly{"ADMIN"};
+inline const std::vector<Role> kLabStaff{Role::Admin, Role::LabTech};
+inline const std::vector<Role> kSigners{Role::Admin, Role::LabTech, Role::Doctor};
+inline const std::vector<Role> kClinicalReaders{Role::Admin, Role::LabTech, Role::Doctor,
+                                                Role::Nurse};
+inline const std::vector<Role> kAdminOnly{Role::Admin};
 
 // Path ids are matched by the route as [A-Za-z0-9_-]+ and checked again by the services.
 inline constexpr const char* kId = "([A-Za-z0-9_-]+)";

@@ -10,7 +10,7 @@ namespace velkor::lab {
 
 namespace {
 
-const std::vector<std::string> kOrderers{"ADMIN", "DOCTOR"};
+const std::vector<Role> kOrderers{Role::Admin, Role::Doctor};
 
 Json to_json(const PendingOrder& order) {
     Json tests = Json::array();
@@ -59,7 +59,7 @@ Module make_orders_module(AppContext& app) {
     Module module{"lab_orders", {{"zodoza"}}, {}};
     module.routes = {
         {.method = Method::Post,
-         .pattern = "/zodoza/orders",
+         .path = "/zodoza/orders",
          .access = Access::Bearer,
          .roles = kOrderers,
          .handler =
@@ -70,7 +70,7 @@ Module make_orders_module(AppContext& app) {
                             {"skipped", placed.skipped}});
              }},
         {.method = Method::Get,
-         .pattern = "/zodoza/orders/pending-accession",
+         .path = "/zodoza/orders/pending-accession",
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =
@@ -80,7 +80,7 @@ Module make_orders_module(AppContext& app) {
                  send_data(res, list);
              }},
         {.method = Method::Post,
-         .pattern = std::string("/zodoza/orders/") + kId + "/accession",
+         .path = std::string("/zodoza/orders/") + kId + "/accession",
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =
@@ -92,7 +92,7 @@ Module make_orders_module(AppContext& app) {
                             {"repeat", made.repeat}});
              }},
         {.method = Method::Get,
-         .pattern = std::string("/zodoza/orders/visit/") + kId,
+         .path = std::string("/zodoza/orders/visit/") + kId,
          .access = Access::Bearer,
          .roles = kClinicalReaders,
          .handler =
@@ -100,7 +100,7 @@ Module make_orders_module(AppContext& app) {
                  send_json(res, 200, {{"testIds", service->visit_test_ids(user, req.matches[1])}});
              }},
         {.method = Method::Get,
-         .pattern = std::string("/zodoza/orders/patient/") + kId,
+         .path = std::string("/zodoza/orders/patient/") + kId,
          .access = Access::Bearer,
          .roles = kClinicalReaders,
          .handler =

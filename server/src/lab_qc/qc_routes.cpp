@@ -52,7 +52,7 @@ Module make_qc_module(AppContext& app) {
     Module module{"lab_qc", {{"zodoza"}}, {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/zodoza/qc",
+         .path = "/zodoza/qc",
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =
@@ -61,7 +61,7 @@ Module make_qc_module(AppContext& app) {
                            QcRepository(app.db.connection()).newest(user.facility_id, kListed));
              }},
         {.method = Method::Post,
-         .pattern = "/zodoza/qc",
+         .path = "/zodoza/qc",
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =

@@ -56,7 +56,7 @@ Module make_results_module(AppContext& app) {
     Module module{"lab_results", {{"zodoza"}}, {}};
     module.routes = {
         {.method = Method::Get,
-         .pattern = "/zodoza/results/worklist",
+         .path = "/zodoza/results/worklist",
          .access = Access::Bearer,
          .roles = kSigners,
          .handler =
@@ -64,7 +64,7 @@ Module make_results_module(AppContext& app) {
                  send_data(res, list_of(service->worklist(user)));
              }},
         {.method = Method::Post,
-         .pattern = std::string("/zodoza/results/signoff/") + kId,
+         .path = std::string("/zodoza/results/signoff/") + kId,
          .access = Access::Bearer,
          .roles = kSigners,
          .handler =
@@ -73,7 +73,7 @@ Module make_results_module(AppContext& app) {
                  send_json(res, 200, {{"success", true}});
              }},
         {.method = Method::Post,
-         .pattern = std::string("/zodoza/results/") + kId + "/" + kId,
+         .path = std::string("/zodoza/results/") + kId + "/" + kId,
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =
@@ -83,7 +83,7 @@ Module make_results_module(AppContext& app) {
                  send_json(res, 200, {{"success", true}, {"abnormalFlag", flag}});
              }},
         {.method = Method::Get,
-         .pattern = std::string("/zodoza/pdf/") + kId,
+         .path = std::string("/zodoza/pdf/") + kId,
          .access = Access::Bearer,
          .roles = kClinicalReaders,
          .handler =
@@ -95,7 +95,7 @@ Module make_results_module(AppContext& app) {
                  res.set_content(pdf, "application/pdf");
              }},
         {.method = Method::Get,
-         .pattern = "/zodoza/dashboard/figures",
+         .path = "/zodoza/dashboard/figures",
          .access = Access::Bearer,
          .roles = kSigners,
          .handler =
@@ -107,7 +107,7 @@ Module make_results_module(AppContext& app) {
                                  {"awaiting_signoff", figures.awaiting_signoff}});
              }},
         {.method = Method::Get,
-         .pattern = "/zodoza/samples/recent",
+         .path = "/zodoza/samples/recent",
          .access = Access::Bearer,
          .roles = kSigners,
          .handler = [service](

@@ -41,37 +41,46 @@ Module make_opd_module(AppContext& app) {
     });
 
     auto service = std::make_shared<VisitService>(app);
-    // `/opd` alone is a page of the client; only paths below it are the server's.
-    Module module{"opd", {{"opd", true}}, {}};
-    module.routes = {
-        {Method::Post,
-         "/opd/visits",
-         Access::Bearer,
-         {},
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             const auto created = service->create(user, parse_object_body(req));
-             send_json(res, 201,
-                       {{"tokenNumber", created.token_number},
-                        {"visitId", created.visit.at("id")},
-                        {"data", created.visit}});
-         }},
-        {Method::Get,
-         "/opd/visits",
-         Access::Bearer,
-         {},
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             scoped_facility(req, user);
-             send_json(res, 200, service->list(user, read_filter(req)));
-         }},
-        {Method::Get,
-         R"(/opd/visits/([A-Za-z0-9_-]+))",
-         Access::Bearer,
-         {},
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             send_json(res, 200, {{"visit", service->get(user, req.matches[1])}});
-         }},
+    return Module{
+        .name = "opd",
+        // `/opd` alone is a page of the client; only paths below it are the server's.
+        .prefixes = {{.segment = "opd", .page_route = true}},
+        .routes =
+            {
+                {
+                    .method = Method::Post,
+                    .path = "/opd/visits",
+                    .handler =
+                        [service](const httplib::Request& req, httplib::Response& res,
+                                  const AuthUser& user) {
+                            const auto created = service->create(user, parse_object_body(req));
+                            send_json(res, 201,
+                                      {{"tokenNumber", created.token_number},
+                                       {"visitId", created.visit.at("id")},
+                                       {"data", created.visit}});
+                        },
+                },
+                {
+                    .method = Method::Get,
+                    .path = "/opd/visits",
+                    .handler =
+                        [service](const httplib::Request& req, httplib::Response& res,
+                                  const AuthUser& user) {
+                            scoped_facility(req, user);
+                            send_json(res, 200, service->list(user, read_filter(req)));
+                        },
+                },
+                {
+                    .method = Method::Get,
+                    .path = R"(/opd/visits/([A-Za-z0-9_-]+))",
+                    .handler =
+                        [service](const httplib::Request& req, httplib::Response& res,
+                                  const AuthUser& user) {
+                            send_json(res, 200, {{"visit", service->get(user, req.matches[1])}});
+                        },
+                },
+            },
     };
-    return module;
 }
 
 }  // namespace velkor::opd

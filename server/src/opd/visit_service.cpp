@@ -1,11 +1,13 @@
 #include "opd/visit_service.hpp"
 
-#include "admin/admin_repository.hpp"
-#include "registration/patient_repository.hpp"
+#include "departments/department_repository.hpp"
+#include "facilities/facility_repository.hpp"
+#include "patients/patient_repository.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 #include "shared/json_io.hpp"
+#include "staff/staff_repository.hpp"
 
 namespace velkor::opd {
 
@@ -33,22 +35,23 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     }
 
     auto& connection = m_app.db.connection();
-    const std::string today = admin::facility_today(connection, user.facility_id);
-    admin::AdminRepository catalogue(connection);
-    registration::PatientRepository patients(connection, today);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
+    departments::DepartmentRepository departments(connection);
+    staff::StaffRepository staff(connection);
+    patients::PatientRepository patients(connection, today);
     VisitRepository visits(connection);
 
     db::Transaction tx(connection);
     if (!patients.find(user.facility_id, patient_id)) {
         throw BadRequest("Patient not found");
     }
-    const auto department = catalogue.find_department(user.facility_id, department_id);
-    if (!department || !department->at("is_active").get<bool>()) {
+    const auto department = departments.find(user.facility_id, department_id);
+    if (!department || !department->is_active) {
         throw BadRequest("Department not found");
     }
     if (doctor_id) {
-        const auto doctor = catalogue.find_staff_user(user.facility_id, *doctor_id);
-        if (!doctor || doctor->at("role") != "DOCTOR" || !doctor->at("is_active").get<bool>()) {
+        const auto doctor = staff.find(user.facility_id, *doctor_id);
+        if (!doctor || doctor->role != Role::Doctor || !doctor->is_active) {
             throw BadRequest("Doctor not found");
         }
     }
@@ -60,7 +63,7 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     tx.commit();
 
     m_app.hub.publish(
-        queue_topic(department_id),
+        user.facility_id, queue_topic(department_id),
         {{"action", "created"}, {"visit_id", visit.id}, {"token_number", token_number}});
     return {*visits.find(user.facility_id, visit.id), token_number};
 }

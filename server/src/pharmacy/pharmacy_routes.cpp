@@ -1,6 +1,6 @@
 #include "pharmacy/pharmacy_routes.hpp"
 
-#include "admin/admin_repository.hpp"
+#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "shared/json_io.hpp"
 #include "shared/pagination.hpp"
@@ -29,25 +29,28 @@ Json to_json(const DrugMatch& drug) {
 Module make_pharmacy_module(AppContext& app) {
     Module module{"pharmacy", {{"dirirar"}}, {}};
     module.routes = {
-        {Method::Get,
-         "/dirirar/drugs/search",
-         Access::Bearer,
-         {"ADMIN", "DOCTOR", "NURSE", "PHARMACIST"},
-         [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             const std::string text = query_param(req, "q").value_or("");
-             const Page page = parse_page(req, 10, 50);
-             Json drugs = Json::array();
-             auto& connection = app.db.connection();
-             if (!text.empty()) {
-                 const std::string today = admin::facility_today(connection, user.facility_id);
-                 for (const auto& drug : DrugRepository(connection)
-                                             .search(user.facility_id, text, today, page.limit)) {
-                     drugs.push_back(to_json(drug));
+        {.method = Method::Get,
+         .path = "/dirirar/drugs/search",
+         .access = Access::Bearer,
+         .roles = {Role::Admin, Role::Doctor, Role::Nurse, Role::Pharmacist},
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const std::string text = query_param(req, "q").value_or("");
+                 const Page page = parse_page(req, 10, 50);
+                 Json drugs = Json::array();
+                 auto& connection = app.db.connection();
+                 if (!text.empty()) {
+                     const std::string today =
+                         facilities::facility_today(connection, user.facility_id);
+                     for (const auto& drug :
+                          DrugRepository(connection)
+                              .search(user.facility_id, text, today, page.limit)) {
+                         drugs.push_back(to_json(drug));
+                     }
                  }
-             }
-             // The desk reads `drugs`, the pharmacy's search field `data`.
-             send_json(res, 200, {{"drugs", drugs}, {"data", drugs}});
-         }},
+                 // The desk reads `drugs`, the pharmacy's search field `data`.
+                 send_json(res, 200, {{"drugs", drugs}, {"data", drugs}});
+             }},
     };
     return module;
 }

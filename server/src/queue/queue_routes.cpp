@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kTokenPath = R"(/opd/tokens/([A-Za-z0-9_-]+))";
 // Everyone who works the queue: reception calls and cancels, clinical staff too.
-const std::vector<std::string> kQueueRoles{"ADMIN", "DOCTOR", "NURSE", "RECEPTIONIST"};
+const std::vector<Role> kQueueRoles{Role::Admin, Role::Doctor, Role::Nurse, Role::Receptionist};
 
 Json to_json(const QueueRow& row) {
     return {
@@ -40,57 +40,74 @@ Module make_queue_module(AppContext& app) {
     auto service = std::make_shared<QueueService>(app);
     Module module{"queue", {}, {}};
     module.routes = {
-        {Method::Get,
-         R"(/opd/queue/([A-Za-z0-9_-]+))",
-         Access::Bearer,
-         {},
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             Json rows = Json::array();
-             for (const auto& row : service->queue(user, req.matches[1])) {
-                 rows.push_back(to_json(row));
-             }
-             send_json(res, 200, {{"queue", rows}});
-         }},
-        {Method::Get,
-         "/opd/realtime/queue",
-         Access::StreamToken,
-         {},
-         [service, &app](const httplib::Request& req, httplib::Response& res,
-                         const AuthUser& user) {
-             const auto dept = query_param(req, "dept");
-             if (!dept) {
-                 throw BadRequest("dept is required");
-             }
-             app.hub.stream(res, service->topic_for(user, *dept));
-         }},
-        {Method::Patch, std::string(kTokenPath) + "/call", Access::Bearer, kQueueRoles,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             service->call(user, req.matches[1]);
-             send_ok(res);
-         }},
-        {Method::Patch, std::string(kTokenPath) + "/missed", Access::Bearer, kQueueRoles,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             service->missed(user, req.matches[1]);
-             send_ok(res);
-         }},
-        {Method::Patch, std::string(kTokenPath) + "/priority", Access::Bearer, kQueueRoles,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             const Json body = parse_object_body(req);
-             if (!body.contains("isPriority") || !body["isPriority"].is_boolean()) {
-                 throw BadRequest("isPriority must be true or false");
-             }
-             service->set_priority(user, req.matches[1], body["isPriority"].get<bool>());
-             send_ok(res);
-         }},
-        {Method::Patch, R"(/opd/visits/([A-Za-z0-9_-]+)/status)", Access::Bearer, kQueueRoles,
-         [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-             const auto status = visit_status_from(required_text(parse_object_body(req), "status"));
-             if (!status || *status == VisitStatus::Waiting) {
-                 throw BadRequest("status must be IN_PROGRESS, COMPLETED or CANCELLED");
-             }
-             service->change_visit_status(user, req.matches[1], *status);
-             send_ok(res);
-         }},
+        {.method = Method::Get,
+         .path = R"(/opd/queue/([A-Za-z0-9_-]+))",
+         .access = Access::Bearer,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 Json rows = Json::array();
+                 for (const auto& row : service->queue(user, req.matches[1])) {
+                     rows.push_back(to_json(row));
+                 }
+                 send_json(res, 200, {{"queue", rows}});
+             }},
+        {.method = Method::Get,
+         .path = "/opd/realtime/queue",
+         .access = Access::StreamToken,
+         .handler =
+             [service, &app](const httplib::Request& req, httplib::Response& res,
+                             const AuthUser& user) {
+                 const auto dept = query_param(req, "dept");
+                 if (!dept) {
+                     throw BadRequest("dept is required");
+                 }
+                 app.hub.stream(res, user, service->topic_for(user, *dept));
+             }},
+        {.method = Method::Patch,
+         .path = std::string(kTokenPath) + "/call",
+         .access = Access::Bearer,
+         .roles = kQueueRoles,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 service->call(user, req.matches[1]);
+                 send_ok(res);
+             }},
+        {.method = Method::Patch,
+         .path = std::string(kTokenPath) + "/missed",
+         .access = Access::Bearer,
+         .roles = kQueueRoles,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 service->missed(user, req.matches[1]);
+                 send_ok(res);
+             }},
+        {.method = Method::Patch,
+         .path = std::string(kTokenPath) + "/priority",
+         .access = Access::Bearer,
+         .roles = kQueueRoles,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const Json body = parse_object_body(req);
+                 if (!body.contains("isPriority") || !body["isPriority"].is_boolean()) {
+                     throw BadRequest("isPriority must be true or false");
+                 }
+                 service->set_priority(user, req.matches[1], body["isPriority"].get<bool>());
+                 send_ok(res);
+             }},
+        {.method = Method::Patch,
+         .path = R"(/opd/visits/([A-Za-z0-9_-]+)/status)",
+         .access = Access::Bearer,
+         .roles = kQueueRoles,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto status =
+                     visit_status_from(required_text(parse_object_body(req), "status"));
+                 if (!status || *status == VisitStatus::Waiting) {
+                     throw BadRequest("status must be IN_PROGRESS, COMPLETED or CANCELLED");
+                 }
+                 service->change_visit_status(user, req.matches[1], *status);
+                 send_ok(res);
+             }},
     };
     return module;
 }

@@ -1,6 +1,6 @@
 #include "queue/queue_service.hpp"
 
-#include "admin/admin_repository.hpp"
+#include "departments/department_repository.hpp"
 #include "opd/visit_service.hpp"
 #include "queue/token_repository.hpp"
 #include "shared/clock.hpp"
@@ -44,8 +44,8 @@ std::vector<QueueRow> QueueService::queue(const AuthUser& user, const std::strin
 
 std::string QueueService::topic_for(const AuthUser& user, const std::string& department_id) {
     if (!ids::is_valid_id(department_id) ||
-        !admin::AdminRepository(m_app.db.connection())
-             .find_department(user.facility_id, department_id)) {
+        !departments::DepartmentRepository(m_app.db.connection())
+             .find(user.facility_id, department_id)) {
         throw NotFound("Department not found");
     }
     return opd::VisitService::queue_topic(department_id);
@@ -70,7 +70,7 @@ void QueueService::call(const AuthUser& user, const std::string& token_id) {
         throw Conflict("Only a waiting token can be called");
     }
     tx.commit();
-    publish(state, "updated");
+    publish(user, state, "updated");
 }
 
 void QueueService::missed(const AuthUser& user, const std::string& token_id) {
@@ -81,7 +81,7 @@ void QueueService::missed(const AuthUser& user, const std::string& token_id) {
         throw Conflict("Only a called token can be marked missed");
     }
     tx.commit();
-    publish(state, "updated");
+    publish(user, state, "updated");
 }
 
 void QueueService::set_priority(const AuthUser& user, const std::string& token_id, bool priority) {
@@ -90,7 +90,7 @@ void QueueService::set_priority(const AuthUser& user, const std::string& token_i
         !TokenRepository(m_app.db.connection()).set_priority(state, priority)) {
         throw Conflict("Only a waiting token can change priority");
     }
-    publish(state, "updated");
+    publish(user, state, "updated");
 }
 
 void QueueService::change_visit_status(const AuthUser& user, const std::string& visit_id,
@@ -102,8 +102,8 @@ void QueueService::change_visit_status(const AuthUser& user, const std::string& 
     if (!state) {
         throw NotFound("Visit not found");
     }
-    if (to == VisitStatus::Completed && user.role != "ADMIN" && user.role != "DOCTOR" &&
-        user.role != "NURSE") {
+    if (to == VisitStatus::Completed && user.role != Role::Admin && user.role != Role::Doctor &&
+        user.role != Role::Nurse) {
         throw Forbidden("Only clinical staff can complete a visit");
     }
     db::Transaction tx(connection);
@@ -113,12 +113,13 @@ void QueueService::change_visit_status(const AuthUser& user, const std::string& 
                        to_string(to));
     }
     tx.commit();
-    publish(*state, "status_changed");
+    publish(user, *state, "status_changed");
 }
 
-void QueueService::publish(const TokenState& state, const std::string& action) {
+void QueueService::publish(const AuthUser& user, const TokenState& state,
+                           const std::string& action) {
     m_app.hub.publish(
-        opd::VisitService::queue_topic(state.department_id),
+        user.facility_id, opd::VisitService::queue_topic(state.department_id),
         {{"action", action}, {"visit_id", state.visit_id}, {"token_id", state.token_id}});
 }
 

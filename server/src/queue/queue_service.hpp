@@ -30,7 +30,7 @@ class QueueService final {
 
   private:
     TokenState token(const AuthUser& user, const std::string& token_id);
-    void publish(const TokenState& state, const std::string& action);
+    void publish(const AuthUser& user, const TokenState& state, const std::string& action);
 
     AppContext& m_app;
 };

@@ -5,8 +5,8 @@
 
 namespace velkor::registration {
 
-// Field configuration, patient search, registration, profile, timeline; and the patient
-// picker's search under /zirirave.
+// The registration form's field settings: GET and (administrators) PUT
+// /registration/field-config.
 Module make_registration_module(AppContext& app);
 
 }  // namespace velkor::registration

@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "admin/admin_repository.hpp"
 #include "auth/passwords.hpp"
 #include "opd/visit_repository.hpp"
+#include "facilities/facility_repository.hpp"
+#include "patients/patient_fields.hpp"
+#include "patients/patient_repository.hpp"
+#include "registration/field_config_service.hpp"
 #include "pharmacy/drug_repository.hpp"
-#include "registration/field_config.hpp"
-#include "registration/patient_fields.hpp"
-#include "registration/patient_repository.hpp"
 #include "seed/lab_seed.hpp"
 #include "seed/sample_people.hpp"
 #include "shared/clock.hpp"
@@ -67,9 +67,9 @@ constexpr DemoUser kUsers[] = {
 constexpr int kDemoPatients = 40;
 constexpr int kDemoDays = 6;
 
-void insert_patient(registration::PatientRepository& patients, const db::Json& sample,
+void insert_patient(patients::PatientRepository& patients, const db::Json& sample,
                     const std::string& today, const std::string& created_at) {
-    const auto fields = registration::validate_patient(sample, registration::Mode::Create, today);
+    const auto fields = patients::validate_patient(sample, patients::Mode::Create, today);
     patients.insert(ids::new_id(), kDemoFacilityId, patients.next_mrn_number(), fields, "seed",
                     created_at);
 }
@@ -119,7 +119,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
     registration::seed_field_config(connection, kDemoFacilityId);
 
     // Patients registered over the last days, each with one or two visits; today's still wait.
-    registration::PatientRepository patients(connection, today);
+    patients::PatientRepository patients(connection, today);
     opd::VisitRepository visits(connection);
     struct PlannedVisit {
         std::chrono::system_clock::time_point at;
@@ -173,11 +173,11 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
 
 int seed_bulk_patients(db::Database& database, int total) {
     auto& connection = database.connection();
-    const auto facility = admin::AdminRepository(connection).default_facility();
+    const auto facility = facilities::FacilityRepository(connection).default_facility();
     if (!facility)
         throw std::runtime_error("--seed-patients needs a facility: start once with --demo");
-    const std::string facility_id = facility->at("id");
-    const std::string today = admin::facility_today(connection, facility_id);
+    const std::string facility_id = facility->id;
+    const std::string today = facilities::facility_today(connection, facility_id);
     const auto existing =
         connection
             .query_one("SELECT COUNT(*) AS n FROM patients WHERE facility_id = ?", {facility_id})
@@ -185,12 +185,12 @@ int seed_bulk_patients(db::Database& database, int total) {
             .get<int>();
     if (existing >= total) return 0;
 
-    registration::PatientRepository patients(connection, today);
+    patients::PatientRepository patients(connection, today);
     const std::string now = clock::now_iso();
     db::Transaction tx(connection);
     for (int n = existing; n < total; ++n) {
-        const auto fields = registration::validate_patient(sample_patient(1'000'000ULL + n, today),
-                                                           registration::Mode::Create, today);
+        const auto fields = patients::validate_patient(sample_patient(1'000'000ULL + n, today),
+                                                           patients::Mode::Create, today);
         patients.insert(ids::new_id(), facility_id, patients.next_mrn_number(), fields, "seed",
                         now);
     }

@@ -73,4 +73,15 @@ std::optional<std::string> query_param(const httplib::Request& req, const std::s
     return std::nullopt;
 }
 
+std::optional<bool> query_flag(const httplib::Request& req, const std::string& name) {
+    const auto text = query_param(req, name);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (*text == "true" || *text == "false") {
+        return *text == "true";
+    }
+    throw BadRequest("Query parameter '" + name + "' must be true or false");
+}
+
 }  // namespace velkor

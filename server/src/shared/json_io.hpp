@@ -26,5 +26,7 @@ std::string required_text(const Json& body, const std::string& key);
 
 // A query parameter, none when absent.
 std::optional<std::string> query_param(const httplib::Request& req, const std::string& name);
+// A `true`/`false` query parameter, none when absent; any other value answers 400.
+std::optional<bool> query_flag(const httplib::Request& req, const std::string& name);
 
 }  // namespace velkor

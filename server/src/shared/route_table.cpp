@@ -70,19 +70,19 @@ void install_routes(httplib::Server& server, const std::vector<Route>& routes,
         auto handler = wrap(route, authenticate);
         switch (route.method) {
             case Method::Get:
-                server.Get(route.pattern, handler);
+                server.Get(route.path, handler);
                 break;
             case Method::Post:
-                server.Post(route.pattern, handler);
+                server.Post(route.path, handler);
                 break;
             case Method::Put:
-                server.Put(route.pattern, handler);
+                server.Put(route.path, handler);
                 break;
             case Method::Patch:
-                server.Patch(route.pattern, handler);
+                server.Patch(route.path, handler);
                 break;
             case Method::Delete:
-                server.Delete(route.pattern, handler);
+                server.Delete(route.path, handler);
                 break;
         }
     }

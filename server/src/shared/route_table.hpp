@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shared/auth_user.hpp"
+#include "shared/role.hpp"
 
 namespace velkor {
 
@@ -22,11 +23,14 @@ enum class Access {
 using RouteHandler =
     std::function<void(const httplib::Request&, httplib::Response&, const AuthUser&)>;
 
+// One endpoint. Tables list them with designated initialisers:
+//   {.method = Method::Get, .path = "/api/v1/departments", .access = Access::Bearer,
+//    .roles = {Role::Admin}, .handler = ...}
 struct Route {
-    Method method;
-    std::string pattern;  // a cpp-httplib regex; ids are matched as [A-Za-z0-9_-]+
-    Access access;
-    std::vector<std::string> roles;  // empty: every signed-in role
+    Method method = Method::Get;
+    std::string path;  // a cpp-httplib regex; ids are matched as [A-Za-z0-9_-]+
+    Access access = Access::Bearer;
+    std::vector<Role> roles;  // empty: every signed-in role
     RouteHandler handler;
 };
 

@@ -33,6 +33,10 @@ class StreamReader final {
             if (res && m_status == 0) {
                 m_status = res->status;
             }
+            if (res) {
+                m_text += res->body;
+            }
+            m_ended = true;
         });
     }
     ~StreamReader() { close(); }
@@ -62,6 +66,14 @@ class StreamReader final {
         std::lock_guard lock(m_mutex);
         return m_text;
     }
+    // Waits (up to 10 s) until the server ends the stream.
+    bool wait_for_end() {
+        return wait_for([this](const std::string&, int) { return m_ended.load(); });
+    }
+    int status() {
+        std::lock_guard lock(m_mutex);
+        return m_status;
+    }
 
   private:
     httplib::Client m_client;
@@ -70,6 +82,7 @@ class StreamReader final {
     std::string m_text;
     int m_status = 0;
     std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_ended = false;
 };
 
 }  // namespace velkor::testing

@@ -35,6 +35,8 @@ test.describe('at 1366 × 768', () => {
     ] as const) {
       await page.getByLabel('Search patients').fill(text)
       const rows = page.getByTestId('patient-row')
+      // Wait for this search's rows: the previous search's rows stay until its answer arrives.
+      await expect(rows.first().locator('.name')).toHaveText(new RegExp(`^${text}`, 'i'))
       await expect(rows.nth(count - 1)).toBeVisible()
       for (let i = 0; i < count; i++) await rows.nth(i).click()
     }

@@ -1,16 +1,16 @@
-#include "registration/patient_service.hpp"
+#include "patients/patient_service.hpp"
 
 #include <algorithm>
 
-#include "admin/admin_repository.hpp"
 #include "audit/audit_log.hpp"
-#include "registration/patient_fields.hpp"
-#include "registration/patient_repository.hpp"
+#include "facilities/facility_repository.hpp"
+#include "patients/patient_fields.hpp"
+#include "patients/patient_repository.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
-namespace velkor::registration {
+namespace velkor::patients {
 
 namespace {
 
@@ -24,7 +24,7 @@ void check_id(const std::string& id) {
 
 db::Json PatientService::register_patient(const AuthUser& user, const db::Json& body) {
     auto& connection = m_app.db.connection();
-    const std::string today = admin::facility_today(connection, user.facility_id);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
     const db::Json fields = validate_patient(body, Mode::Create, today);
     PatientRepository repo(connection, today);
     const std::string id = ids::new_id();
@@ -39,7 +39,7 @@ db::Json PatientService::register_patient(const AuthUser& user, const db::Json& 
 db::Json PatientService::get(const AuthUser& user, const std::string& id) {
     check_id(id);
     auto& connection = m_app.db.connection();
-    PatientRepository repo(connection, admin::facility_today(connection, user.facility_id));
+    PatientRepository repo(connection, facilities::facility_today(connection, user.facility_id));
     auto patient = repo.find(user.facility_id, id);
     if (!patient) {
         throw NotFound("Patient not found");
@@ -50,7 +50,7 @@ db::Json PatientService::get(const AuthUser& user, const std::string& id) {
 db::Json PatientService::update(const AuthUser& user, const std::string& id, const db::Json& body) {
     check_id(id);
     auto& connection = m_app.db.connection();
-    const std::string today = admin::facility_today(connection, user.facility_id);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
     const db::Json fields = validate_patient(body, Mode::Update, today);
     PatientRepository repo(connection, today);
     db::Transaction tx(connection);
@@ -73,7 +73,7 @@ db::Json PatientService::update(const AuthUser& user, const std::string& id, con
 std::vector<db::Json> PatientService::search(const AuthUser& user, const std::string& query,
                                              int limit) {
     auto& connection = m_app.db.connection();
-    PatientRepository repo(connection, admin::facility_today(connection, user.facility_id));
+    PatientRepository repo(connection, facilities::facility_today(connection, user.facility_id));
     return repo.search(user.facility_id, query, limit);
 }
 
@@ -92,4 +92,4 @@ std::vector<db::Json> PatientService::timeline(const AuthUser& user, const std::
     return events;
 }
 
-}  // namespace velkor::registration
+}  // namespace velkor::patients

@@ -1,14 +1,14 @@
-#include "registration/patient_repository.hpp"
+#include "patients/patient_repository.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
 
-#include "registration/patient_fields.hpp"
+#include "patients/patient_fields.hpp"
 #include "shared/clock.hpp"
 
-namespace velkor::registration {
+namespace velkor::patients {
 
 namespace {
 
@@ -34,10 +34,14 @@ std::string like_word_start(const std::string& word) {
     return escaped;
 }
 
+// Words after these are ignored: each adds a condition to the statement, and a few already
+// narrow a search to a handful of patients.
+constexpr std::size_t kMaxSearchWords = 6;
+
 std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string word; in >> word;) {
+    for (std::string word; out.size() < kMaxSearchWords && in >> word;) {
         out.push_back(word);
     }
     return out;
@@ -208,4 +212,4 @@ db::Json PatientRepository::record(db::Json row) const {
     return row;
 }
 
-}  // namespace velkor::registration
+}  // namespace velkor::patients

@@ -7,7 +7,7 @@
 
 #include "db/database.hpp"
 
-namespace velkor::registration {
+namespace velkor::patients {
 
 // SQL of the patient registry. Records come back in the client's shape, `age` included.
 class PatientRepository final {
@@ -38,4 +38,4 @@ class PatientRepository final {
     std::string m_today;
 };
 
-}  // namespace velkor::registration
+}  // namespace velkor::patients

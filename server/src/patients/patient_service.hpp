@@ -6,7 +6,7 @@
 #include "app/app_context.hpp"
 #include "shared/auth_user.hpp"
 
-namespace velkor::registration {
+namespace velkor::patients {
 
 // The rules of the patient registry: validation, MRN assignment, facility scope, timeline.
 class PatientService final {
@@ -24,4 +24,4 @@ class PatientService final {
     AppContext& m_app;
 };
 
-}  // namespace velkor::registration
+}  // namespace velkor::patients

@@ -1,4 +1,4 @@
-#include "registration/patient_fields.hpp"
+#include "patients/patient_fields.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 
-namespace velkor::registration {
+namespace velkor::patients {
 
 namespace {
 
@@ -168,4 +168,4 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
     return clean;
 }
 
-}  // namespace velkor::registration
+}  // namespace velkor::patients

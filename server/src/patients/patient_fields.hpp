@@ -6,7 +6,7 @@
 
 #include "db/database.hpp"
 
-namespace velkor::registration {
+namespace velkor::patients {
 
 // The 26 fields of a patient record that clients send; `id`, `mrn` and `age` are the server's.
 inline constexpr std::array<std::string_view, 26> kPatientFields{"first_name",
@@ -46,4 +46,4 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
 // Lower-case ASCII and single spaces: the form the search compares.
 std::string search_form(std::string_view text);
 
-}  // namespace velkor::registration
+}  // namespace velkor::patients

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/database.hpp"
+#include "departments/department.hpp"
+
+namespace velkor::departments {
+
+// SQL of departments. Every query is limited to one facility.
+class DepartmentRepository final {
+  public:
+    explicit DepartmentRepository(db::Connection& connection) : m_db(connection) {}
+
+    // By name; all of them, or only the active or inactive ones.
+    std::vector<Department> list(const std::string& facility_id,
+                                 const std::optional<bool>& is_active);
+    std::optional<Department> find(const std::string& facility_id, const std::string& id);
+
+  private:
+    db::Connection& m_db;
+};
+
+}  // namespace velkor::departments

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "departments/department.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::departments {
+
+// The rules about departments: staff see those of their own facility.
+class DepartmentService final {
+  public:
+    explicit DepartmentService(AppContext& app) : m_app(app) {}
+
+    std::vector<Department> list(const AuthUser& user, const std::optional<bool>& is_active);
+
+  private:
+    AppContext& m_app;
+};
+
+}  // namespace velkor::departments

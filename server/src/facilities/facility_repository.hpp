@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "db/database.hpp"
+#include "facilities/facility.hpp"
+
+namespace velkor::facilities {
+
+// SQL of facilities.
+class FacilityRepository final {
+  public:
+    explicit FacilityRepository(db::Connection& connection) : m_db(connection) {}
+
+    std::optional<Facility> find(const std::string& id);
+    // The facility that /health names: the demo facility when present, else the first one.
+    std::optional<Facility> default_facility();
+
+  private:
+    db::Connection& m_db;
+};
+
+// Today's calendar date at the facility (its UTC offset); UTC for an unknown facility.
+std::string facility_today(db::Connection& connection, const std::string& facility_id);
+
+}  // namespace velkor::facilities
