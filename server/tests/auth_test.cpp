@@ -225,7 +225,8 @@ TEST_F(AuthTest, ForgedTokensAreRefused) {
          base64url(R"({"alg":"none","typ":"JWT"})") + "." + own[1] + "."},
         {"alg none keeping the signature",
          base64url(R"({"alg":"none","typ":"JWT"})") + "." + own[1] + "." + own[2]},
-        {"header changed", base64url(R"({"alg":"HS512","typ":"JWT"})") + "." + own[1] + "." + own[2]},
+        {"header changed",
+         base64url(R"({"alg":"HS512","typ":"JWT"})") + "." + own[1] + "." + own[2]},
         {"one signature character changed", own[0] + "." + own[1] + "." + flipped},
         {"payload of another token", own[0] + "." + theirs[1] + "." + own[2]},
         {"refresh token as access token", session["refreshToken"]},
@@ -266,7 +267,7 @@ TEST_F(AuthTest, SignOutWithAnUnknownRefreshTokenEndsTheBearersSession) {
 }
 
 TEST_F(AuthTest, OnlyCurrentAdministratorsReachAdministratorRoutes) {
-    const char* accounts[] = {"admin@velkor.demo", "doctor@velkor.demo",    "nurse@velkor.demo",
+    const char* accounts[] = {"admin@velkor.demo",     "doctor@velkor.demo",   "nurse@velkor.demo",
                               "reception@velkor.demo", "pharmacy@velkor.demo", "lab@velkor.demo"};
     const std::string admin_token = token_for("admin@velkor.demo");
     const Json config = body_of(get("/registration/field-config", admin_token))["data"];

@@ -67,17 +67,18 @@ TEST_F(EventsTest, StreamNeedsAValidToken) {
 TEST_F(EventsTest, StreamsEndWithTheirSession) {
     const Json signed_out = login();
     const Json deactivated = login("nurse@velkor.demo");
-    StreamReader out(m_server->port(), "/realtime/echo?token=" + signed_out["token"].get<std::string>());
+    StreamReader out(m_server->port(),
+                     "/realtime/echo?token=" + signed_out["token"].get<std::string>());
     StreamReader gone(m_server->port(),
                       "/realtime/echo?token=" + deactivated["token"].get<std::string>());
     ASSERT_TRUE(wait_for_subscribers(2));
 
-    ASSERT_EQ(client()
-                  .Delete("/auth/sessions", bearer(signed_out["token"]),
-                          Json{{"refreshToken", signed_out["refreshToken"]}}.dump(),
-                          "application/json")
-                  ->status,
-              200);
+    ASSERT_EQ(
+        client()
+            .Delete("/auth/sessions", bearer(signed_out["token"]),
+                    Json{{"refreshToken", signed_out["refreshToken"]}}.dump(), "application/json")
+            ->status,
+        200);
     EXPECT_TRUE(out.wait_for_end());
 
     // Found at the next heartbeat.

@@ -31,14 +31,14 @@ class FacilityScopeTest : public ApiTest {
 };
 
 TEST_F(FacilityScopeTest, RecordsOfAnotherFacilityAreNotFound) {
-    const auto created = post("/registration/patients",
-                              {{"first_name", "Local"}, {"last_name", "Patient"}, {"gender", "Male"}},
-                              m_own);
+    const auto created =
+        post("/registration/patients",
+             {{"first_name", "Local"}, {"last_name", "Patient"}, {"gender", "Male"}}, m_own);
     ASSERT_EQ(created->status, 201);
     const std::string id = body_of(created)["data"]["id"];
     const std::string path = "/registration/patients/" + id;
-    const auto visit = post("/opd/visits",
-                            {{"patientId", id}, {"departmentId", "dept-general-medicine"}}, m_own);
+    const auto visit =
+        post("/opd/visits", {{"patientId", id}, {"departmentId", "dept-general-medicine"}}, m_own);
     ASSERT_EQ(visit->status, 201);
     const std::string visit_id = body_of(visit)["visitId"];
 
@@ -56,8 +56,8 @@ TEST_F(FacilityScopeTest, RecordsOfAnotherFacilityAreNotFound) {
               m_other),
          400},
         {"GET visit", get("/opd/visits/" + visit_id, m_other), 404},
-        {"departments of that facility", get("/api/v1/departments?facility_id=velkor-demo", m_other),
-         403},
+        {"departments of that facility",
+         get("/api/v1/departments?facility_id=velkor-demo", m_other), 403},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(c.result) << c.what;
@@ -72,12 +72,11 @@ TEST_F(FacilityScopeTest, EventsStayInTheirFacility) {
     StreamReader own(m_server->port(), "/realtime/echo?token=" + m_own);
     ASSERT_TRUE(own.wait_for([](const std::string& text, int) { return !text.empty(); }));
     ASSERT_EQ(post("/realtime/echo", {{"message", "from-other"}}, m_other)->status, 202);
-    ASSERT_EQ(post("/realtime/echo", {{"message", "from-own"}}, token_for("admin@velkor.demo"))
-                  ->status,
-              202);
-    ASSERT_TRUE(own.wait_for([](const std::string& text, int) {
-        return text.find("from-own") != std::string::npos;
-    }));
+    ASSERT_EQ(
+        post("/realtime/echo", {{"message", "from-own"}}, token_for("admin@velkor.demo"))->status,
+        202);
+    ASSERT_TRUE(own.wait_for(
+        [](const std::string& text, int) { return text.find("from-own") != std::string::npos; }));
     EXPECT_EQ(own.text().find("from-other"), std::string::npos);
 }
 

@@ -80,9 +80,8 @@ class ServerProcess final {
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
-            execl(VELKOR_DEVSERVER_EXE, VELKOR_DEVSERVER_EXE, "--port", "0", "--data",
-                  data.c_str(), "--demo", "--demo-password", kDemoPassword,
-                  static_cast<char*>(nullptr));
+            execl(VELKOR_DEVSERVER_EXE, VELKOR_DEVSERVER_EXE, "--port", "0", "--data", data.c_str(),
+                  "--demo", "--demo-password", kDemoPassword, static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -142,8 +141,8 @@ TEST(KillNine, EveryAcknowledgedRegistrationSurvives) {
                 const Json patient{{"first_name", "Cycle" + std::to_string(cycle)},
                                    {"last_name", "N" + std::to_string(i)},
                                    {"gender", "Other"}};
-                const auto res =
-                    c.Post("/registration/patients", bearer(token), patient.dump(), "application/json");
+                const auto res = c.Post("/registration/patients", bearer(token), patient.dump(),
+                                        "application/json");
                 if (!res) {
                     return;  // killed mid-request: not acknowledged
                 }
@@ -163,8 +162,8 @@ TEST(KillNine, EveryAcknowledgedRegistrationSurvives) {
     EXPECT_EQ(connection.query_one("PRAGMA integrity_check")->at("integrity_check"), "ok");
     std::size_t present = 0;
     for (const auto& id : acknowledged) {
-        present += connection.query_one("SELECT 1 AS found FROM patients WHERE id = ?", {id})
-                       .has_value();
+        present +=
+            connection.query_one("SELECT 1 AS found FROM patients WHERE id = ?", {id}).has_value();
     }
     EXPECT_EQ(present, acknowledged.size());
 }

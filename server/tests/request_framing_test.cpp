@@ -1,7 +1,7 @@
 // Where a request ends, and which requests are refused before their body is read.
-#include <gtest/gtest.h>
-
 #include "net/request_framing.hpp"
+
+#include <gtest/gtest.h>
 
 namespace velkor::net {
 namespace {
@@ -58,8 +58,8 @@ TEST(RequestFraming, FindsTheEndOrRefuses) {
 }
 
 TEST(RequestFraming, NamesMethodTargetAndOrigin) {
-    const FrameResult result = frame_request(
-        "GET /realtime/echo?token=t HTTP/1.1\r\nOrigin: velkor://app\r\n\r\n", {});
+    const FrameResult result =
+        frame_request("GET /realtime/echo?token=t HTTP/1.1\r\nOrigin: velkor://app\r\n\r\n", {});
     EXPECT_EQ(result.method, "GET");
     EXPECT_EQ(result.target, "/realtime/echo?token=t");
     EXPECT_EQ(result.origin, "velkor://app");

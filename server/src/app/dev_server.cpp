@@ -101,8 +101,9 @@ void DevServer::start() {
     m_app = std::make_unique<AppContext>(
         AppContext{m_options, *m_db, m_hub, *m_signer, m_timeline_sources});
     m_auth = std::make_shared<auth::AuthService>(*m_app);
-    m_hub.set_session_check(
-        [auth = m_auth](const std::string& session_id) { return auth->session_is_live(session_id); });
+    m_hub.set_session_check([auth = m_auth](const std::string& session_id) {
+        return auth->session_is_live(session_id);
+    });
     configure_http();
 
     m_port = m_options.port == 0
@@ -163,9 +164,10 @@ void DevServer::configure_http() {
         }
     }
     m_http.set_stream_matcher([stream_paths](const std::string& method, const std::string& path) {
-        return method == "GET" &&
-               std::any_of(stream_paths.begin(), stream_paths.end(),
-                           [&](const std::regex& pattern) { return std::regex_match(path, pattern); });
+        return method == "GET" && std::any_of(stream_paths.begin(), stream_paths.end(),
+                                              [&](const std::regex& pattern) {
+                                                  return std::regex_match(path, pattern);
+                                              });
     });
     m_http.set_refusal_headers([this](const std::string& origin) {
         return m_cors.allows(origin)

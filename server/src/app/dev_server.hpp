@@ -3,8 +3,8 @@
 #include <httplib.h>
 
 #include <memory>
-#include <regex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "auth/auth_routes.hpp"
 #include "clinical/clinical_routes.hpp"
 #include "departments/department_routes.hpp"
+#include "dispensing/dispensing_routes.hpp"
 #include "events/event_routes.hpp"
 #include "health/health_routes.hpp"
 #include "lab_catalog/catalog_routes.hpp"
@@ -13,6 +14,7 @@
 #include "opd/opd_routes.hpp"
 #include "patients/patient_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
+#include "purchasing/purchasing_routes.hpp"
 #include "queue/queue_routes.hpp"
 #include "registration/registration_routes.hpp"
 #include "staff/staff_routes.hpp"
@@ -33,6 +35,8 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(clinical::make_clinical_module(app));
     modules.push_back(assistant::make_assistant_module(app));
     modules.push_back(pharmacy::make_pharmacy_module(app));
+    modules.push_back(dispensing::make_dispensing_module(app));
+    modules.push_back(purchasing::make_purchasing_module(app));
     modules.push_back(lab::make_catalog_module(app));
     modules.push_back(lab::make_orders_module(app));
     modules.push_back(lab::make_results_module(app));

@@ -5,7 +5,9 @@ namespace velkor::auth {
 namespace {
 
 // The table's CHECK admits only known roles; anything else would be refused as a nurse's.
-Role role_of(const db::Json& value) { return parse_role(value.get<std::string>()).value_or(Role::Nurse); }
+Role role_of(const db::Json& value) {
+    return parse_role(value.get<std::string>()).value_or(Role::Nurse);
+}
 
 }  // namespace
 

@@ -59,10 +59,11 @@ Module make_auth_module(const std::shared_ptr<AuthService>& service) {
                         [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser&) {
                             const Json body = parse_object_body(req);
-                            const auto issued = service->refresh(required_text(body, "refreshToken"));
-                            send_json(res, 200,
-                                      {{"token", issued.token},
-                                       {"refreshToken", issued.refresh_token}});
+                            const auto issued =
+                                service->refresh(required_text(body, "refreshToken"));
+                            send_json(
+                                res, 200,
+                                {{"token", issued.token}, {"refreshToken", issued.refresh_token}});
                         },
                 },
                 // Sign-out is allowed with an expired access token: holding the refresh token is

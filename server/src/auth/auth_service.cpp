@@ -21,10 +21,10 @@ constexpr const char* kSessionEnded = "Session expired or revoked; please sign i
 std::string AuthService::issue_access_token(const std::string& session_id,
                                             const LiveSession& session) {
     const auto now = clock::now_seconds();
-    return m_app.signer.sign({session.user_id, std::string(role_name(session.role)),
-                              session.facility_id, session_id,
-                              now + m_app.options.access_ttl_seconds},
-                             now);
+    return m_app.signer.sign(
+        {session.user_id, std::string(role_name(session.role)), session.facility_id, session_id,
+         now + m_app.options.access_ttl_seconds},
+        now);
 }
 
 std::string AuthService::issue_refresh_token(const std::string& session_id) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
-#include <unordered_map>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 

@@ -4,7 +4,8 @@ namespace velkor::departments {
 
 namespace {
 
-constexpr const char* kColumns = "SELECT id, facility_id, name, specialty, is_active FROM departments";
+constexpr const char* kColumns =
+    "SELECT id, facility_id, name, specialty, is_active FROM departments";
 
 Department from_row(const db::Json& row) {
     const auto& specialty = row.at("specialty");
@@ -36,8 +37,8 @@ std::vector<Department> DepartmentRepository::list(const std::string& facility_i
 
 std::optional<Department> DepartmentRepository::find(const std::string& facility_id,
                                                      const std::string& id) {
-    const auto row =
-        m_db.query_one(std::string(kColumns) + " WHERE facility_id = ? AND id = ?", {facility_id, id});
+    const auto row = m_db.query_one(std::string(kColumns) + " WHERE facility_id = ? AND id = ?",
+                                    {facility_id, id});
     if (!row) {
         return std::nullopt;
     }

@@ -17,7 +17,8 @@ Module make_departments_module(AppContext& app) {
             .path = "/api/v1/departments",
             .access = Access::Bearer,
             .handler =
-                [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                [service](const httplib::Request& req, httplib::Response& res,
+                          const AuthUser& user) {
                     scoped_facility(req, user);  // another facility_id answers 403
                     send_data(res, service->list(user, query_flag(req, "is_active")));
                 },

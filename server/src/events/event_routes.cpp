@@ -15,9 +15,8 @@ Module make_events_module(AppContext& app) {
                     .method = Method::Get,
                     .path = "/realtime/echo",
                     .access = Access::StreamToken,
-                    .handler =
-                        [&app](const httplib::Request&, httplib::Response& res,
-                               const AuthUser& user) { app.hub.stream(res, user, "echo"); },
+                    .handler = [&app](const httplib::Request&, httplib::Response& res,
+                                      const AuthUser& user) { app.hub.stream(res, user, "echo"); },
                 },
                 {
                     .method = Method::Post,

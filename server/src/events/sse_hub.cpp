@@ -116,13 +116,14 @@ void SseHub::shutdown() {
 
 void SseHub::stream(httplib::Response& res, const AuthUser& user, const std::string& topic) {
     auto subscriber = subscribe(user, topic_key(user.facility_id, topic));
-    const auto expires = std::chrono::system_clock::time_point(std::chrono::seconds(user.expires_at));
+    const auto expires =
+        std::chrono::system_clock::time_point(std::chrono::seconds(user.expires_at));
     res.set_header("Cache-Control", "no-cache");
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [subscriber, expires, heartbeat = m_heartbeat, check = m_session_check,
-         started = false](std::size_t, httplib::DataSink& sink) mutable {
+        [subscriber, expires, heartbeat = m_heartbeat, check = m_session_check, started = false](
+            std::size_t, httplib::DataSink& sink) mutable {
             if (!started) {
                 started = true;
                 // Sent at once so that the client sees the stream open.
@@ -131,12 +132,10 @@ void SseHub::stream(httplib::Response& res, const AuthUser& user, const std::str
             std::deque<std::string> frames;
             {
                 std::unique_lock lock(subscriber->mutex);
-                const auto until =
-                    std::min<std::chrono::system_clock::time_point>(
-                        std::chrono::system_clock::now() + heartbeat, expires);
-                subscriber->wake.wait_until(lock, until, [&] {
-                    return subscriber->closed || !subscriber->frames.empty();
-                });
+                const auto until = std::min<std::chrono::system_clock::time_point>(
+                    std::chrono::system_clock::now() + heartbeat, expires);
+                subscriber->wake.wait_until(
+                    lock, until, [&] { return subscriber->closed || !subscriber->frames.empty(); });
                 if (std::chrono::system_clock::now() >= expires) {
                     subscriber->closed = true;
                 }

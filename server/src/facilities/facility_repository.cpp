@@ -12,10 +12,11 @@ constexpr const char* kColumns = "SELECT id, name, city, utc_offset_minutes FROM
 
 Facility from_row(const db::Json& row) {
     const auto& city = row.at("city");
-    return Facility{.id = row.at("id"),
-                    .name = row.at("name"),
-                    .city = city.is_string() ? std::optional(city.get<std::string>()) : std::nullopt,
-                    .utc_offset_minutes = row.at("utc_offset_minutes").get<int>()};
+    return Facility{
+        .id = row.at("id"),
+        .name = row.at("name"),
+        .city = city.is_string() ? std::optional(city.get<std::string>()) : std::nullopt,
+        .utc_offset_minutes = row.at("utc_offset_minutes").get<int>()};
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ Module make_health_module(AppContext& app) {
             .handler =
                 [service](const httplib::Request&, httplib::Response& res, const AuthUser&) {
                     const HealthStatus status = service->status();
-                    Json body{{"status", "ok"}, {"ok", true}, {"name", "Velkor Development Server"}};
+                    Json body{
+                        {"status", "ok"}, {"ok", true}, {"name", "Velkor Development Server"}};
                     if (const auto& facility = status.facility) {
                         body["facility"] = {
                             {"id", facility->id},

@@ -119,7 +119,8 @@ FrameResult frame_request(std::string_view buffer, const FramingLimits& limits) 
         return result;
     }
     result.method = std::string(request_line.substr(0, first_space));
-    result.target = std::string(request_line.substr(first_space + 1, second_space - first_space - 1));
+    result.target =
+        std::string(request_line.substr(first_space + 1, second_space - first_space - 1));
 
     std::optional<std::size_t> content_length;
     bool chunked = false;

@@ -12,11 +12,11 @@ struct FramingLimits {
 };
 
 enum class Framing {
-    NeedMore,        // the request is not complete yet
-    Complete,        // `end` is the size of the whole request
-    BodyTooLarge,    // 413
-    HeadersTooLarge, // 431
-    Malformed,       // 400
+    NeedMore,         // the request is not complete yet
+    Complete,         // `end` is the size of the whole request
+    BodyTooLarge,     // 413
+    HeadersTooLarge,  // 431
+    Malformed,        // 400
 };
 
 struct FrameResult {

@@ -53,8 +53,8 @@ Module make_patients_module(AppContext& app) {
                     .handler =
                         [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
-                            send_data(res,
-                                      service->update(user, req.matches[1], parse_object_body(req)));
+                            send_data(
+                                res, service->update(user, req.matches[1], parse_object_body(req)));
                         },
                 },
                 {

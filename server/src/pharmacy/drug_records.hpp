@@ -21,3 +21,40 @@ struct DrugMatch {
 };
 
 }  // namespace velkor::pharmacy
+
+namespace velkor::pharmacy {
+
+// The fields of the catalogue an administrator edits.
+struct DrugFields {
+    std::string name;
+    std::string generic_name;
+    std::string schedule;
+    bool is_active = true;
+};
+
+// A stock batch as the inventory lists it, with its drug's names and schedule class.
+struct StockBatch {
+    std::string id;
+    std::string drug_catalog_id;
+    std::string drug_name;
+    std::string generic_name;
+    std::string schedule_class;
+    std::string batch_number;
+    std::string expiry_date;
+    std::int64_t quantity_in_stock = 0;
+    std::int64_t reorder_level = 0;
+    std::int64_t unit_price_paise = 0;
+    std::optional<std::string> location_bin;
+};
+
+struct NewBatch {
+    std::string drug_catalog_id;
+    std::string batch_number;
+    std::string expiry_date;
+    std::int64_t quantity = 0;
+    std::int64_t unit_price_paise = 0;
+    std::int64_t reorder_level = 10;
+    std::optional<std::string> location_bin;
+};
+
+}  // namespace velkor::pharmacy

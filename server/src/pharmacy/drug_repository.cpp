@@ -37,32 +37,173 @@ std::vector<std::string> strengths(const std::string& doses_json) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kDrugColumns =
+    "SELECT d.id, d.name, d.generic_name, d.schedule, d.form, d.standard_doses, d.is_active,"
+    " COALESCE((SELECT SUM(b.quantity_in_stock) FROM stock_batches b"
+    "   WHERE b.drug_catalog_id = d.id AND b.expiry_date > ?), 0) AS stock"
+    " FROM drug_catalog d";
+
+DrugMatch drug_from(const db::Json& row) {
+    return DrugMatch{
+        row.at("id").get<std::string>(),
+        row.at("name").get<std::string>(),
+        row.at("generic_name").get<std::string>(),
+        row.at("schedule").get<std::string>(),
+        row.at("form").is_string() ? std::optional(row.at("form").get<std::string>())
+                                   : std::nullopt,
+        strengths(row.at("standard_doses").get<std::string>()),
+        row.at("is_active").get<int>() == 1,
+        row.at("stock").get<std::int64_t>(),
+    };
+}
+
+constexpr const char* kBatchColumns =
+    "SELECT b.id, b.drug_catalog_id, d.name AS drug_name, d.generic_name, d.schedule,"
+    " b.batch_number, b.expiry_date, b.quantity_in_stock, b.reorder_level, b.unit_price_paise,"
+    " b.location_bin FROM stock_batches b JOIN drug_catalog d ON d.id = b.drug_catalog_id";
+
+StockBatch batch_from(const db::Json& row) {
+    return StockBatch{
+        row.at("id").get<std::string>(),
+        row.at("drug_catalog_id").get<std::string>(),
+        row.at("drug_name").get<std::string>(),
+        row.at("generic_name").get<std::string>(),
+        row.at("schedule").get<std::string>(),
+        row.at("batch_number").get<std::string>(),
+        row.at("expiry_date").get<std::string>(),
+        row.at("quantity_in_stock").get<std::int64_t>(),
+        row.at("reorder_level").get<std::int64_t>(),
+        row.at("unit_price_paise").get<std::int64_t>(),
+        row.at("location_bin").is_string()
+            ? std::optional(row.at("location_bin").get<std::string>())
+            : std::nullopt,
+    };
+}
+
+std::vector<StockBatch> batches_from(const std::vector<db::Json>& rows) {
+    std::vector<StockBatch> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) {
+        out.push_back(batch_from(row));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<DrugMatch> DrugRepository::search(const std::string& facility_id,
                                               const std::string& text, const std::string& today,
                                               int limit) {
     const std::string pattern = contains_pattern(text);
     std::vector<DrugMatch> drugs;
     for (const auto& row :
-         m_db.query("SELECT d.id, d.name, d.generic_name, d.schedule, d.form, d.standard_doses,"
-                    " d.is_active, COALESCE((SELECT SUM(b.quantity_in_stock) FROM stock_batches b"
-                    "   WHERE b.drug_catalog_id = d.id AND b.expiry_date > ?), 0) AS stock"
-                    " FROM drug_catalog d WHERE d.facility_id = ? AND d.is_active = 1"
-                    " AND (d.name LIKE ? ESCAPE '\\' OR d.generic_name LIKE ? ESCAPE '\\')"
-                    " ORDER BY d.name COLLATE NOCASE LIMIT ?",
+         m_db.query(std::string(kDrugColumns) +
+                        " WHERE d.facility_id = ? AND d.is_active = 1"
+                        " AND (d.name LIKE ? ESCAPE '\\' OR d.generic_name LIKE ? ESCAPE '\\')"
+                        " ORDER BY d.name COLLATE NOCASE LIMIT ?",
                     {today, facility_id, pattern, pattern, static_cast<std::int64_t>(limit)})) {
-        drugs.push_back(DrugMatch{
-            row.at("id").get<std::string>(),
-            row.at("name").get<std::string>(),
-            row.at("generic_name").get<std::string>(),
-            row.at("schedule").get<std::string>(),
-            row.at("form").is_string() ? std::optional(row.at("form").get<std::string>())
-                                       : std::nullopt,
-            strengths(row.at("standard_doses").get<std::string>()),
-            row.at("is_active").get<int>() == 1,
-            row.at("stock").get<std::int64_t>(),
-        });
+        drugs.push_back(drug_from(row));
     }
     return drugs;
+}
+
+std::vector<DrugMatch> DrugRepository::catalogue(const std::string& facility_id,
+                                                 const std::string& text, const std::string& today,
+                                                 int limit) {
+    const std::string pattern = contains_pattern(text);
+    std::vector<DrugMatch> drugs;
+    for (const auto& row :
+         m_db.query(std::string(kDrugColumns) +
+                        " WHERE d.facility_id = ?"
+                        " AND (d.name LIKE ? ESCAPE '\\' OR d.generic_name LIKE ? ESCAPE '\\')"
+                        " ORDER BY d.name COLLATE NOCASE LIMIT ?",
+                    {today, facility_id, pattern, pattern, static_cast<std::int64_t>(limit)})) {
+        drugs.push_back(drug_from(row));
+    }
+    return drugs;
+}
+
+std::optional<DrugMatch> DrugRepository::find(const std::string& facility_id,
+                                              const std::string& id) {
+    const auto row = m_db.query_one(
+        std::string(kDrugColumns) + " WHERE d.facility_id = ? AND d.id = ?", {"", facility_id, id});
+    return row ? std::optional(drug_from(*row)) : std::nullopt;
+}
+
+void DrugRepository::insert(const std::string& id, const std::string& facility_id,
+                            const DrugFields& fields, const std::string& now) {
+    m_db.run(
+        "INSERT INTO drug_catalog (id, facility_id, name, generic_name, schedule, is_active,"
+        " created_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {id, facility_id, fields.name, fields.generic_name, fields.schedule,
+         static_cast<std::int64_t>(fields.is_active ? 1 : 0), now});
+}
+
+bool DrugRepository::update(const std::string& facility_id, const std::string& id,
+                            const DrugFields& fields) {
+    return m_db.run(
+               "UPDATE drug_catalog SET name = ?, generic_name = ?, schedule = ?, is_active = ?"
+               " WHERE facility_id = ? AND id = ?",
+               {fields.name, fields.generic_name, fields.schedule,
+                static_cast<std::int64_t>(fields.is_active ? 1 : 0), facility_id, id}) == 1;
+}
+
+std::vector<StockBatch> DrugRepository::inventory(const std::string& facility_id) {
+    return batches_from(m_db.query(std::string(kBatchColumns) +
+                                       " WHERE b.facility_id = ?"
+                                       " ORDER BY d.name COLLATE NOCASE, d.id, b.expiry_date, b.id",
+                                   {facility_id}));
+}
+
+std::optional<StockBatch> DrugRepository::find_batch(const std::string& facility_id,
+                                                     const std::string& id) {
+    const auto row = m_db.query_one(
+        std::string(kBatchColumns) + " WHERE b.facility_id = ? AND b.id = ?", {facility_id, id});
+    return row ? std::optional(batch_from(*row)) : std::nullopt;
+}
+
+void DrugRepository::insert_batch(const std::string& id, const std::string& facility_id,
+                                  const NewBatch& batch, const std::string& now) {
+    m_db.run(
+        "INSERT INTO stock_batches (id, facility_id, drug_catalog_id, batch_number, expiry_date,"
+        " quantity_in_stock, reorder_level, unit_price_paise, location_bin, created_at)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, facility_id, batch.drug_catalog_id, batch.batch_number, batch.expiry_date,
+         batch.quantity, batch.reorder_level, batch.unit_price_paise,
+         db::text_or_null(batch.location_bin), now});
+}
+
+std::vector<StockBatch> DrugRepository::expiring(const std::string& facility_id,
+                                                 const std::string& until) {
+    return batches_from(
+        m_db.query(std::string(kBatchColumns) +
+                       " WHERE b.facility_id = ? AND b.quantity_in_stock > 0 AND b.expiry_date <= ?"
+                       " ORDER BY b.expiry_date, d.name COLLATE NOCASE",
+                   {facility_id, until}));
+}
+
+std::vector<StockBatch> DrugRepository::low_stock(const std::string& facility_id,
+                                                  const std::string& today) {
+    return batches_from(
+        m_db.query(std::string(kBatchColumns) +
+                       " WHERE b.facility_id = ? AND b.expiry_date > ? AND d.is_active = 1"
+                       " AND b.quantity_in_stock <= b.reorder_level"
+                       " ORDER BY b.quantity_in_stock, d.name COLLATE NOCASE",
+                   {facility_id, today}));
+}
+
+std::int64_t DrugRepository::out_of_stock_drugs(const std::string& facility_id,
+                                                const std::string& today) {
+    return m_db
+        .query_one(
+            "SELECT COUNT(*) AS n FROM drug_catalog d WHERE d.facility_id = ? AND d.is_active = 1"
+            " AND NOT EXISTS (SELECT 1 FROM stock_batches b WHERE b.drug_catalog_id = d.id"
+            "   AND b.expiry_date > ? AND b.quantity_in_stock > 0)",
+            {facility_id, today})
+        ->at("n")
+        .get<std::int64_t>();
 }
 
 void seed_demo_drugs(db::Connection& connection, const std::string& facility_id,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,26 @@ class DrugRepository final {
     // Active drugs whose brand or generic name contains `text`, by name; stock as of `today`.
     std::vector<DrugMatch> search(const std::string& facility_id, const std::string& text,
                                   const std::string& today, int limit);
+
+    // The whole catalogue (inactive drugs too), by name; `text` filters like the search.
+    std::vector<DrugMatch> catalogue(const std::string& facility_id, const std::string& text,
+                                     const std::string& today, int limit);
+    std::optional<DrugMatch> find(const std::string& facility_id, const std::string& id);
+    void insert(const std::string& id, const std::string& facility_id, const DrugFields& fields,
+                const std::string& now);
+    bool update(const std::string& facility_id, const std::string& id, const DrugFields& fields);
+
+    // Every batch of the facility, by drug name then earliest expiry.
+    std::vector<StockBatch> inventory(const std::string& facility_id);
+    std::optional<StockBatch> find_batch(const std::string& facility_id, const std::string& id);
+    void insert_batch(const std::string& id, const std::string& facility_id, const NewBatch& batch,
+                      const std::string& now);
+    // Batches with stock whose expiry is on or before `until` (expired included), earliest first.
+    std::vector<StockBatch> expiring(const std::string& facility_id, const std::string& until);
+    // Unexpired batches at or below their reorder level, lowest stock first.
+    std::vector<StockBatch> low_stock(const std::string& facility_id, const std::string& today);
+    // Active drugs without any unexpired unit.
+    std::int64_t out_of_stock_drugs(const std::string& facility_id, const std::string& today);
 
   private:
     db::Connection& m_db;

@@ -1,13 +1,22 @@
 #include "pharmacy/pharmacy_routes.hpp"
 
+#include <memory>
+
 #include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
+#include "pharmacy/inventory_service.hpp"
+#include "pharmacy/pharmacy_input.hpp"
+#include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 #include "shared/pagination.hpp"
 
 namespace velkor::pharmacy {
 
 namespace {
+
+const std::vector<Role> kDrugReaders{Role::Admin, Role::Doctor, Role::Nurse, Role::Pharmacist};
+const std::vector<Role> kPharmacy{Role::Admin, Role::Pharmacist};
+const std::vector<Role> kAdmins{Role::Admin};
 
 Json to_json(const DrugMatch& drug) {
     Json doses = Json::array();
@@ -24,15 +33,39 @@ Json to_json(const DrugMatch& drug) {
             {"stock", drug.stock}};
 }
 
+template <typename T>
+Json list_of(const std::vector<T>& records) {
+    Json list = Json::array();
+    for (const auto& record : records) {
+        list.push_back(to_json(record));
+    }
+    return list;
+}
+
 }  // namespace
 
+Json to_json(const StockBatch& batch) {
+    return {{"id", batch.id},
+            {"drug_catalog_id", batch.drug_catalog_id},
+            {"drug_name", batch.drug_name},
+            {"generic_name", batch.generic_name},
+            {"schedule_class", batch.schedule_class},
+            {"batch_number", batch.batch_number},
+            {"expiry_date", batch.expiry_date},
+            {"quantity_in_stock", batch.quantity_in_stock},
+            {"reorder_level", batch.reorder_level},
+            {"unit_price", rupees(batch.unit_price_paise)},
+            {"location_bin", batch.location_bin ? Json(*batch.location_bin) : Json(nullptr)}};
+}
+
 Module make_pharmacy_module(AppContext& app) {
-    Module module{"pharmacy", {{"dirirar"}}, {}};
+    auto service = std::make_shared<InventoryService>(app);
+    Module module{"pharmacy", {{"dirirar"}, {"zirirave"}, {"api"}}, {}};
     module.routes = {
         {.method = Method::Get,
          .path = "/dirirar/drugs/search",
          .access = Access::Bearer,
-         .roles = {Role::Admin, Role::Doctor, Role::Nurse, Role::Pharmacist},
+         .roles = kDrugReaders,
          .handler =
              [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const std::string text = query_param(req, "q").value_or("");
@@ -42,14 +75,80 @@ Module make_pharmacy_module(AppContext& app) {
                  if (!text.empty()) {
                      const std::string today =
                          facilities::facility_today(connection, user.facility_id);
-                     for (const auto& drug :
-                          DrugRepository(connection)
-                              .search(user.facility_id, text, today, page.limit)) {
-                         drugs.push_back(to_json(drug));
-                     }
+                     drugs = list_of(DrugRepository(connection)
+                                         .search(user.facility_id, text, today, page.limit));
                  }
                  // The desk reads `drugs`, the pharmacy's search field `data`.
                  send_json(res, 200, {{"drugs", drugs}, {"data", drugs}});
+             }},
+        // The catalogue, inactive drugs included; `q` narrows it for the ward's drug field.
+        {.method = Method::Get,
+         .path = "/api/v1/drug-catalog",
+         .access = Access::Bearer,
+         .roles = kDrugReaders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto limit_text = query_param(req, "_limit");
+                 int limit = parse_page(req, 100, 500).limit;
+                 if (limit_text) {
+                     try {
+                         std::size_t used = 0;
+                         limit = std::stoi(*limit_text, &used);
+                         if (used != limit_text->size() || limit < 1) {
+                             throw BadRequest("_limit must be a whole number above 0");
+                         }
+                     } catch (const std::logic_error&) {
+                         throw BadRequest("_limit must be a whole number above 0");
+                     }
+                     limit = std::min(limit, 500);
+                 }
+                 send_data(res, list_of(service->catalogue(user, query_param(req, "q").value_or(""),
+                                                           limit)));
+             }},
+        {.method = Method::Post,
+         .path = "/api/v1/drug-catalog",
+         .access = Access::Bearer,
+         .roles = kAdmins,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, to_json(service->create_drug(user, parse_object_body(req))), 201);
+             }},
+        {.method = Method::Patch,
+         .path = R"(/api/v1/drug-catalog/([A-Za-z0-9_-]+))",
+         .access = Access::Bearer,
+         .roles = kAdmins,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, to_json(service->update_drug(user, req.matches[1],
+                                                             parse_object_body(req))));
+             }},
+        {.method = Method::Get,
+         .path = "/zirirave/inventory",
+         .access = Access::Bearer,
+         .roles = kPharmacy,
+         .handler =
+             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, list_of(service->inventory(user)));
+             }},
+        {.method = Method::Post,
+         .path = "/zirirave/inventory",
+         .access = Access::Bearer,
+         .roles = kPharmacy,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, to_json(service->add_stock(user, parse_object_body(req))), 201);
+             }},
+        {.method = Method::Get,
+         .path = "/zirirave/alerts/expiry",
+         .access = Access::Bearer,
+         .roles = kPharmacy,
+         .handler =
+             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 const StockAlerts alerts = service->alerts(user);
+                 send_data(res, {{"expiring", list_of(alerts.expiring)},
+                                 {"low_stock", list_of(alerts.low_stock)},
+                                 {"expiring_within_30_days", alerts.expiring_within_30_days},
+                                 {"out_of_stock_drugs", alerts.out_of_stock_drugs}});
              }},
     };
     return module;

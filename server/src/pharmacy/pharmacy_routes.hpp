@@ -1,11 +1,16 @@
 #pragma once
 
 #include "app/app_context.hpp"
+#include "pharmacy/drug_records.hpp"
+#include "shared/json_io.hpp"
 #include "shared/route_table.hpp"
 
 namespace velkor::pharmacy {
 
-// The drug catalogue as other screens read it: GET /dirirar/drugs/search?q=…&limit=….
+// The drug catalogue (/api/v1/drug-catalog), the drug search other screens read
+// (/dirirar/drugs/search), the stock batches and the stock alerts (/zirirave/...).
 Module make_pharmacy_module(AppContext& app);
+
+Json to_json(const StockBatch& batch);
 
 }  // namespace velkor::pharmacy

@@ -12,11 +12,11 @@ void to_json(nlohmann::json& out, const FieldSetting& setting) {
 
 std::vector<FieldSetting> FieldConfigRepository::load(const std::string& facility_id) {
     std::vector<FieldSetting> settings;
-    for (const auto& row : m_db.query(
-             "SELECT field_key, section, is_visible, is_required, display_order"
-             " FROM registration_field_config WHERE facility_id = ?"
-             " ORDER BY section, display_order, field_key",
-             {facility_id})) {
+    for (const auto& row :
+         m_db.query("SELECT field_key, section, is_visible, is_required, display_order"
+                    " FROM registration_field_config WHERE facility_id = ?"
+                    " ORDER BY section, display_order, field_key",
+                    {facility_id})) {
         settings.push_back({.field_key = row.at("field_key"),
                             .section = row.at("section"),
                             .is_visible = row.at("is_visible").get<int>() == 1,

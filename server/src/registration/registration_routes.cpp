@@ -17,9 +17,9 @@ Module make_registration_module(AppContext& app) {
                 {
                     .method = Method::Get,
                     .path = "/registration/field-config",
-                    .handler =
-                        [service](const httplib::Request&, httplib::Response& res,
-                                  const AuthUser& user) { send_data(res, service->load(user)); },
+                    .handler = [service](
+                                   const httplib::Request&, httplib::Response& res,
+                                   const AuthUser& user) { send_data(res, service->load(user)); },
                 },
                 {
                     .method = Method::Put,

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "auth/passwords.hpp"
-#include "opd/visit_repository.hpp"
 #include "facilities/facility_repository.hpp"
+#include "opd/visit_repository.hpp"
 #include "patients/patient_fields.hpp"
 #include "patients/patient_repository.hpp"
-#include "registration/field_config_service.hpp"
 #include "pharmacy/drug_repository.hpp"
+#include "registration/field_config_service.hpp"
 #include "seed/lab_seed.hpp"
+#include "seed/pharmacy_seed.hpp"
 #include "seed/sample_people.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
@@ -166,6 +167,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
         visits.insert(visit, visits.next_token_number(visit.department_id, date));
     }
     pharmacy::seed_demo_drugs(connection, kDemoFacilityId, today, now);
+    seed_demo_pharmacy(connection, kDemoFacilityId, today, now);
     seed_lab_demo(connection, kDemoFacilityId, now_point);
     tx.commit();
     return true;
@@ -190,7 +192,7 @@ int seed_bulk_patients(db::Database& database, int total) {
     db::Transaction tx(connection);
     for (int n = existing; n < total; ++n) {
         const auto fields = patients::validate_patient(sample_patient(1'000'000ULL + n, today),
-                                                           patients::Mode::Create, today);
+                                                       patients::Mode::Create, today);
         patients.insert(ids::new_id(), facility_id, patients.next_mrn_number(), fields, "seed",
                         now);
     }

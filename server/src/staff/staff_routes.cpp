@@ -33,7 +33,8 @@ Module make_staff_module(AppContext& app) {
             .path = "/api/v1/staff-users",
             .access = Access::Bearer,
             .handler =
-                [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                [service](const httplib::Request& req, httplib::Response& res,
+                          const AuthUser& user) {
                     scoped_facility(req, user);
                     send_data(res, service->list(user, read_filter(req)));
                 },

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkor::dispensing {
+
+struct DispensedItem {
+    std::string inventory_id;
+    std::string drug_catalog_id;
+    std::string drug_name;
+    std::string schedule_class;
+    std::string batch_number;
+    std::int64_t quantity = 0;
+    std::int64_t unit_price_paise = 0;
+    std::int64_t returned = 0;  // units of this line's batch the patient has returned since
+};
+
+// A sale, as the patient's history and the Rx log list it.
+struct Dispense {
+    std::string id;
+    std::optional<std::string> patient_id;
+    std::string patient_name;  // the registered patient's or the walk-in customer's
+    std::optional<std::string> mrn;
+    std::optional<std::string> doctor_name;
+    std::int64_t total_paise = 0;
+    std::string dispensed_by;
+    std::string created_at;
+    std::vector<DispensedItem> items;
+};
+
+struct RegisterEntry {
+    std::string id;
+    std::string dispense_id;
+    std::string dispensed_at;
+    std::string drug_name;
+    std::string schedule_class;
+    std::string batch_number;
+    std::optional<std::string> patient_id;
+    std::string patient_name;
+    std::optional<std::string> doctor_name;
+    std::int64_t quantity = 0;
+};
+
+// What the sale request asks for, before the server prices it.
+struct SaleLine {
+    std::string inventory_id;
+    std::int64_t quantity = 0;
+};
+
+struct SaleRequest {
+    std::optional<std::string> patient_id;
+    std::optional<std::string> walkin_name;
+    std::optional<std::string> doctor_name;
+    std::vector<SaleLine> lines;
+};
+
+struct SaleResult {
+    std::string dispense_id;
+    std::int64_t total_paise = 0;
+    int register_entries = 0;
+};
+
+struct ReturnRequest {
+    std::optional<std::string> patient_id;
+    std::string reason;
+    std::vector<SaleLine> lines;
+};
+
+struct ReturnResult {
+    std::string return_id;
+    std::int64_t total_credit_paise = 0;
+};
+
+}  // namespace velkor::dispensing

@@ -1,0 +1,154 @@
+#include "dispensing/dispense_service.hpp"
+
+#include "audit/audit_log.hpp"
+#include "dispensing/dispense_repository.hpp"
+#include "facilities/facility_repository.hpp"
+#include "pharmacy/drug_repository.hpp"
+#include "pharmacy/pharmacy_input.hpp"
+#include "shared/clock.hpp"
+#include "shared/http_error.hpp"
+#include "shared/ids.hpp"
+
+namespace velkor::dispensing {
+
+namespace {
+
+std::string units(std::int64_t n) { return std::to_string(n) + (n == 1 ? " unit" : " units"); }
+
+}  // namespace
+
+SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) {
+    auto& connection = m_app.db.connection();
+    DispenseRepository records(connection);
+    pharmacy::DrugRepository stock(connection);
+    const std::string now = clock::now_iso();
+
+    db::Transaction tx(connection);
+    const std::string today = facilities::facility_today(connection, user.facility_id);
+    std::string patient_name;
+    if (sale.patient_id) {
+        const auto patient = records.patient(user.facility_id, *sale.patient_id);
+        if (!patient) {
+            throw BadRequest("Patient not found");
+        }
+        patient_name = patient->name;
+    } else {
+        patient_name = *sale.walkin_name;
+    }
+
+    // Price, name and class of every line come from the batch and its drug record; the stock
+    // is taken line by line with a guard, so a shortfall anywhere rolls the whole sale back.
+    std::vector<DispensedItem> items;
+    std::int64_t total = 0;
+    for (const auto& line : sale.lines) {
+        const auto batch = stock.find_batch(user.facility_id, line.inventory_id);
+        if (!batch) {
+            throw BadRequest("Stock batch not found");
+        }
+        if (batch->expiry_date <= today) {
+            throw Conflict(batch->drug_name + " batch " + batch->batch_number +
+                           " has expired and cannot be sold");
+        }
+        if (pharmacy::is_scheduled(batch->schedule_class) && !sale.patient_id &&
+            !sale.doctor_name) {
+            throw BadRequest("Doctor name is required for scheduled drugs");
+        }
+        if (!records.take_stock(batch->id, line.quantity)) {
+            const auto now_on_hand = stock.find_batch(user.facility_id, batch->id);
+            throw Conflict(
+                "Not enough stock of " + batch->drug_name + " (batch " + batch->batch_number +
+                "): " + units(now_on_hand ? now_on_hand->quantity_in_stock : 0) + " left");
+        }
+        total += batch->unit_price_paise * line.quantity;
+        items.push_back(DispensedItem{batch->id, batch->drug_catalog_id, batch->drug_name,
+                                      batch->schedule_class, batch->batch_number, line.quantity,
+                                      batch->unit_price_paise, 0});
+    }
+
+    SaleResult result{ids::new_id(), total, 0};
+    records.insert_dispense(result.dispense_id, user.facility_id, sale, total, user.id, now);
+    int line_no = 0;
+    for (const auto& item : items) {
+        records.insert_item(result.dispense_id, ++line_no, item);
+        if (pharmacy::is_scheduled(item.schedule_class)) {
+            records.insert_register_entry(
+                user.facility_id,
+                RegisterEntry{ids::new_id(), result.dispense_id, now, item.drug_name,
+                              item.schedule_class, item.batch_number, sale.patient_id, patient_name,
+                              sale.doctor_name, item.quantity},
+                item.drug_catalog_id, user.id);
+            ++result.register_entries;
+        }
+    }
+    audit::record(connection, user,
+                  {.action = "dispense.create",
+                   .entity_type = "dispense",
+                   .entity_id = result.dispense_id,
+                   .details = {{"lines", items.size()},
+                               {"total_paise", total},
+                               {"walk_in", !sale.patient_id.has_value()},
+                               {"register_entries", result.register_entries}}});
+    tx.commit();
+    return result;
+}
+
+std::vector<Dispense> DispenseService::history(const AuthUser& user,
+                                               const std::optional<std::string>& patient_id,
+                                               int limit) {
+    if (patient_id && !ids::is_valid_id(*patient_id)) {
+        throw BadRequest("patientId is not a valid id");
+    }
+    return DispenseRepository(m_app.db.connection()).dispenses(user.facility_id, patient_id, limit);
+}
+
+ReturnResult DispenseService::accept_return(const AuthUser& user, const ReturnRequest& request) {
+    auto& connection = m_app.db.connection();
+    DispenseRepository records(connection);
+    pharmacy::DrugRepository stock(connection);
+    ReturnResult result{ids::new_id(), 0};
+
+    db::Transaction tx(connection);
+    if (request.patient_id && !records.patient(user.facility_id, *request.patient_id)) {
+        throw BadRequest("Patient not found");
+    }
+    records.insert_return(result.return_id, user.facility_id, request, user.id, clock::now_iso());
+    for (const auto& line : request.lines) {
+        const auto batch = stock.find_batch(user.facility_id, line.inventory_id);
+        if (!batch) {
+            throw BadRequest("Stock batch not found");
+        }
+        if (request.patient_id) {
+            // Earlier returns and earlier lines of this one count: a patient never returns more
+            // of a batch than was sold to them.
+            const std::int64_t sold =
+                records.dispensed_to(user.facility_id, *request.patient_id, batch->id);
+            const std::int64_t back =
+                records.returned_by(user.facility_id, *request.patient_id, batch->id);
+            if (back + line.quantity > sold) {
+                throw Conflict("Cannot return " + units(line.quantity) + " of " + batch->drug_name +
+                               ": " + units(sold - back) +
+                               " sold to this patient remain returnable");
+            }
+        }
+        records.insert_return_item(result.return_id, batch->id, batch->drug_name, line.quantity,
+                                   batch->unit_price_paise);
+        records.put_back(batch->id, line.quantity);
+        result.total_credit_paise += batch->unit_price_paise * line.quantity;
+    }
+    records.set_return_total(result.return_id, result.total_credit_paise);
+    audit::record(connection, user,
+                  {.action = "drug_return.create",
+                   .entity_type = "drug_return",
+                   .entity_id = result.return_id,
+                   .details = {{"lines", request.lines.size()},
+                               {"credit_paise", result.total_credit_paise},
+                               {"standalone", !request.patient_id.has_value()}}});
+    tx.commit();
+    return result;
+}
+
+std::vector<RegisterEntry> DispenseService::schedule_register(const AuthUser& user, int limit) {
+    return DispenseRepository(m_app.db.connection()).register_entries(user.facility_id, limit);
+}
+
+}  // namespace velkor::dispensing

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "dispensing/dispense_records.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::dispensing {
+
+// Sales from stock, the register of scheduled sales they write, and returns. Every rule that
+// money or the law depends on is checked here, inside the write's transaction: prices and
+// schedule classes come from the server's own records, never from the request.
+class DispenseService final {
+  public:
+    explicit DispenseService(AppContext& app) : m_app(app) {}
+
+    SaleResult sell(const AuthUser& user, const SaleRequest& sale);
+    // A patient's sales, newest first; all recent sales of the facility without a patient.
+    std::vector<Dispense> history(const AuthUser& user,
+                                  const std::optional<std::string>& patient_id, int limit);
+    ReturnResult accept_return(const AuthUser& user, const ReturnRequest& request);
+    std::vector<RegisterEntry> schedule_register(const AuthUser& user, int limit);
+
+  private:
+    AppContext& m_app;
+};
+
+}  // namespace velkor::dispensing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "pharmacy/drug_records.hpp"
+#include "shared/auth_user.hpp"
+#include "shared/json_io.hpp"
+
+namespace velkor::pharmacy {
+
+struct StockAlerts {
+    std::vector<StockBatch> expiring;  // within 90 days or already expired, earliest first
+    std::vector<StockBatch> low_stock;
+    std::int64_t expiring_within_30_days = 0;  // not yet expired
+    std::int64_t out_of_stock_drugs = 0;
+};
+
+// The drug catalogue and the stock batches of the user's facility.
+class InventoryService final {
+  public:
+    explicit InventoryService(AppContext& app) : m_app(app) {}
+
+    std::vector<DrugMatch> catalogue(const AuthUser& user, const std::string& text, int limit);
+    DrugMatch create_drug(const AuthUser& user, const Json& body);
+    DrugMatch update_drug(const AuthUser& user, const std::string& id, const Json& body);
+
+    std::vector<StockBatch> inventory(const AuthUser& user);
+    StockBatch add_stock(const AuthUser& user, const Json& body);
+    StockAlerts alerts(const AuthUser& user);
+
+  private:
+    AppContext& m_app;
+};
+
+// Reads and checks the batch of a manual stock entry or a receipt: batch number, expiry (a real
+// date after `today`), quantity 1 or more.
+std::string checked_batch_number(const Json& body, const std::string& key);
+std::string checked_expiry(const Json& body, const std::string& key, const std::string& today);
+
+}  // namespace velkor::pharmacy

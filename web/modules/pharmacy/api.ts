@@ -1,0 +1,145 @@
+/**
+ * The pharmacy's calls to the Hospital server, one function per endpoint. Each returns the typed
+ * record it promises or throws core's ApiError (refused, network, unreadable); screens turn
+ * errors into text with `errorText` from `@/core/api/errors`.
+ */
+import { apiJson, dataOf, jsonBody } from '@/core/api/client'
+import type {
+  AddStockBody,
+  DispenseBody,
+  DispenseRecord,
+  DrugFields,
+  DrugRecord,
+  NewPurchaseOrderBody,
+  PurchaseOrder,
+  PurchaseOrderLine,
+  ReceiveLineBody,
+  RegisterEntry,
+  ReturnBody,
+  StockAlerts,
+  StockBatch,
+  Supplier,
+  SupplierFields,
+} from './types'
+
+const id = encodeURIComponent
+const isList = (data: unknown) => Array.isArray(data)
+
+// --- drug search and catalogue
+
+/**
+ * The drug search field's query: `q` (the text as typed) and `limit` 10, joined with "&" when
+ * the endpoint already carries a query. The answer's `data`, or the answer itself when it is a
+ * bare list.
+ */
+export function drugSearchPath(endpoint: string, text: string): string {
+  const query = `q=${encodeURIComponent(text)}&limit=10`
+  return `${endpoint}${endpoint.includes('?') ? '&' : '?'}${query}`
+}
+
+export async function searchDrugRecords(
+  endpoint: string,
+  text: string,
+  signal?: AbortSignal,
+): Promise<DrugRecord[]> {
+  const body = await apiJson<unknown>(drugSearchPath(endpoint, text), { signal })
+  if (Array.isArray(body)) return body as DrugRecord[]
+  return dataOf(body, isList)
+}
+
+export async function fetchDrugCatalog(): Promise<DrugRecord[]> {
+  const body = await apiJson<{ data?: unknown }>('/api/v1/drug-catalog?_limit=100')
+  return Array.isArray(body?.data) ? (body.data as DrugRecord[]) : []
+}
+
+export async function saveDrug(drugId: string | null, fields: DrugFields): Promise<void> {
+  if (drugId) await apiJson(`/api/v1/drug-catalog/${id(drugId)}`, jsonBody('PATCH', fields))
+  else await apiJson('/api/v1/drug-catalog', jsonBody('POST', fields))
+}
+
+// --- inventory and alerts
+
+export async function fetchInventory(signal?: AbortSignal): Promise<StockBatch[]> {
+  return dataOf(await apiJson('/zirirave/inventory', { signal }), isList)
+}
+
+export async function addStock(body: AddStockBody): Promise<void> {
+  await apiJson('/zirirave/inventory', jsonBody('POST', body))
+}
+
+export async function fetchAlerts(signal?: AbortSignal): Promise<StockAlerts> {
+  const data = dataOf<Partial<StockAlerts>>(
+    await apiJson('/zirirave/alerts/expiry', { signal }),
+    (d) => typeof d === 'object' && d !== null,
+  )
+  return {
+    ...data,
+    expiring: Array.isArray(data.expiring) ? data.expiring : [],
+    low_stock: Array.isArray(data.low_stock) ? data.low_stock : [],
+  }
+}
+
+// --- dispensing, returns, register
+
+/** The new dispense record's id ("Log ID"). */
+export async function dispense(body: DispenseBody): Promise<string> {
+  const answer = await apiJson<{ dispenseId?: unknown }>(
+    '/zirirave/dispense',
+    jsonBody('POST', body),
+  )
+  return typeof answer?.dispenseId === 'string' ? answer.dispenseId : ''
+}
+
+/** A patient's dispense records, newest first; without a patient, the facility's recent sales. */
+export async function fetchDispenses(
+  patientId?: string,
+  signal?: AbortSignal,
+): Promise<DispenseRecord[]> {
+  const path = patientId ? `/zirirave/dispense?patientId=${id(patientId)}` : '/zirirave/dispense'
+  const body = await apiJson<{ data?: unknown }>(path, { signal })
+  return Array.isArray(body?.data) ? (body.data as DispenseRecord[]) : []
+}
+
+export async function processReturn(body: ReturnBody): Promise<void> {
+  await apiJson('/zirirave/returns', jsonBody('POST', body))
+}
+
+export async function fetchScheduleRegister(signal?: AbortSignal): Promise<RegisterEntry[]> {
+  return dataOf(await apiJson('/zirirave/schedule-register', { signal }), isList)
+}
+
+// --- suppliers and purchase orders
+
+export async function fetchSuppliers(includeInactive = false): Promise<Supplier[]> {
+  const path = includeInactive ? '/zirirave/suppliers?include_inactive=true' : '/zirirave/suppliers'
+  return dataOf(await apiJson(path), isList)
+}
+
+export async function saveSupplier(supplierId: string | null, fields: SupplierFields) {
+  if (supplierId) await apiJson(`/zirirave/suppliers/${id(supplierId)}`, jsonBody('PUT', fields))
+  else await apiJson('/zirirave/suppliers', jsonBody('POST', fields))
+}
+
+export async function setSupplierActive(supplierId: string, isActive: boolean): Promise<void> {
+  await apiJson(`/zirirave/suppliers/${id(supplierId)}`, jsonBody('PATCH', { is_active: isActive }))
+}
+
+export async function fetchPurchaseOrders(): Promise<PurchaseOrder[]> {
+  return dataOf(await apiJson('/zirirave/purchase'), isList)
+}
+
+export async function createPurchaseOrder(body: NewPurchaseOrderBody): Promise<void> {
+  await apiJson('/zirirave/purchase', jsonBody('POST', body))
+}
+
+export async function fetchPurchaseOrderLines(poId: string): Promise<PurchaseOrderLine[]> {
+  const data = dataOf<{ items?: unknown }>(
+    await apiJson(`/zirirave/purchase/${id(poId)}`),
+    (d) => typeof d === 'object' && d !== null && Array.isArray((d as { items?: unknown }).items),
+  )
+  return data.items as PurchaseOrderLine[]
+}
+
+export async function receivePurchaseOrder(poId: string, lines: ReceiveLineBody[]): Promise<void> {
+  await apiJson(`/zirirave/purchase/${id(poId)}/receive`, jsonBody('PATCH', { lines }))
+}

@@ -1,0 +1,50 @@
+import { formatDateTime } from '@/core/format/format'
+import { todayLocal } from '@/core/format/dates'
+import type { RegisterEntry } from '../types'
+
+// The schedule register as a comma-separated file: one header line and one line per entry,
+// joined by line feeds (none after the last).
+
+const HEADER = ['Date', 'Drug Name', 'Schedule', 'Patient', 'Doctor', 'Quantity']
+
+/**
+ * A cell as a spreadsheet will read it: a leading =, +, -, @, tab or carriage return is
+ * prefixed with ' so the cell is never taken for a formula.
+ */
+function neutralised(text: string): string {
+  return /^[=+\-@\t\r]/.test(text) ? `'${text}` : text
+}
+
+/** Always quoted; inner double quotes doubled. */
+function quoted(value: string | null | undefined): string {
+  if (value === null || value === undefined || value === '') return ''
+  return `"${neutralised(value).replace(/"/g, '""')}"`
+}
+
+/** Unquoted, but still made safe (a class or quantity never needs quotes). */
+function plain(value: string | number | null | undefined): string {
+  if (value === null || value === undefined) return ''
+  const text = neutralised(String(value))
+  return /[",\n\r]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text
+}
+
+export function registerCsv(entries: readonly RegisterEntry[]): string {
+  const lines = [HEADER.join(',')]
+  for (const e of entries) {
+    lines.push(
+      [
+        quoted(formatDateTime(e.dispensed_at)),
+        quoted(e.drug_name),
+        plain(e.schedule_class),
+        quoted(e.patient_name),
+        quoted(e.doctor_name),
+        plain(e.quantity),
+      ].join(','),
+    )
+  }
+  return lines.join('\n')
+}
+
+export function registerFileName(today: string = todayLocal()): string {
+  return `schedule_register_${today}.csv`
+}
