@@ -10,6 +10,10 @@
 #include "events/event_routes.hpp"
 #include "facilities/facility_setup_routes.hpp"
 #include "health/health_routes.hpp"
+#include "lab_catalog/catalog_routes.hpp"
+#include "lab_orders/order_routes.hpp"
+#include "lab_qc/qc_routes.hpp"
+#include "lab_results/result_routes.hpp"
 #include "opd/opd_routes.hpp"
 #include "patients/patient_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
@@ -45,6 +49,10 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(wards::make_wards_module(app));
     modules.push_back(charges::make_charges_module(app));
     modules.push_back(referrals::make_referrals_module(app));
+    modules.push_back(lab::make_catalog_module(app));
+    modules.push_back(lab::make_orders_module(app));
+    modules.push_back(lab::make_results_module(app));
+    modules.push_back(lab::make_qc_module(app));
     return modules;
 }
 

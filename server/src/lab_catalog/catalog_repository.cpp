@@ -1,0 +1,108 @@
+#include "lab_catalog/catalog_repository.hpp"
+
+namespace velkor::lab {
+
+namespace {
+
+constexpr const char* kColumns =
+    "id, test_code, test_name, department, sample_type, reference_range_min, reference_range_max,"
+    " reference_range_text, unit, price_paise";
+
+std::optional<double> number_or_none(const db::Json& value) {
+    if (value.is_number()) return value.get<double>();
+    return std::nullopt;
+}
+
+db::Value bound(const std::optional<double>& value) {
+    return value ? db::Value(*value) : db::Value(nullptr);
+}
+
+}  // namespace
+
+CatalogTest catalog_test_of(const db::Json& row) {
+    return {row.at("id"),
+            row.at("test_code"),
+            row.at("test_name"),
+            row.at("department"),
+            row.at("sample_type"),
+            number_or_none(row.at("reference_range_min")),
+            number_or_none(row.at("reference_range_max")),
+            row.at("reference_range_text"),
+            row.at("unit"),
+            row.at("price_paise").get<std::int64_t>()};
+}
+
+std::vector<CatalogTest> CatalogRepository::list(const std::string& facility_id) {
+    std::vector<CatalogTest> tests;
+    for (const auto& row : m_db.query(std::string("SELECT ") + kColumns +
+                                          " FROM lab_tests WHERE facility_id = ?"
+                                          " ORDER BY department, test_name, test_code",
+                                      {facility_id})) {
+        tests.push_back(catalog_test_of(row));
+    }
+    return tests;
+}
+
+std::optional<CatalogTest> CatalogRepository::find(const std::string& facility_id,
+                                                   const std::string& id) {
+    const auto row = m_db.query_one(
+        std::string("SELECT ") + kColumns + " FROM lab_tests WHERE facility_id = ? AND id = ?",
+        {facility_id, id});
+    if (!row) return std::nullopt;
+    return catalog_test_of(*row);
+}
+
+bool CatalogRepository::code_taken(const std::string& facility_id, const std::string& code,
+                                   const std::string& except_id) {
+    return m_db
+        .query_one(
+            "SELECT 1 AS taken FROM lab_tests WHERE facility_id = ? AND test_code = ? COLLATE"
+            " NOCASE AND id <> ?",
+            {facility_id, code, except_id})
+        .has_value();
+}
+
+void CatalogRepository::insert(const std::string& facility_id, const CatalogTest& test,
+                               const std::string& now) {
+    m_db.run(
+        "INSERT INTO lab_tests (id, facility_id, test_code, test_name, department, sample_type,"
+        " reference_range_min, reference_range_max, reference_range_text, unit, price_paise,"
+        " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {test.id, facility_id, test.test_code, test.test_name, test.department, test.sample_type,
+         bound(test.reference_range_min), bound(test.reference_range_max),
+         test.reference_range_text, test.unit, test.price_paise, now, now});
+}
+
+void CatalogRepository::update(const std::string& facility_id, const CatalogTest& test,
+                               const std::string& now) {
+    m_db.run(
+        "UPDATE lab_tests SET test_code = ?, test_name = ?, department = ?, sample_type = ?,"
+        " reference_range_min = ?, reference_range_max = ?, reference_range_text = ?, unit = ?,"
+        " price_paise = ?, updated_at = ? WHERE facility_id = ? AND id = ?",
+        {test.test_code, test.test_name, test.department, test.sample_type,
+         bound(test.reference_range_min), bound(test.reference_range_max),
+         test.reference_range_text, test.unit, test.price_paise, now, facility_id, test.id});
+}
+
+std::vector<PayerPrice> CatalogRepository::prices(const std::string& test_id) {
+    std::vector<PayerPrice> prices;
+    for (const auto& row :
+         m_db.query("SELECT payer_type, price_paise FROM lab_test_prices WHERE test_id = ?"
+                    " ORDER BY CASE payer_type WHEN 'GENERAL' THEN 1 WHEN 'CORPORATE' THEN 2"
+                    " WHEN 'INSURANCE' THEN 3 ELSE 4 END",
+                    {test_id})) {
+        prices.push_back({row.at("payer_type"), row.at("price_paise").get<std::int64_t>()});
+    }
+    return prices;
+}
+
+void CatalogRepository::replace_prices(const std::string& test_id,
+                                       const std::vector<PayerPrice>& prices) {
+    m_db.run("DELETE FROM lab_test_prices WHERE test_id = ?", {test_id});
+    for (const auto& price : prices) {
+        m_db.run("INSERT INTO lab_test_prices (test_id, payer_type, price_paise) VALUES (?, ?, ?)",
+                 {test_id, price.payer_type, price.price_paise});
+    }
+}
+
+}  // namespace velkor::lab

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/database.hpp"
+
+namespace velkor::lab {
+
+struct CatalogTest {
+    std::string id;
+    std::string test_code;
+    std::string test_name;
+    std::string department;
+    std::string sample_type;
+    std::optional<double> reference_range_min;
+    std::optional<double> reference_range_max;
+    std::string reference_range_text;
+    std::string unit;
+    std::int64_t price_paise = 0;
+};
+
+struct PayerPrice {
+    std::string payer_type;
+    std::int64_t price_paise = 0;
+};
+
+// SQL of the test catalogue and its payer prices.
+class CatalogRepository final {
+  public:
+    explicit CatalogRepository(db::Connection& connection) : m_db(connection) {}
+
+    std::vector<CatalogTest> list(const std::string& facility_id);
+    std::optional<CatalogTest> find(const std::string& facility_id, const std::string& id);
+    bool code_taken(const std::string& facility_id, const std::string& code,
+                    const std::string& except_id);
+    void insert(const std::string& facility_id, const CatalogTest& test, const std::string& now);
+    void update(const std::string& facility_id, const CatalogTest& test, const std::string& now);
+    std::vector<PayerPrice> prices(const std::string& test_id);
+    void replace_prices(const std::string& test_id, const std::vector<PayerPrice>& prices);
+
+  private:
+    db::Connection& m_db;
+};
+
+CatalogTest catalog_test_of(const db::Json& row);
+
+}  // namespace velkor::lab

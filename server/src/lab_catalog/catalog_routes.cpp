@@ -1,0 +1,97 @@
+#include "lab_catalog/catalog_routes.hpp"
+
+#include <memory>
+
+#include "lab_catalog/catalog_service.hpp"
+#include "lab_catalog/lab_terms.hpp"
+#include "shared/json_io.hpp"
+
+namespace velkor::lab {
+
+namespace {
+
+Json bound_json(const std::optional<double>& bound) { return bound ? Json(*bound) : Json(nullptr); }
+
+Json prices_json(const std::vector<PayerPrice>& prices) {
+    Json list = Json::array();
+    for (const auto& price : prices) {
+        list.push_back(
+            {{"payer_type", price.payer_type}, {"price", paise_to_rupees(price.price_paise)}});
+    }
+    return list;
+}
+
+}  // namespace
+
+Json catalog_test_json(const CatalogTest& test) {
+    return {{"id", test.id},
+            {"test_code", test.test_code},
+            {"test_name", test.test_name},
+            {"department", test.department},
+            {"sample_type", test.sample_type},
+            {"reference_range_min", bound_json(test.reference_range_min)},
+            {"reference_range_max", bound_json(test.reference_range_max)},
+            {"reference_range_text", test.reference_range_text},
+            {"unit", test.unit},
+            {"price", paise_to_rupees(test.price_paise)},
+            // The desk's test cards read a name and a category.
+            {"name", test.test_name},
+            {"category", test.department}};
+}
+
+Module make_catalog_module(AppContext& app) {
+    auto service = std::make_shared<CatalogService>(app);
+    const std::string test_path = std::string("/zodoza/catalog/") + kId;
+    Module module{"lab_catalog", {{"zodoza"}}, {}};
+    module.routes = {
+        {.method = Method::Get,
+         .path = "/zodoza/catalog",
+         .access = Access::Bearer,
+         .roles = {},
+         .handler =
+             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 Json list = Json::array();
+                 for (const auto& test : service->list(user))
+                     list.push_back(catalog_test_json(test));
+                 send_data(res, list);
+             }},
+        {.method = Method::Post,
+         .path = "/zodoza/catalog",
+         .access = Access::Bearer,
+         .roles = kAdminOnly,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, catalog_test_json(service->create(user, parse_object_body(req))),
+                           201);
+             }},
+        {.method = Method::Put,
+         .path = test_path,
+         .access = Access::Bearer,
+         .roles = kAdminOnly,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, catalog_test_json(
+                                    service->update(user, req.matches[1], parse_object_body(req))));
+             }},
+        {.method = Method::Get,
+         .path = test_path + "/prices",
+         .access = Access::Bearer,
+         .roles = {},
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, prices_json(service->prices(user, req.matches[1])));
+             }},
+        {.method = Method::Put,
+         .path = test_path + "/prices",
+         .access = Access::Bearer,
+         .roles = kAdminOnly,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, prices_json(service->set_prices(user, req.matches[1],
+                                                                parse_object_body(req))));
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::lab

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/app_context.hpp"
+#include "shared/route_table.hpp"
+
+namespace velkor::lab {
+
+// The laboratory's test catalogue and payer prices: /zodoza/catalog.
+Module make_catalog_module(AppContext& app);
+
+db::Json catalog_test_json(const struct CatalogTest& test);
+
+}  // namespace velkor::lab

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "lab_catalog/catalog_repository.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::lab {
+
+// The rules of the test catalogue: what a test may hold, who may change it, the payer prices.
+class CatalogService final {
+  public:
+    explicit CatalogService(AppContext& app) : m_app(app) {}
+
+    std::vector<CatalogTest> list(const AuthUser& user);
+    CatalogTest create(const AuthUser& user, const db::Json& form);
+    CatalogTest update(const AuthUser& user, const std::string& id, const db::Json& form);
+    // The stored payer prices (only the payer types that have one).
+    std::vector<PayerPrice> prices(const AuthUser& user, const std::string& id);
+    std::vector<PayerPrice> set_prices(const AuthUser& user, const std::string& id,
+                                       const db::Json& body);
+
+  private:
+    CatalogTest require(db::Connection& connection, const AuthUser& user, const std::string& id);
+    AppContext& m_app;
+};
+
+// The test form checked and cleaned (exposed for the seed): 400 for anything it cannot keep.
+CatalogTest read_test_form(const db::Json& form);
+
+}  // namespace velkor::lab

@@ -1,0 +1,175 @@
+#include "lab_orders/order_repository.hpp"
+
+#include <cstdio>
+#include <map>
+
+#include "shared/ids.hpp"
+
+namespace velkor::lab {
+
+bool OrderRepository::patient_exists(const std::string& facility_id,
+                                     const std::string& patient_id) {
+    return m_db
+        .query_one("SELECT 1 AS found FROM patients WHERE facility_id = ? AND id = ?",
+                   {facility_id, patient_id})
+        .has_value();
+}
+
+std::optional<db::Json> OrderRepository::visit(const std::string& facility_id,
+                                               const std::string& visit_id) {
+    return m_db.query_one(
+        "SELECT patient_id, visit_status FROM opd_visits WHERE facility_id = ? AND id = ?",
+        {facility_id, visit_id});
+}
+
+std::vector<std::string> OrderRepository::visit_test_ids(const std::string& visit_id) {
+    std::vector<std::string> ids;
+    for (const auto& row :
+         m_db.query("SELECT DISTINCT t.test_id FROM lab_order_tests t JOIN lab_orders o ON o.id ="
+                    " t.order_id WHERE o.visit_id = ? ORDER BY t.test_id",
+                    {visit_id})) {
+        ids.push_back(row.at("test_id"));
+    }
+    return ids;
+}
+
+bool OrderRepository::test_exists(const std::string& facility_id, const std::string& test_id) {
+    return m_db
+        .query_one("SELECT 1 AS found FROM lab_tests WHERE facility_id = ? AND id = ?",
+                   {facility_id, test_id})
+        .has_value();
+}
+
+void OrderRepository::insert_order(const NewOrder& order) {
+    m_db.run(
+        "INSERT INTO lab_orders (id, facility_id, patient_id, visit_id, source, priority,"
+        " diagnosis, clinical_notes, ordered_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {order.id, order.facility_id, order.patient_id, db::text_or_null(order.visit_id),
+         order.source, order.priority, order.diagnosis, order.clinical_notes, order.ordered_by,
+         order.created_at});
+}
+
+void OrderRepository::insert_order_test(const std::string& order_id, const std::string& test_id) {
+    m_db.run(
+        "INSERT INTO lab_order_tests (id, order_id, test_id, status) VALUES (?, ?, ?, 'ORDERED')",
+        {ids::new_id(), order_id, test_id});
+}
+
+std::vector<PendingOrder> OrderRepository::pending(const std::string& facility_id) {
+    std::vector<PendingOrder> orders;
+    std::map<std::string, std::size_t> at;
+    for (const auto& row : m_db.query(
+             "SELECT o.id AS order_id, o.patient_id, p.first_name, p.last_name, p.mrn,"
+             " o.priority, o.created_at, o.diagnosis, o.clinical_notes, t.test_id, c.test_name,"
+             " c.sample_type FROM lab_order_tests t JOIN lab_orders o ON o.id = t.order_id"
+             " JOIN patients p ON p.id = o.patient_id JOIN lab_tests c ON c.id = t.test_id"
+             " WHERE o.facility_id = ? AND t.status = 'ORDERED'"
+             " ORDER BY CASE o.priority WHEN 'STAT' THEN 0 ELSE 1 END, o.created_at, o.id,"
+             " c.sample_type, c.test_name",
+             {facility_id})) {
+        const std::string id = row.at("order_id");
+        auto found = at.find(id);
+        if (found == at.end()) {
+            found = at.emplace(id, orders.size()).first;
+            orders.push_back({id,
+                              row.at("patient_id"),
+                              row.at("first_name"),
+                              row.at("last_name"),
+                              row.at("mrn"),
+                              row.at("priority"),
+                              row.at("created_at"),
+                              row.at("diagnosis"),
+                              row.at("clinical_notes"),
+                              {}});
+        }
+        orders[found->second].tests.push_back(
+            {row.at("test_id"), row.at("test_name"), row.at("sample_type")});
+    }
+    return orders;
+}
+
+std::optional<db::Json> OrderRepository::order(const std::string& facility_id,
+                                               const std::string& order_id) {
+    return m_db.query_one(
+        "SELECT id, patient_id, visit_id FROM lab_orders WHERE facility_id = ? AND id = ?",
+        {facility_id, order_id});
+}
+
+std::optional<db::Json> OrderRepository::sample_of(const std::string& order_id,
+                                                   const std::string& sample_type) {
+    return m_db.query_one(
+        "SELECT id, barcode FROM lab_samples WHERE order_id = ? AND sample_type = ?",
+        {order_id, sample_type});
+}
+
+std::vector<std::string> OrderRepository::waiting_tests(const std::string& order_id,
+                                                        const std::string& sample_type) {
+    std::vector<std::string> ids;
+    for (const auto& row :
+         m_db.query("SELECT t.id FROM lab_order_tests t JOIN lab_tests c ON c.id = t.test_id"
+                    " WHERE t.order_id = ? AND c.sample_type = ? AND t.status = 'ORDERED'",
+                    {order_id, sample_type})) {
+        ids.push_back(row.at("id"));
+    }
+    return ids;
+}
+
+std::string OrderRepository::next_barcode(const std::string& facility_id) {
+    const std::string counter = "lab_barcode:" + facility_id;
+    m_db.run(
+        "INSERT INTO counters (name, value) VALUES (?, 1)"
+        " ON CONFLICT (name) DO UPDATE SET value = value + 1",
+        {counter});
+    const auto number = m_db.query_one("SELECT value FROM counters WHERE name = ?", {counter})
+                            ->at("value")
+                            .get<std::int64_t>();
+    char text[32];
+    std::snprintf(text, sizeof text, "LAB%07lld", static_cast<long long>(number));
+    return text;
+}
+
+void OrderRepository::insert_sample(const std::string& id, const std::string& facility_id,
+                                    const std::string& order_id, const std::string& sample_type,
+                                    const std::string& barcode, const std::string& user_id,
+                                    const std::string& now) {
+    m_db.run(
+        "INSERT INTO lab_samples (id, facility_id, order_id, sample_type, barcode, sample_status,"
+        " collected_at, collected_by) VALUES (?, ?, ?, ?, ?, 'COLLECTED', ?, ?)",
+        {id, facility_id, order_id, sample_type, barcode, now, user_id});
+}
+
+void OrderRepository::attach_tests(const std::string& sample_id,
+                                   const std::vector<std::string>& order_test_ids) {
+    for (const auto& id : order_test_ids) {
+        m_db.run(
+            "UPDATE lab_order_tests SET sample_id = ?, status = 'COLLECTED' WHERE id = ? AND"
+            " status = 'ORDERED'",
+            {sample_id, id});
+    }
+}
+
+std::vector<PatientOrderLine> OrderRepository::patient_lines(const std::string& facility_id,
+                                                             const std::string& patient_id) {
+    std::vector<PatientOrderLine> lines;
+    for (const auto& row : m_db.query(
+             "SELECT o.id AS order_id, o.created_at, c.test_name, t.status AS test_status,"
+             " s.id AS sample_id, s.sample_status FROM lab_order_tests t JOIN lab_orders o ON"
+             " o.id = t.order_id JOIN lab_tests c ON c.id = t.test_id LEFT JOIN lab_samples s ON"
+             " s.id = t.sample_id WHERE o.facility_id = ? AND o.patient_id = ?"
+             " ORDER BY o.created_at DESC, c.test_name",
+             {facility_id, patient_id})) {
+        const bool sampled = row.at("sample_id").is_string();
+        const std::string sample_status =
+            sampled ? row.at("sample_status").get<std::string>() : std::string("PENDING");
+        // The line is finished when its sample's report is signed off; in progress from accession.
+        const std::string status = sample_status == "COMPLETED" ? "COMPLETED"
+                                   : sampled                    ? "IN_PROGRESS"
+                                                                : "ORDERED";
+        lines.push_back({row.at("order_id"), row.at("created_at"), row.at("test_name"),
+                         sample_status, status,
+                         sampled ? row.at("sample_id").get<std::string>() : std::string()});
+    }
+    return lines;
+}
+
+}  // namespace velkor::lab

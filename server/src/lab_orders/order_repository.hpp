@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/database.hpp"
+
+namespace velkor::lab {
+
+struct PendingTest {
+    std::string test_id;
+    std::string test_name;
+    std::string sample_type;
+};
+
+// An order with tests still waiting for a sample.
+struct PendingOrder {
+    std::string order_id;
+    std::string patient_id;
+    std::string first_name;
+    std::string last_name;
+    std::string mrn;
+    std::string priority;
+    std::string created_at;
+    std::string diagnosis;
+    std::string clinical_notes;
+    std::vector<PendingTest> tests;
+};
+
+// One ordered test of a patient, as the in-patient census lists it.
+struct PatientOrderLine {
+    std::string order_id;
+    std::string created_at;
+    std::string panel_name;
+    std::string sample_status;
+    std::string status;
+    std::string sample_id;
+};
+
+struct NewOrder {
+    std::string id;
+    std::string facility_id;
+    std::string patient_id;
+    std::optional<std::string> visit_id;
+    std::string source;  // DESK, WARD or WALKIN
+    std::string priority;
+    std::string diagnosis;
+    std::string clinical_notes;
+    std::string ordered_by;
+    std::string created_at;
+};
+
+// SQL of lab orders, their tests and accession.
+class OrderRepository final {
+  public:
+    explicit OrderRepository(db::Connection& connection) : m_db(connection) {}
+
+    bool patient_exists(const std::string& facility_id, const std::string& patient_id);
+    // The visit's patient and status, when the visit is the facility's.
+    std::optional<db::Json> visit(const std::string& facility_id, const std::string& visit_id);
+    // Catalogue test ids already on an order of the visit.
+    std::vector<std::string> visit_test_ids(const std::string& visit_id);
+    bool test_exists(const std::string& facility_id, const std::string& test_id);
+    void insert_order(const NewOrder& order);
+    void insert_order_test(const std::string& order_id, const std::string& test_id);
+
+    std::vector<PendingOrder> pending(const std::string& facility_id);
+    std::optional<db::Json> order(const std::string& facility_id, const std::string& order_id);
+    // The sample already made for the order and sample type, if any.
+    std::optional<db::Json> sample_of(const std::string& order_id, const std::string& sample_type);
+    // Ids of the order's tests of that sample type still waiting for a sample.
+    std::vector<std::string> waiting_tests(const std::string& order_id,
+                                           const std::string& sample_type);
+    std::string next_barcode(const std::string& facility_id);
+    void insert_sample(const std::string& id, const std::string& facility_id,
+                       const std::string& order_id, const std::string& sample_type,
+                       const std::string& barcode, const std::string& user_id,
+                       const std::string& now);
+    void attach_tests(const std::string& sample_id, const std::vector<std::string>& order_test_ids);
+
+    std::vector<PatientOrderLine> patient_lines(const std::string& facility_id,
+                                                const std::string& patient_id);
+
+  private:
+    db::Connection& m_db;
+};
+
+}  // namespace velkor::lab

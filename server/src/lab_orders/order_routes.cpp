@@ -1,0 +1,118 @@
+#include "lab_orders/order_routes.hpp"
+
+#include <memory>
+
+#include "lab_catalog/lab_terms.hpp"
+#include "lab_orders/order_service.hpp"
+#include "shared/json_io.hpp"
+
+namespace velkor::lab {
+
+namespace {
+
+const std::vector<Role> kOrderers{Role::Admin, Role::Doctor};
+
+Json to_json(const PendingOrder& order) {
+    Json tests = Json::array();
+    for (const auto& test : order.tests) {
+        tests.push_back({{"test_id", test.test_id},
+                         {"test_name", test.test_name},
+                         {"sample_type", test.sample_type}});
+    }
+    return {{"order_id", order.order_id},
+            {"patient_id", order.patient_id},
+            {"first_name", order.first_name},
+            {"last_name", order.last_name},
+            {"mrn", order.mrn},
+            {"priority", order.priority},
+            {"created_at", order.created_at},
+            {"diagnosis", order.diagnosis},
+            {"clinical_notes", order.clinical_notes},
+            {"tests", tests}};
+}
+
+Json to_json(const PatientOrderLine& line) {
+    return {{"order_id", line.order_id},     {"created_at", line.created_at},
+            {"panel_name", line.panel_name}, {"sample_status", line.sample_status},
+            {"status", line.status},         {"sample_id", line.sample_id}};
+}
+
+}  // namespace
+
+Module make_orders_module(AppContext& app) {
+    app.timeline_sources.push_back([](db::Connection& connection, const std::string& facility_id,
+                                      const std::string& patient_id) {
+        std::vector<db::Json> events;
+        for (const auto& line :
+             OrderRepository(connection).patient_lines(facility_id, patient_id)) {
+            events.push_back({{"id", line.order_id + ":" + line.panel_name},
+                              {"type", "LAB_ORDER"},
+                              {"event_date", line.created_at},
+                              {"ref_id", line.order_id},
+                              {"summary", line.panel_name},
+                              {"status", line.status}});
+        }
+        return events;
+    });
+
+    auto service = std::make_shared<OrderService>(app);
+    Module module{"lab_orders", {{"zodoza"}}, {}};
+    module.routes = {
+        {.method = Method::Post,
+         .path = "/zodoza/orders",
+         .access = Access::Bearer,
+         .roles = kOrderers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto placed = service->create(user, parse_object_body(req));
+                 send_json(res, placed.order_id ? 201 : 200,
+                           {{"orderId", placed.order_id ? Json(*placed.order_id) : Json(nullptr)},
+                            {"skipped", placed.skipped}});
+             }},
+        {.method = Method::Get,
+         .path = "/zodoza/orders/pending-accession",
+         .access = Access::Bearer,
+         .roles = kLabStaff,
+         .handler =
+             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 Json list = Json::array();
+                 for (const auto& order : service->pending(user)) list.push_back(to_json(order));
+                 send_data(res, list);
+             }},
+        {.method = Method::Post,
+         .path = std::string("/zodoza/orders/") + kId + "/accession",
+         .access = Access::Bearer,
+         .roles = kLabStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto made = service->accession(user, req.matches[1], parse_object_body(req));
+                 send_json(res, made.repeat ? 200 : 201,
+                           {{"sampleId", made.sample_id},
+                            {"barcode", made.barcode},
+                            {"repeat", made.repeat}});
+             }},
+        {.method = Method::Get,
+         .path = std::string("/zodoza/orders/visit/") + kId,
+         .access = Access::Bearer,
+         .roles = kClinicalReaders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200, {{"testIds", service->visit_test_ids(user, req.matches[1])}});
+             }},
+        {.method = Method::Get,
+         .path = std::string("/zodoza/orders/patient/") + kId,
+         .access = Access::Bearer,
+         .roles = kClinicalReaders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 Json list = Json::array();
+                 for (const auto& line : service->patient_lines(user, req.matches[1])) {
+                     list.push_back(to_json(line));
+                 }
+                 send_json(res, 200, {{"orders", list}});
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::lab

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "lab_orders/order_repository.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::lab {
+
+struct OrderRequest {
+    std::string patient_id;
+    std::optional<std::string> visit_id;
+    std::string source = "DESK";  // DESK, WARD or WALKIN
+    std::string priority;
+    std::string diagnosis;
+    std::string clinical_notes;
+    std::vector<std::string> test_ids;
+};
+
+struct PlacedOrder {
+    std::optional<std::string> order_id;  // none when every test was skipped
+    std::vector<std::string> skipped;     // requested ids already on order for the visit
+};
+
+// Places an order inside the caller's transaction, so a ward round or a walk-in bill can make its
+// lab order together with its own record. Checks the patient, the visit and every test id
+// (400 otherwise) and skips tests already on order for the visit. Records the audit entry.
+PlacedOrder place_order(db::Connection& connection, const AuthUser& user,
+                        const OrderRequest& request);
+
+// Lab orders and accession.
+class OrderService final {
+  public:
+    explicit OrderService(AppContext& app) : m_app(app) {}
+
+    PlacedOrder create(const AuthUser& user, const db::Json& body);
+    std::vector<std::string> visit_test_ids(const AuthUser& user, const std::string& visit_id);
+    std::vector<PatientOrderLine> patient_lines(const AuthUser& user,
+                                                const std::string& patient_id);
+    std::vector<PendingOrder> pending(const AuthUser& user);
+
+    struct Accessioned {
+        std::string sample_id;
+        std::string barcode;
+        bool repeat = false;  // the sample existed already: its barcode is given again
+    };
+    Accessioned accession(const AuthUser& user, const std::string& order_id, const db::Json& body);
+
+  private:
+    AppContext& m_app;
+};
+
+}  // namespace velkor::lab
