@@ -9,9 +9,11 @@ class PatientSearchTest : public ApiTest {
     void SetUp() override {
         ApiTest::SetUp();
         m_token = token_for();
-        // The demo registry is cleared so that each case knows every patient.
+        // The demo registry is cleared so that each case knows every patient. The records that
+        // point at demo patients (visits, sales, lab orders, ...) are left as orphans: the search
+        // reads only the registry.
         auto& db = m_server->database().connection();
-        db.exec("DELETE FROM opd_tokens; DELETE FROM opd_visits; DELETE FROM patients;");
+        db.exec("PRAGMA foreign_keys = OFF; DELETE FROM patients; PRAGMA foreign_keys = ON;");
         add("Savitri", "Deshpande", "9822001122");
         add("Sanjay", "Desai", "9822003344");
         add("Mary Ann", "Dsouza", "9123456789");
