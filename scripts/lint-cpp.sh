@@ -9,6 +9,10 @@ clang-format --dry-run -Werror "${sources[@]}"
 # Every translation unit of the host core and the development server; the host's Qt shell
 # (desktop/src/app) is left to the compiler's warnings.
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '^(desktop|server)/src/.*\.cpp$' | grep -v '^desktop/src/app/')
-# clang-tidy reads the compile commands of the configured build.
+# clang-tidy reads the compile commands of the configured build, without the precompiled
+# headers: those are GCC's, which clang cannot load (every unit includes what it uses anyway).
 [ -f build/compile_commands.json ] || cmake --preset default >/dev/null
-clang-tidy -p build --quiet "${units[@]}"
+mkdir -p build/tidy
+sed -E 's# -Winvalid-pch##g; s# -include [^ ]*cmake_pch[^ ]*\.hxx##g' build/compile_commands.json \
+  >build/tidy/compile_commands.json
+clang-tidy -p build/tidy --quiet "${units[@]}"

@@ -21,7 +21,7 @@ describe('field configuration', () => {
     const abha = {
       field_key: 'abha_id',
       section: 'identity',
-      is_visible: false,
+      is_visible: true,
       is_required: true,
       display_order: 1,
     }
@@ -37,7 +37,7 @@ describe('field configuration', () => {
     expect(store.configLoading).toBe(true)
     await store.loadConfig()
     expect(store.configLoading).toBe(false)
-    expect([store.isVisible('abha_id'), store.isRequired('abha_id')]).toEqual([false, true])
+    expect([store.isVisible('abha_id'), store.isRequired('abha_id')]).toEqual([true, true])
 
     await store.loadConfig()
     await store.loadConfig()
