@@ -61,9 +61,17 @@ test('every screen of the frame and reception passes axe in both themes', async 
   await expect(page.getByText('Patients Directory')).toBeVisible()
   await expectAccessible(page, 'patients directory')
 
-  await page.goto('/setup')
-  await expect(page.getByRole('button', { name: /Save|Connect/ }).first()).toBeVisible()
-  await expectAccessible(page, 'server setup')
+  // The setup screen exists only inside the desktop host (a browser leaves it for the sign-in
+  // screen at once): a page with a stand-in bridge that has no stored address shows it.
+  const setup = await page.context().newPage()
+  await setup.addInitScript(() => {
+    Object.assign(window, { __VELKOR_HOST__: { invoke: () => Promise.resolve(null) } })
+  })
+  await setup.goto('/setup')
+  await expect(setup.getByRole('button', { name: /Save|Connect/ }).first()).toBeVisible()
+  await expect(setup).toHaveURL(/\/setup$/)
+  await expectAccessible(setup, 'server setup')
+  await setup.close()
 
   await page.goto('/error?msg=Ward%20census%20failed&code=%2Fipd')
   await expect(page.getByTestId('error-msg')).toHaveText('Ward census failed')

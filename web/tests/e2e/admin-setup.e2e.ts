@@ -27,8 +27,10 @@ test('an admin edits a staff user and reads the change in the audit log', async 
     'aria-current',
     'page',
   )
-  // Catalogue screens come with the laboratory and pharmacy modules.
-  await expect(nav.getByRole('button', { name: 'Lab Test Catalog' })).toBeDisabled()
+  // The catalogue screens of the laboratory and pharmacy are reached from here.
+  for (const name of ['Lab Test Catalog', 'Drug Catalog', 'Suppliers']) {
+    await expect(nav.getByRole('button', { name })).toBeEnabled()
+  }
 
   await page.getByRole('button', { name: 'Staff Users' }).click()
   await page.waitForURL('**/admin/system/users')
