@@ -139,11 +139,16 @@ describe('windows the client opens', () => {
     const url = `${origin}/zuruvav/discharge/7/summary/pdf?token=t1`
     expect(await page.evaluate(`window.open('${url}') !== null`)).toBe(true)
     await windowShowing(host, (u) => u === url)
-    expect(requests).toContain('/zuruvav/discharge/7/summary/pdf?token=t1')
+    // The window names its address before the engine's request reaches the server.
+    await waitUntil('the server to be asked for the PDF', () =>
+      requests.includes('/zuruvav/discharge/7/summary/pdf?token=t1'),
+    )
     const before = (await pageTargets(host)).length
     const other = `http://localhost:${new URL(origin).port}/zuruvav/discharge/7/summary/pdf`
     await page.evaluate(`window.other = window.open('${other}'); true`)
-    await waitUntil('the refused window to close', () => page.evaluate<boolean>('window.other.closed'))
+    await waitUntil('the refused window to close', () =>
+      page.evaluate<boolean>('window.other.closed'),
+    )
     await host.waitForStderr('window navigation refused: http://localhost:')
     expect((await pageTargets(host)).length).toBe(before)
   })
@@ -160,7 +165,9 @@ describe('windows the client opens', () => {
     // Another site gets a window from the engine, which the host closes on its first address.
     await page.evaluate("window.away = window.open('https://evil.example/'); true")
     await host.waitForStderr('window navigation refused: https://evil.example/')
-    await waitUntil('the refused window to close', () => page.evaluate<boolean>('window.away.closed'))
+    await waitUntil('the refused window to close', () =>
+      page.evaluate<boolean>('window.away.closed'),
+    )
     expect((await pageTargets(host)).length).toBe(before)
     expect(await page.evaluate('document.title')).toBe('Host fixture')
   })
