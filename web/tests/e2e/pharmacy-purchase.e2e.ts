@@ -78,15 +78,21 @@ test('a purchase order received in two parts becomes stock, and stock can be add
   await expect(table.locator('tbody tr').filter({ hasText: 'TL-E2E-9' })).toContainText('₹11.50')
 })
 
-test('the alerts show the seeded expired, expiring and low batches', async ({ page }) => {
-  await signIn(page, 'pharmacy')
-  await openPharmacyScreen(page, 'Expiry Alerts')
-  const expiring = page.getByTestId('expiring-panel')
-  await expect(expiring.getByText('EXPIRED').first()).toBeVisible()
-  await expect(expiring.getByText('EXPIRING').first()).toBeVisible()
-  // The batch that expires today is already expired.
-  await expect(expiring.locator('tr').filter({ hasText: 'CTZ-2301' })).toContainText('EXPIRED')
-  const low = page.getByTestId('low-stock-panel')
-  await expect(low.getByText(/\d+ items/)).toBeVisible()
-  await expect(low.getByText(/\/ 10 min/).first()).toBeVisible()
+test.describe("in the facility's time zone", () => {
+  // The demo facility keeps Indian time and seeds a batch that expires on its today; a counter
+  // in the hospital shares that calendar day, a test browser in UTC does not after 18:30.
+  test.use({ timezoneId: 'Asia/Kolkata' })
+
+  test('the alerts show the seeded expired, expiring and low batches', async ({ page }) => {
+    await signIn(page, 'pharmacy')
+    await openPharmacyScreen(page, 'Expiry Alerts')
+    const expiring = page.getByTestId('expiring-panel')
+    await expect(expiring.getByText('EXPIRED').first()).toBeVisible()
+    await expect(expiring.getByText('EXPIRING').first()).toBeVisible()
+    // The batch that expires today is already expired.
+    await expect(expiring.locator('tr').filter({ hasText: 'CTZ-2301' })).toContainText('EXPIRED')
+    const low = page.getByTestId('low-stock-panel')
+    await expect(low.getByText(/\d+ items/)).toBeVisible()
+    await expect(low.getByText(/\/ 10 min/).first()).toBeVisible()
+  })
 })
