@@ -330,7 +330,16 @@ std::vector<db::Json> ReferralService::doctor_summary(const std::string& facilit
              " WHERE d.facility_id = ?"
              " GROUP BY d.id ORDER BY opd_count DESC, d.name",
              {from, to, facility_id})) {
-        row["ipd_count"] = 0;
+        // Admissions count by the registered referral doctor the admission names, on the
+        // facility's calendar days of the period.
+        row["ipd_count"] =
+            m_db.query_one(
+                    "SELECT COUNT(*) AS n FROM admissions a JOIN facilities f ON f.id = "
+                    "a.facility_id"
+                    " WHERE a.facility_id = ? AND a.referral_doctor_id = ?"
+                    " AND date(a.admitted_at, f.utc_offset_minutes || ' minutes') BETWEEN ? AND ?",
+                    {facility_id, row["id"].get<std::string>(), from, to})
+                ->at("n");
         row["gross_value"] = admin::rupees(row["gross_paise"].get<std::int64_t>());
         row.erase("gross_paise");
         out.push_back(std::move(row));
