@@ -5,11 +5,14 @@
 #include "auth/auth_routes.hpp"
 #include "charges/charge_routes.hpp"
 #include "clinical/clinical_routes.hpp"
+#include "collection_reports/report_routes.hpp"
 #include "departments/department_routes.hpp"
 #include "dispensing/dispensing_routes.hpp"
 #include "events/event_routes.hpp"
 #include "facilities/facility_setup_routes.hpp"
 #include "health/health_routes.hpp"
+#include "invoices/invoice_routes.hpp"
+#include "ipd_billing/account_routes.hpp"
 #include "lab_catalog/catalog_routes.hpp"
 #include "lab_orders/order_routes.hpp"
 #include "lab_qc/qc_routes.hpp"
@@ -23,6 +26,7 @@
 #include "registration/registration_routes.hpp"
 #include "staff/staff_account_routes.hpp"
 #include "staff/staff_routes.hpp"
+#include "walkin/walkin_routes.hpp"
 #include "wards/ward_routes.hpp"
 
 namespace velkor {
@@ -53,6 +57,10 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(lab::make_orders_module(app));
     modules.push_back(lab::make_results_module(app));
     modules.push_back(lab::make_qc_module(app));
+    modules.push_back(invoices::make_invoices_module(app));
+    modules.push_back(ipd_billing::make_ipd_billing_module(app));
+    modules.push_back(walkin::make_walkin_module(app));
+    modules.push_back(collection_reports::make_collection_reports_module(app));
     return modules;
 }
 
