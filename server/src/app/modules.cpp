@@ -9,6 +9,7 @@
 #include "clinical/clinical_routes.hpp"
 #include "collection_reports/report_routes.hpp"
 #include "departments/department_routes.hpp"
+#include "discharge/discharge_routes.hpp"
 #include "dispensing/dispensing_routes.hpp"
 #include "events/event_routes.hpp"
 #include "facilities/facility_setup_routes.hpp"
@@ -63,6 +64,7 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(admissions::make_admissions_module(app));
     modules.push_back(bed_map::make_bed_map_module(app));
     modules.push_back(ward_rounds::make_ward_rounds_module(app));
+    modules.push_back(discharge::make_discharge_module(app));
     modules.push_back(invoices::make_invoices_module(app));
     modules.push_back(ipd_billing::make_ipd_billing_module(app));
     modules.push_back(walkin::make_walkin_module(app));

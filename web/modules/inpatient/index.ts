@@ -64,5 +64,13 @@ export default defineModule({
       icon: 'pi pi-user',
       props: (options) => ({ admissionId: String(options.id) }),
     },
+    /** The discharge of one admission: option `id`. */
+    discharge: {
+      tabId: (options) => `discharge-${String(options.id)}`,
+      label: 'Discharge',
+      component: () => import('./discharge/DischargeWorkflow.vue'),
+      icon: 'pi pi-sign-out',
+      props: (options) => ({ admissionId: String(options.id) }),
+    },
   },
 })
