@@ -71,6 +71,10 @@ TEST_F(InpatientTest, AdmissionOccupiesTheBedOpensTheAccountAndRefusesASecondSta
             ->at("daily_rent_paise"),
         80000);
 
+    const Json timeline =
+        body_of(get("/registration/patients/" + patient + "/timeline", m_reception));
+    EXPECT_NE(timeline.dump().find("IPD_ADMISSION"), std::string::npos) << timeline.dump();
+
     const Json active = body_of(get("/zuruvav/admissions?status=ACTIVE", m_nurse));
     ASSERT_TRUE(active.is_array());
     EXPECT_EQ(active[0]["id"], created["id"]);
