@@ -71,6 +71,10 @@ TEST_F(InpatientTest, AdmissionOccupiesTheBedOpensTheAccountAndRefusesASecondSta
             ->at("daily_rent_paise"),
         80000);
 
+    const Json timeline =
+        body_of(get("/registration/patients/" + patient + "/timeline", m_reception));
+    EXPECT_NE(timeline.dump().find("IPD_ADMISSION"), std::string::npos) << timeline.dump();
+
     const Json active = body_of(get("/zuruvav/admissions?status=ACTIVE", m_nurse));
     ASSERT_TRUE(active.is_array());
     EXPECT_EQ(active[0]["id"], created["id"]);
@@ -144,6 +148,18 @@ TEST_F(InpatientTest, ReferralAndMlcFieldsAreKeptOnlyWhereTheyBelong) {
     EXPECT_EQ(b["referral_doctor_id"], "refdoc-kulkarni");
     EXPECT_EQ(b["referred_by_doctor_name"], "Vikram Kulkarni");
     EXPECT_EQ(b["mlc_reference"], "MLC-7");
+
+    // The referral programme counts the admission against the doctor, on the day it began.
+    const auto ipd_count = [&](const std::string& from, const std::string& to) {
+        const Json rows =
+            body_of(get("/referral/reports/doctor-summary?from=" + from + "&to=" + to, m_admin));
+        for (const auto& r : rows) {
+            if (r["id"] == "refdoc-kulkarni") return r["ipd_count"].get<int>();
+        }
+        return -1;
+    };
+    EXPECT_EQ(ipd_count("2020-01-01", "2099-12-31"), 1);
+    EXPECT_EQ(ipd_count("2020-01-01", "2020-01-31"), 0);
 }
 
 TEST_F(InpatientTest, EightClerksRacingForOneBedLeaveOneWinner) {

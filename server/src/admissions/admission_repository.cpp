@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "db/counters.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::admissions {
@@ -96,6 +97,13 @@ std::vector<Admission> AdmissionRepository::active(const std::string& facility_i
                            {facility_id}));
 }
 
+std::vector<Admission> AdmissionRepository::of_patient(const std::string& facility_id,
+                                                       const std::string& patient_id) {
+    return rows(m_db.query(std::string(kSelect) + " WHERE a.facility_id = ? AND a.patient_id = ?"
+                                                  " ORDER BY a.admitted_at DESC, a.id",
+                           {facility_id, patient_id}));
+}
+
 std::optional<std::string> AdmissionRepository::active_number_of(const std::string& patient_id) {
     const auto row = m_db.query_one(
         "SELECT admission_number FROM admissions WHERE patient_id = ? AND status = 'ACTIVE'",
@@ -125,15 +133,10 @@ std::vector<Admission> AdmissionRepository::register_rows(const std::string& fac
 
 std::string AdmissionRepository::next_number(const std::string& facility_id,
                                              const std::string& year) {
-    const std::string prefix = "IPD-" + year + "-";
-    const auto row = m_db.query_one(
-        "SELECT COALESCE(MAX(CAST(substr(admission_number, ?) AS INTEGER)), 0) AS last"
-        " FROM admissions WHERE facility_id = ? AND admission_number LIKE ?",
-        {static_cast<std::int64_t>(prefix.size() + 1), facility_id, prefix + "%"});
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%04lld",
-                  static_cast<long long>(row->at("last").get<std::int64_t>() + 1));
-    return prefix + digits;
+    const auto number = db::next_counter(m_db, "admission:" + facility_id + ":" + year);
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%04lld", static_cast<long long>(number));
+    return "IPD-" + year + "-" + digits;
 }
 
 void AdmissionRepository::insert(const std::string& id, const std::string& facility_id,

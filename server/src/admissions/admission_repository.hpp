@@ -17,6 +17,9 @@ class AdmissionRepository final {
     std::optional<Admission> find(const std::string& facility_id, const std::string& id);
     // Active stays, newest admission first.
     std::vector<Admission> active(const std::string& facility_id);
+    // Every stay of a patient, newest first.
+    std::vector<Admission> of_patient(const std::string& facility_id,
+                                      const std::string& patient_id);
     // The admission number of the patient's current stay, if any.
     std::optional<std::string> active_number_of(const std::string& patient_id);
     std::vector<Admission> register_rows(const std::string& facility_id,

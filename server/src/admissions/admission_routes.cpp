@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "admin/admin_input.hpp"
+#include "admissions/admission_repository.hpp"
 #include "admissions/admission_service.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
@@ -111,6 +112,21 @@ void send_html(httplib::Response& res, const std::string& html) {
 }  // namespace
 
 Module make_admissions_module(AppContext& app) {
+    // The patient's timeline (reception's profile) lists each stay with where it was.
+    app.timeline_sources.push_back([](db::Connection& connection, const std::string& facility_id,
+                                      const std::string& patient_id) {
+        std::vector<db::Json> events;
+        for (const auto& a : AdmissionRepository(connection).of_patient(facility_id, patient_id)) {
+            events.push_back({{"id", a.id},
+                              {"type", "IPD_ADMISSION"},
+                              {"event_date", a.admitted_at},
+                              {"ref_id", a.id},
+                              {"summary", a.ward_name + " - " + a.bed_number},
+                              {"status", a.status}});
+        }
+        return events;
+    });
+
     auto service = std::make_shared<AdmissionService>(app);
     const std::string one = kOne;
     const std::string reg = kRegister;

@@ -141,9 +141,9 @@ void seed_inpatient_demo(db::Connection& connection, const std::string& facility
     const auto patients = connection.query(
         "SELECT id FROM patients WHERE facility_id = ? ORDER BY mrn_number LIMIT ?",
         {facility_id, static_cast<std::int64_t>(std::size(kStays))});
-    const std::string year = clock::local_date(now_point, 330).substr(0, 4);
+    const std::string year =
+        clock::local_date(now_point, 330).substr(0, 4);  // the demo is in India
     std::vector<std::pair<const SeedStay*, std::string>> admitted;
-    int number = 0;
     // Oldest first, so admission numbers follow admission time.
     for (int days = 7; days >= 0; --days) {
         for (std::size_t i = 0; i < std::size(kStays) && i < patients.size(); ++i) {
@@ -152,12 +152,10 @@ void seed_inpatient_demo(db::Connection& connection, const std::string& facility
             const auto& ward = kWards[s.ward];
             const auto at = now_point - std::chrono::hours(24 * s.days_ago) -
                             std::chrono::minutes(30 + 17 * static_cast<int>(i));
-            char digits[8];
-            std::snprintf(digits, sizeof digits, "%04d", ++number);
-            const std::string id =
-                admit(connection, seeder, patients[i].at("id"), ward.id, bed_id(ward, s.bed),
-                      ward.rent_paise, s.doctor, s.type, s.complaint, s.diagnosis,
-                      clock::iso_utc(at), "IPD-" + year + "-" + digits);
+            const std::string id = admit(
+                connection, seeder, patients[i].at("id"), ward.id, bed_id(ward, s.bed),
+                ward.rent_paise, s.doctor, s.type, s.complaint, s.diagnosis, clock::iso_utc(at),
+                admissions::AdmissionRepository(connection).next_number(facility_id, year));
             admitted.emplace_back(&s, id);
         }
     }

@@ -37,7 +37,7 @@ export const CENSUS_TABS = [
   { key: 'nursing', label: 'Nurse Notes', icon: 'pi pi-heart' },
   { key: 'vitals', label: 'Vitals Flowsheet', icon: 'pi pi-chart-line' },
   { key: 'orders', label: 'Orders', icon: 'pi pi-list-check' },
-  { key: 'labs', label: 'Lab Results', icon: 'pi pi-flask' },
+  { key: 'labs', label: 'Lab Results', icon: 'pi pi-chart-bar' },
   { key: 'billing', label: 'Billing', icon: 'pi pi-wallet' },
   { key: 'transfers', label: 'Transfers', icon: 'pi pi-arrow-right-arrow-left' },
 ] as const
