@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "db/counters.hpp"
+
 namespace velkor::ipd_billing {
 
 std::string financial_year(const std::string& date) {
@@ -27,14 +29,7 @@ std::optional<AccountState> AccountRepository::of_admission(const std::string& f
 std::string AccountRepository::next_number(const std::string& facility_id,
                                            const std::string& today) {
     const std::string year = financial_year(today);
-    const std::string counter = "ipd_account:" + facility_id + ":" + year;
-    m_db.run(
-        "INSERT INTO counters (name, value) VALUES (?, 1)"
-        " ON CONFLICT (name) DO UPDATE SET value = value + 1",
-        {counter});
-    const auto number = m_db.query_one("SELECT value FROM counters WHERE name = ?", {counter})
-                            ->at("value")
-                            .get<std::int64_t>();
+    const auto number = db::next_counter(m_db, "ipd_account:" + facility_id + ":" + year);
     char text[48];
     std::snprintf(text, sizeof text, "IPB/%s/%06lld", year.c_str(), static_cast<long long>(number));
     return text;
