@@ -81,7 +81,7 @@ test('a doctor discharges an admitted patient through the four steps', async ({
   for (const [name, dose] of [
     ['Paracetamol', '650 mg'],
     ['Wrong drug', '1 tab'],
-  ]) {
+  ] as const) {
     await page.getByLabel('Drug Name').fill(name)
     await page.getByLabel('Dose', { exact: true }).fill(dose)
     await page.getByLabel('Freq (e.g. 1-0-1)').fill('1-1-1')
