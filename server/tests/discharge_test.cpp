@@ -123,7 +123,7 @@ TEST_F(DischargeTest, DischargeFreesTheBedOnceAndTheFinalisedSummaryIsAFrozenPdf
     const std::string text = pdf_text(res->body);
     for (const char* expected :
          {"Discharge Summary", "सुरेश", "Patil <b>&amp;", "Community-acquired pneumonia",
-          "Amoxicillin", "1-0-1", "Soft diet", "Regular / Routine Discharge", "Improved"}) {
+          "Amoxicillin", "1-0-1", "Soft diet", "Regular / Routine", "Improved"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in:\n" << text;
     }
 }

@@ -158,5 +158,7 @@ test('an admission part-way through discharge opens at the confirmation step', a
   await expect(page.getByLabel('Final Diagnosis')).toHaveValue(
     'Community-acquired pneumonia, right lower lobe',
   )
-  await expect(page.getByRole('cell', { name: 'Amoxicillin-Clavulanate' })).toBeVisible()
+  await expect(
+    page.getByRole('cell', { name: 'Amoxicillin-Clavulanate', exact: true }),
+  ).toBeVisible()
 })
