@@ -7,14 +7,23 @@
 import { apiJson, dataOf, jsonBody, withFacility } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import type {
+  BillLine,
+  CatalogTest,
+  DaycareAdmitBody,
+  DaycareRow,
+  DaycareVitalsBody,
   Department,
   EarlierVisit,
   FormularyDrug,
+  InvoiceBody,
+  LabOrderBody,
   NoteSaveBody,
   Problem,
   QueueRow,
+  RxLine,
   StoredNote,
   TodayVisit,
+  VisitChoice,
   VitalsTrend,
 } from './types'
 
@@ -169,4 +178,69 @@ export async function saveNote(body: NoteSaveBody): Promise<void> {
 
 export async function searchDrugs(q: string, signal?: AbortSignal): Promise<FormularyDrug[]> {
   return listOf(await apiJson(`/dirirar/drugs/search?q=${id(q)}`, { signal }), 'drugs')
+}
+
+// --- desk orders (the laboratory's catalogue and orders)
+
+export async function fetchLabCatalog(signal?: AbortSignal): Promise<CatalogTest[]> {
+  return dataOf(await apiJson('/zodoza/catalog', { signal }), isList)
+}
+
+/** Ids of the catalogue tests already on order for the visit. */
+export async function fetchVisitTestIds(visitId: string, signal?: AbortSignal): Promise<string[]> {
+  return listOf(await apiJson(`/zodoza/orders/visit/${id(visitId)}`, { signal }), 'testIds')
+}
+
+/** Places the order; answers the ids the server skipped because the visit has them already. */
+export async function placeLabOrder(body: LabOrderBody): Promise<string[]> {
+  return listOf(await apiJson('/zodoza/orders', jsonBody('POST', body)), 'skipped')
+}
+
+// --- daycare
+
+export async function fetchDaycare(signal?: AbortSignal): Promise<DaycareRow[]> {
+  return listOf(await apiJson('/opd/daycare', { signal }), 'daycare')
+}
+
+/** Today's visits still open, offered for daycare admission. */
+export async function fetchAdmissibleVisits(date: string): Promise<VisitChoice[]> {
+  const query = new URLSearchParams({ date, limit: '200' })
+  const visits = dataOf<VisitChoice[]>(await apiJson(withFacility(`/opd/visits?${query}`)), isList)
+  return visits.filter((v) => v.visit_status === 'WAITING' || v.visit_status === 'IN_PROGRESS')
+}
+
+export async function admitDaycare(body: DaycareAdmitBody): Promise<void> {
+  await apiJson('/opd/daycare/admit', jsonBody('POST', body))
+}
+
+export async function saveDaycareVitals(body: DaycareVitalsBody): Promise<void> {
+  await apiJson('/clinical/notes', jsonBody('POST', body))
+}
+
+/** The visit's billable lines as the billing desk would start them. */
+export async function fetchInvoicePrefill(
+  visitId: string,
+  signal?: AbortSignal,
+): Promise<BillLine[]> {
+  const body = await apiJson(`/billing/invoices/prefill/${id(visitId)}`, { signal })
+  return listOf(body, 'items')
+}
+
+export async function createInvoice(body: InvoiceBody): Promise<void> {
+  await apiJson('/billing/invoices', jsonBody('POST', body))
+}
+
+/**
+ * Prescription lines the server suggests for the note: the complaint goes as the Subjective text
+ * and the diagnosis as the Assessment, both as the editors' HTML.
+ */
+export async function suggestRx(
+  body: { chiefComplaint: string; diagnosis: string },
+  signal?: AbortSignal,
+): Promise<RxLine[]> {
+  const answer = await apiJson<{ suggestion?: unknown } | null>('/ai/suggest-rx', {
+    ...jsonBody('POST', body),
+    signal,
+  })
+  return listOf<RxLine>(answer?.suggestion, 'items')
 }
