@@ -14,6 +14,7 @@
 #include "pharmacy/drug_repository.hpp"
 #include "registration/field_config_service.hpp"
 #include "seed/admin_seed.hpp"
+#include "seed/clinic_seed.hpp"
 #include "seed/lab_seed.hpp"
 #include "seed/pharmacy_seed.hpp"
 #include "seed/sample_people.hpp"
@@ -171,6 +172,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
     seed_demo_pharmacy(connection, kDemoFacilityId, today, now);
     seed_admin_demo(connection, kDemoFacilityId, now);
     seed_lab_demo(connection, kDemoFacilityId, now_point);
+    seed_clinic_demo(connection, kDemoFacilityId, now_point);
     tx.commit();
     return true;
 }

@@ -202,11 +202,18 @@ export async function fetchDaycare(signal?: AbortSignal): Promise<DaycareRow[]> 
   return listOf(await apiJson('/opd/daycare', { signal }), 'daycare')
 }
 
-/** Today's visits still open, offered for daycare admission. */
-export async function fetchAdmissibleVisits(date: string): Promise<VisitChoice[]> {
-  const query = new URLSearchParams({ date, limit: '200' })
-  const visits = dataOf<VisitChoice[]>(await apiJson(withFacility(`/opd/visits?${query}`)), isList)
-  return visits.filter((v) => v.visit_status === 'WAITING' || v.visit_status === 'IN_PROGRESS')
+/**
+ * The visits still open (waiting or with the doctor), offered for daycare admission. Asked by
+ * status rather than by date: the facility's calendar day need not be this computer's.
+ */
+export async function fetchAdmissibleVisits(): Promise<VisitChoice[]> {
+  const open = await Promise.all(
+    ['WAITING', 'IN_PROGRESS'].map(async (status) => {
+      const query = new URLSearchParams({ status, limit: '200' })
+      return dataOf<VisitChoice[]>(await apiJson(withFacility(`/opd/visits?${query}`)), isList)
+    }),
+  )
+  return open.flat()
 }
 
 export async function admitDaycare(body: DaycareAdmitBody): Promise<void> {
