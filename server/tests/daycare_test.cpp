@@ -107,7 +107,7 @@ TEST_F(DaycareTest, RefusesAdmissionsItCannotKeep) {
         {{{"visitId", m_visit}, {"bedNumber", std::string(21, 'B')}}, m_nurse, 400},
         {{{"visitId", m_visit}, {"procedureName", 7}}, m_nurse, 400},
         {{{"visitId", cancelled}}, m_nurse, 409},
-        {{{"visitId", m_visit}}, m_reception, 403},
+        {{{"visitId", m_visit}}, token_for("lab@velkor.demo"), 403},
     };
     for (const auto& c : cases) {
         const auto res = post("/opd/daycare/admit", c.body, c.token);
@@ -115,7 +115,8 @@ TEST_F(DaycareTest, RefusesAdmissionsItCannotKeep) {
         EXPECT_TRUE(body_of(res)["error"].is_string()) << c.body.dump();
     }
     EXPECT_TRUE(row_of(m_visit).is_null());
-    EXPECT_EQ(get("/opd/daycare", m_reception)->status, 403);
+    EXPECT_EQ(get("/opd/daycare", token_for("pharmacy@velkor.demo"))->status, 403);
+    EXPECT_EQ(get("/opd/daycare", m_reception)->status, 200);
 
     // 150 characters of Devanagari are 150 characters, not 450 bytes; 0 hours is no duration.
     std::string procedure;

@@ -14,7 +14,9 @@ namespace velkor::daycare {
 
 namespace {
 
-const std::vector<Role> kDaycareStaff{Role::Admin, Role::Doctor, Role::Nurse};
+// Reception admits from the queue too; vitals are the clinical staff's.
+const std::vector<Role> kDaycareDesk{Role::Admin, Role::Doctor, Role::Nurse, Role::Receptionist};
+const std::vector<Role> kClinicalStaff{Role::Admin, Role::Doctor, Role::Nurse};
 
 constexpr std::size_t kMaxBed = 20;
 constexpr std::size_t kMaxProcedure = 200;
@@ -129,7 +131,7 @@ Module make_daycare_module(AppContext& app) {
         {.method = Method::Get,
          .path = "/opd/daycare",
          .access = Access::Bearer,
-         .roles = kDaycareStaff,
+         .roles = kDaycareDesk,
          .handler =
              [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
                  Json rows = Json::array();
@@ -139,7 +141,7 @@ Module make_daycare_module(AppContext& app) {
         {.method = Method::Post,
          .path = "/opd/daycare/admit",
          .access = Access::Bearer,
-         .roles = kDaycareStaff,
+         .roles = kDaycareDesk,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const auto row = service->admit(user, read_admission(parse_object_body(req)));
@@ -148,7 +150,7 @@ Module make_daycare_module(AppContext& app) {
         {.method = Method::Post,
          .path = "/clinical/notes",
          .access = Access::Bearer,
-         .roles = kDaycareStaff,
+         .roles = kClinicalStaff,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const Json body = parse_object_body(req);
