@@ -37,3 +37,6 @@ server/bench/measure.sh "${BENCH_SECONDS:-5}"
 
 echo "=== client: last keystroke to search results drawn (100,000 patients)"
 node web/tests/e2e/reception-search.bench.mjs 100000 5
+
+echo "=== client: pharmacy inventory of 5,000 stock batches, first rows and a filter keystroke"
+node web/tests/e2e/pharmacy-inventory.bench.mjs 5000 3

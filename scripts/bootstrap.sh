@@ -10,7 +10,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
   chromium xvfb xauth xdotool x11-utils xclip poppler-utils pulseaudio minisign wrk fonts-dejavu-core curl
-  fonts-lohit-deva zbar-tools
+  fonts-lohit-deva zbar-tools sqlite3
 )
 
 # One dpkg query for all (a query per package costs seconds on every `make run`).

@@ -1,4 +1,5 @@
 // Health, error bodies, body limits and CORS: the conventions every endpoint shares.
+#include "support/raw_socket.hpp"
 #include "support/test_server.hpp"
 
 namespace velkor::testing {
@@ -88,6 +89,36 @@ TEST_F(HttpConventionsTest, CorsAllowsHostLoopbackAndConfiguredOrigins) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 401);
     EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "velkor://app");
+}
+
+// Brotli at the library's quality costs seconds on a large answer: a browser offering br and
+// gzip gets gzip, one offering only br gets the answer uncompressed.
+TEST_F(HttpConventionsTest, AnswersAreGzippedNeverBrotli) {
+    struct Case {
+        const char* accept;
+        const char* encoding;  // expected Content-Encoding; empty for none
+    };
+    const Case cases[] = {
+        {"gzip, deflate, br", "gzip"},
+        {"br;q=1.0, gzip;q=0.5", "gzip"},
+        {"br", ""},
+    };
+    for (const auto& c : cases) {
+        RawSocket socket(m_server->port());
+        socket.send(std::string("GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n") +
+                    "Accept-Encoding: " + c.accept + "\r\n\r\n");
+        const std::string answer = socket.read_all(std::chrono::seconds(5));
+        const std::string head = answer.substr(0, answer.find("\r\n\r\n"));
+        ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << c.accept << ": " << head;
+        const bool brotli = head.find("Content-Encoding: br") != std::string::npos;
+        EXPECT_FALSE(brotli) << c.accept;
+        if (*c.encoding != 0) {
+            EXPECT_NE(head.find(std::string("Content-Encoding: ") + c.encoding), std::string::npos)
+                << c.accept << ": " << head;
+        } else {
+            EXPECT_EQ(head.find("Content-Encoding"), std::string::npos) << c.accept;
+        }
+    }
 }
 
 }  // namespace

@@ -50,14 +50,14 @@ std::optional<std::string> checkArguments(std::string_view command,
     if (!args.is_object() && !args.is_null()) {
         return std::string(command) + ": arguments must be an object";
     }
-    for (const ArgSpec& spec : specs) {
-        const auto it = args.is_object() ? args.find(spec.name) : args.end();
+    for (const ArgSpec& wanted : specs) {
+        const auto it = args.is_object() ? args.find(wanted.name) : args.end();
         if (!args.is_object() || it == args.end()) {
-            return std::string(command) + ": missing argument \"" + spec.name + "\"";
+            return std::string(command) + ": missing argument \"" + wanted.name + "\"";
         }
-        if (!matches(spec.type, *it)) {
-            return std::string(command) + ": argument \"" + spec.name + "\" must be " +
-                   std::string(typeName(spec.type));
+        if (!matches(wanted.type, *it)) {
+            return std::string(command) + ": argument \"" + wanted.name + "\" must be " +
+                   std::string(typeName(wanted.type));
         }
     }
     return std::nullopt;

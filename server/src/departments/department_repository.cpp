@@ -45,4 +45,21 @@ std::optional<Department> DepartmentRepository::find(const std::string& facility
     return from_row(*row);
 }
 
+void DepartmentRepository::insert(const Department& department, const std::string& created_at) {
+    m_db.run(
+        "INSERT INTO departments (id, facility_id, name, specialty, is_active, created_at)"
+        " VALUES (?, ?, ?, ?, ?, ?)",
+        {department.id, department.facility_id, department.name,
+         db::text_or_null(department.specialty), static_cast<std::int64_t>(department.is_active),
+         created_at});
+}
+
+void DepartmentRepository::update(const Department& department) {
+    m_db.run(
+        "UPDATE departments SET name = ?, specialty = ?, is_active = ?"
+        " WHERE id = ? AND facility_id = ?",
+        {department.name, db::text_or_null(department.specialty),
+         static_cast<std::int64_t>(department.is_active), department.id, department.facility_id});
+}
+
 }  // namespace velkor::departments

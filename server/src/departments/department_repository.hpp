@@ -18,6 +18,9 @@ class DepartmentRepository final {
     std::vector<Department> list(const std::string& facility_id,
                                  const std::optional<bool>& is_active);
     std::optional<Department> find(const std::string& facility_id, const std::string& id);
+    void insert(const Department& department, const std::string& created_at);
+    // Name, specialty and activation of a department of its facility.
+    void update(const Department& department);
 
   private:
     db::Connection& m_db;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "admin/admin_input.hpp"
 #include "departments/department_service.hpp"
 #include "shared/json_io.hpp"
 
@@ -12,17 +13,44 @@ Module make_departments_module(AppContext& app) {
     return Module{
         .name = "departments",
         .prefixes = {{.segment = "api"}},
-        .routes = {{
-            .method = Method::Get,
-            .path = "/api/v1/departments",
-            .access = Access::Bearer,
-            .handler =
-                [service](const httplib::Request& req, httplib::Response& res,
-                          const AuthUser& user) {
-                    scoped_facility(req, user);  // another facility_id answers 403
-                    send_data(res, service->list(user, query_flag(req, "is_active")));
+        .routes =
+            {
+                {
+                    .method = Method::Get,
+                    .path = "/api/v1/departments",
+                    .access = Access::Bearer,
+                    .roles = {},
+                    .handler =
+                        [service](const httplib::Request& req, httplib::Response& res,
+                                  const AuthUser& user) {
+                            scoped_facility(req, user);  // another facility_id answers 403
+                            send_data(res, service->list(user, query_flag(req, "is_active")));
+                        },
                 },
-        }},
+                {
+                    .method = Method::Post,
+                    .path = "/api/v1/departments",
+                    .access = Access::Bearer,
+                    .roles = admin::kAdminOnly,
+                    .handler =
+                        [service](const httplib::Request& req, httplib::Response& res,
+                                  const AuthUser& user) {
+                            send_data(res, service->create(user, parse_object_body(req)), 201);
+                        },
+                },
+                {
+                    .method = Method::Patch,
+                    .path = R"(/api/v1/departments/([^/]+))",
+                    .access = Access::Bearer,
+                    .roles = admin::kAdminOnly,
+                    .handler =
+                        [service](const httplib::Request& req, httplib::Response& res,
+                                  const AuthUser& user) {
+                            send_data(res, service->update(user, admin::path_id(req),
+                                                           parse_object_body(req)));
+                        },
+                },
+            },
     };
 }
 

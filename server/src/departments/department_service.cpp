@@ -1,12 +1,67 @@
 #include "departments/department_service.hpp"
 
+#include "admin/admin_input.hpp"
+#include "audit/audit_log.hpp"
 #include "departments/department_repository.hpp"
+#include "shared/clock.hpp"
+#include "shared/http_error.hpp"
+#include "shared/ids.hpp"
 
 namespace velkor::departments {
+
+namespace {
+
+// A department as the body describes it, within the administrator's own facility: a body naming
+// another facility is refused rather than written across facilities.
+Department read_department(const db::Json& body, const AuthUser& user, std::string id) {
+    const auto facility = optional_text(body, "facility_id");
+    if (facility && !facility->empty() && *facility != user.facility_id) {
+        throw Forbidden("Departments can be changed only in your own facility");
+    }
+    return Department{.id = std::move(id),
+                      .facility_id = user.facility_id,
+                      .name = admin::text_field(body, "name", 150),
+                      .specialty = admin::optional_field(body, "specialty", 150),
+                      .is_active = admin::bool_field(body, "is_active", true)};
+}
+
+void record(db::Connection& connection, const AuthUser& user, const char* action,
+            const Department& department) {
+    audit::record(connection, user,
+                  {.action = action,
+                   .entity_type = "department",
+                   .entity_id = department.id,
+                   .details = {{"name", department.name}, {"is_active", department.is_active}}});
+}
+
+}  // namespace
 
 std::vector<Department> DepartmentService::list(const AuthUser& user,
                                                 const std::optional<bool>& is_active) {
     return DepartmentRepository(m_app.db.connection()).list(user.facility_id, is_active);
+}
+
+Department DepartmentService::create(const AuthUser& user, const db::Json& body) {
+    const Department department = read_department(body, user, ids::new_id());
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    DepartmentRepository(connection).insert(department, clock::now_iso());
+    record(connection, user, "department.create", department);
+    tx.commit();
+    return department;
+}
+
+Department DepartmentService::update(const AuthUser& user, const std::string& id,
+                                     const db::Json& body) {
+    const Department department = read_department(body, user, id);
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    DepartmentRepository departments(connection);
+    if (!departments.find(user.facility_id, id)) throw NotFound("Department not found");
+    departments.update(department);
+    record(connection, user, "department.update", department);
+    tx.commit();
+    return department;
 }
 
 }  // namespace velkor::departments

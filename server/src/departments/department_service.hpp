@@ -10,12 +10,16 @@
 
 namespace velkor::departments {
 
-// The rules about departments: staff see those of their own facility.
+// The rules about departments: staff see those of their own facility; administrators add and
+// change them there, never in another facility.
 class DepartmentService final {
   public:
     explicit DepartmentService(AppContext& app) : m_app(app) {}
 
     std::vector<Department> list(const AuthUser& user, const std::optional<bool>& is_active);
+    // `name` (required), `specialty`, `is_active`; a body naming another facility is refused.
+    Department create(const AuthUser& user, const db::Json& body);
+    Department update(const AuthUser& user, const std::string& id, const db::Json& body);
 
   private:
     AppContext& m_app;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/database.hpp"
 #include "facilities/facility.hpp"
@@ -16,6 +17,12 @@ class FacilityRepository final {
     std::optional<Facility> find(const std::string& id);
     // The facility that /health names: the demo facility when present, else the first one.
     std::optional<Facility> default_facility();
+
+    // Every facility by name, as the administration area lists them.
+    std::vector<FacilityProfile> profiles();
+    std::optional<FacilityProfile> find_profile(const std::string& id);
+    void insert(const FacilityProfile& facility, const std::string& created_at);
+    void update(const FacilityProfile& facility);
 
   private:
     db::Connection& m_db;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "db/counters.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::lab {
@@ -115,14 +116,7 @@ std::vector<std::string> OrderRepository::waiting_tests(const std::string& order
 }
 
 std::string OrderRepository::next_barcode(const std::string& facility_id) {
-    const std::string counter = "lab_barcode:" + facility_id;
-    m_db.run(
-        "INSERT INTO counters (name, value) VALUES (?, 1)"
-        " ON CONFLICT (name) DO UPDATE SET value = value + 1",
-        {counter});
-    const auto number = m_db.query_one("SELECT value FROM counters WHERE name = ?", {counter})
-                            ->at("value")
-                            .get<std::int64_t>();
+    const auto number = db::next_counter(m_db, "lab_barcode:" + facility_id);
     char text[32];
     std::snprintf(text, sizeof text, "LAB%07lld", static_cast<long long>(number));
     return text;

@@ -18,6 +18,32 @@ namespace velkor::net {
 
 namespace {
 
+// The library compresses with Brotli at its highest quality, which costs seconds on a large
+// answer (7.7 s for a 1.4 MB stock list, against 0.25 s to build it); gzip costs milliseconds
+// and every browser accepts it. So a client's "br" is struck from its Accept-Encoding.
+void drop_brotli(httplib::Request& req) {
+    const auto found = req.headers.find("Accept-Encoding");
+    if (found == req.headers.end()) return;
+    std::string kept;
+    std::size_t start = 0;
+    const std::string& value = found->second;
+    while (start <= value.size()) {
+        std::size_t end = value.find(',', start);
+        if (end == std::string::npos) end = value.size();
+        std::string token = value.substr(start, end - start);
+        const auto first = token.find_first_not_of(" \t");
+        const auto name_end = token.find_first_of(" \t;", first == std::string::npos ? 0 : first);
+        const std::string name =
+            first == std::string::npos ? "" : token.substr(first, name_end - first);
+        if (!name.empty() && name != "br") {
+            if (!kept.empty()) kept += ", ";
+            kept += token.substr(first);
+        }
+        start = end + 1;
+    }
+    found->second = kept;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // After a refusal the rest of the request is read and dropped for a while, so that the client
@@ -406,6 +432,7 @@ void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end) {
         bool closed = false;
         const bool ok = process_request(stream, last, closed, [&](httplib::Request& req) {
             stream.get_remote_ip_and_port(req.remote_addr, req.remote_port);
+            drop_brotli(req);
         });
         if (!ok || closed || last) {
             close_connection(connection->fd);

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "db/counters.hpp"
 #include "patients/patient_fields.hpp"
 #include "shared/clock.hpp"
 
@@ -55,14 +56,7 @@ std::string PatientRepository::format_mrn(std::int64_t number) {
     return out;
 }
 
-std::int64_t PatientRepository::next_mrn_number() {
-    m_db.run(
-        "INSERT INTO counters (name, value) VALUES ('patient_mrn', 1)"
-        " ON CONFLICT (name) DO UPDATE SET value = value + 1");
-    return m_db.query_one("SELECT value FROM counters WHERE name = 'patient_mrn'")
-        ->at("value")
-        .get<std::int64_t>();
-}
+std::int64_t PatientRepository::next_mrn_number() { return db::next_counter(m_db, "patient_mrn"); }
 
 void PatientRepository::insert(const std::string& id, const std::string& facility_id,
                                std::int64_t mrn_number, const db::Json& fields,

@@ -34,14 +34,14 @@ export async function navigateTo(
   await nextTick()
   if (router.currentRoute.value.path !== path) return // turned away (signed out, no access)
 
-  const spec = descriptor.targets?.[target]
-  if (!spec) return
+  const entry = descriptor.targets?.[target]
+  if (!entry) return
   let loaded: [Component, Component | null | undefined, Component | null | undefined]
   try {
     loaded = await Promise.all([
-      load(spec.component),
-      loadPanel(spec.leftPanel),
-      loadPanel(spec.rightPanel),
+      load(entry.component),
+      loadPanel(entry.leftPanel),
+      loadPanel(entry.rightPanel),
     ])
   } catch (error) {
     // A screen that cannot be loaded (a lost chunk, an old build) shows the error screen, as a
@@ -50,17 +50,17 @@ export async function navigateTo(
     return
   }
   const [component, leftPanel, rightPanel] = loaded
-  const id = typeof spec.tabId === 'function' ? spec.tabId(options) : spec.tabId
-  const label = typeof spec.label === 'function' ? spec.label(options) : spec.label
+  const id = typeof entry.tabId === 'function' ? entry.tabId(options) : entry.tabId
+  const label = typeof entry.label === 'function' ? entry.label(options) : entry.label
   useModuleTabs(module).openTab({
     id,
     label,
     component,
-    ...('leftPanel' in spec ? { leftPanel } : {}),
-    ...('rightPanel' in spec ? { rightPanel } : {}),
-    ...(spec.props ? { props: spec.props(options) } : {}),
-    ...(spec.icon ? { icon: spec.icon } : {}),
-    ...(spec.color ? { color: spec.color } : {}),
+    ...('leftPanel' in entry ? { leftPanel } : {}),
+    ...('rightPanel' in entry ? { rightPanel } : {}),
+    ...(entry.props ? { props: entry.props(options) } : {}),
+    ...(entry.icon ? { icon: entry.icon } : {}),
+    ...(entry.color ? { color: entry.color } : {}),
   })
 }
 

@@ -2,14 +2,16 @@ import { onMounted, ref, type Ref } from 'vue'
 import { errorText } from '@/core/api/errors'
 
 /**
- * The list-and-dialog pattern of the administration catalogues: load on opening, a dialog with a
- * draft copy for a new or an edited row, save and reload. A failed save keeps the dialog and the
- * draft as they were, with the failure in `error`.
+ * The list-and-dialog pattern of the catalogue screens (departments, charges, drugs, ...): load on
+ * opening, a dialog with a draft copy for a new or an edited row, save and reload. A failed save
+ * keeps the dialog and the draft as they were, with the failure in `error`.
  */
 export function useCatalogEditor<T>(options: {
   load: () => Promise<T[]>
   save: (draft: Partial<T>) => Promise<unknown>
   blank: () => Partial<T>
+  /** The draft of an edited row; a shallow copy of the row by default. */
+  toDraft?: (row: T) => Partial<T>
   loadFailed: string
   saveFailed: string
 }) {
@@ -62,7 +64,7 @@ export function useCatalogEditor<T>(options: {
     draft,
     load,
     openNew: () => open(options.blank()),
-    openEdit: (row: T) => open({ ...row }),
+    openEdit: (row: T) => open(options.toDraft ? options.toDraft(row) : { ...row }),
     save,
   }
 }

@@ -1,0 +1,59 @@
+#include "facilities/facility_setup_service.hpp"
+
+#include "admin/admin_input.hpp"
+#include "audit/audit_log.hpp"
+#include "facilities/facility_repository.hpp"
+#include "shared/clock.hpp"
+#include "shared/http_error.hpp"
+#include "shared/ids.hpp"
+
+namespace velkor::facilities {
+
+namespace {
+
+FacilityProfile read_facility(const db::Json& body, std::string id) {
+    return FacilityProfile{.id = std::move(id),
+                           .name = admin::text_field(body, "name", 150),
+                           .type = admin::optional_field(body, "type", 40).value_or("HOSPITAL"),
+                           .address = admin::optional_field(body, "address", 500)};
+}
+
+void record(db::Connection& connection, const AuthUser& user, const char* action,
+            const FacilityProfile& facility) {
+    audit::record(connection, user,
+                  {.action = action,
+                   .entity_type = "facility",
+                   .entity_id = facility.id,
+                   .details = {{"name", facility.name}, {"type", facility.type}}});
+}
+
+}  // namespace
+
+std::vector<FacilityProfile> FacilitySetupService::list() {
+    return FacilityRepository(m_app.db.connection()).profiles();
+}
+
+FacilityProfile FacilitySetupService::create(const AuthUser& user, const db::Json& body) {
+    const FacilityProfile facility = read_facility(body, ids::new_id());
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    FacilityRepository(connection).insert(facility, clock::now_iso());
+    record(connection, user, "facility.create", facility);
+    tx.commit();
+    return facility;
+}
+
+FacilityProfile FacilitySetupService::update(const AuthUser& user, const std::string& id,
+                                             const db::Json& body) {
+    const FacilityProfile facility = read_facility(body, id);
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    FacilityRepository facilities(connection);
+    if (!facilities.find_profile(id)) throw NotFound("Facility not found");
+    facilities.update(facility);
+    record(connection, user, "facility.update", facility);
+    tx.commit();
+    return facility;
+}
+
+}  // namespace velkor::facilities

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "facilities/facility.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::facilities {
+
+// Facilities as the administration area keeps them: listed to every signed-in user, added and
+// renamed by administrators, each write audited.
+class FacilitySetupService final {
+  public:
+    explicit FacilitySetupService(AppContext& app) : m_app(app) {}
+
+    std::vector<FacilityProfile> list();
+    // `name` (required), `type` (HOSPITAL when absent), `address`.
+    FacilityProfile create(const AuthUser& user, const db::Json& body);
+    FacilityProfile update(const AuthUser& user, const std::string& id, const db::Json& body);
+
+  private:
+    AppContext& m_app;
+};
+
+}  // namespace velkor::facilities

@@ -1,0 +1,106 @@
+#include "ipd_billing/account_ledger.hpp"
+
+#include <algorithm>
+
+#include "audit/audit_log.hpp"
+#include "facilities/facility_repository.hpp"
+#include "ipd_billing/account_repository.hpp"
+#include "shared/clock.hpp"
+#include "shared/http_error.hpp"
+#include "shared/ids.hpp"
+
+namespace velkor::ipd_billing {
+
+namespace {
+
+// Ten crore rupees: far above any real line, far below where paise could overflow a sum.
+constexpr std::int64_t kMaxLinePaise = 10'000'000'000;
+
+AccountState account_of(AccountRepository& accounts, const AuthUser& user,
+                        const std::string& admission_id) {
+    auto account = accounts.of_admission(user.facility_id, admission_id);
+    if (!account) throw NotFound("No billing account for this admission");
+    return *account;
+}
+
+}  // namespace
+
+std::string open_account(db::Connection& connection, const AuthUser& user,
+                         const std::string& admission_id, const std::string& patient_id,
+                         std::int64_t daily_rent_paise) {
+    if (daily_rent_paise < 0) throw BadRequest("The daily rent cannot be negative");
+    AccountRepository accounts(connection);
+    if (accounts.of_admission(user.facility_id, admission_id)) {
+        throw Conflict("This admission already has a billing account");
+    }
+    const std::string id = ids::new_id();
+    const std::string number = accounts.next_number(
+        user.facility_id, facilities::facility_today(connection, user.facility_id));
+    accounts.insert_account(id, user.facility_id, admission_id, patient_id, number,
+                            daily_rent_paise, clock::now_iso());
+    audit::record(connection, user,
+                  {.action = "ipd_account.open",
+                   .entity_type = "ipd_account",
+                   .entity_id = id,
+                   .details = {{"admission_id", admission_id},
+                               {"invoice_number", number},
+                               {"daily_rent_paise", daily_rent_paise}}});
+    return id;
+}
+
+void change_rent(db::Connection& connection, const AuthUser& user, const std::string& admission_id,
+                 std::int64_t daily_rent_paise) {
+    if (daily_rent_paise < 0) throw BadRequest("The daily rent cannot be negative");
+    AccountRepository accounts(connection);
+    const AccountState account = account_of(accounts, user, admission_id);
+    accounts.set_rent(account.id, daily_rent_paise, clock::now_iso());
+    audit::record(
+        connection, user,
+        {.action = "ipd_account.rent",
+         .entity_type = "ipd_account",
+         .entity_id = account.id,
+         .details = {{"from_paise", account.daily_rent_paise}, {"to_paise", daily_rent_paise}}});
+}
+
+std::string post_charge(db::Connection& connection, const AuthUser& user,
+                        const std::string& admission_id, const Charge& charge) {
+    if (charge.quantity < 1) throw BadRequest("Quantity must be at least 1");
+    if (charge.unit_price_paise < 0) throw BadRequest("A price cannot be negative");
+    if (charge.unit_price_paise > kMaxLinePaise ||
+        charge.quantity > kMaxLinePaise / std::max<std::int64_t>(charge.unit_price_paise, 1)) {
+        throw BadRequest("The amount is too large");
+    }
+    if (charge.description.empty()) throw BadRequest("A charge needs a description");
+    AccountRepository accounts(connection);
+    const AccountState account = account_of(accounts, user, admission_id);
+    if (account.status != "DRAFT" && account.status != "OPEN") {
+        throw Conflict("The account is " + account.status + " and takes no new charges");
+    }
+    const std::string now = clock::now_iso();
+    NewCharge line{.id = ids::new_id(),
+                   .account_id = account.id,
+                   .charge_date = now,
+                   .charge_type = charge.charge_type,
+                   .description = charge.description,
+                   .quantity = charge.quantity,
+                   .unit_price_paise = charge.unit_price_paise,
+                   .total_paise = charge.quantity * charge.unit_price_paise,
+                   .source = charge.source,
+                   .item_id = charge.item_id,
+                   .rent_date = std::nullopt,
+                   .reverses_id = std::nullopt,
+                   .created_by = user.id,
+                   .created_at = now};
+    accounts.insert_charge(line);
+    audit::record(connection, user,
+                  {.action = "ipd_account.charge",
+                   .entity_type = "ipd_account",
+                   .entity_id = account.id,
+                   .details = {{"charge_id", line.id},
+                               {"source", line.source},
+                               {"description", line.description},
+                               {"total_paise", line.total_paise}}});
+    return line.id;
+}
+
+}  // namespace velkor::ipd_billing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "db/database.hpp"
+#include "shared/auth_user.hpp"
+
+// The in-patient account as other records touch it: admission opens it, a bed transfer changes
+// its rent, a ward round or an order posts a charge. Every call runs inside the caller's
+// transaction, so the account moves together with the record that caused it, and records its
+// own audit entry.
+namespace velkor::ipd_billing {
+
+// Opens the admission's running account (`OPEN`) with the bed's daily rent and returns its id.
+// An admission has one account: a second call answers 409.
+std::string open_account(db::Connection& connection, const AuthUser& user,
+                         const std::string& admission_id, const std::string& patient_id,
+                         std::int64_t daily_rent_paise);
+
+// The rent charged for each facility day begun from now on (a bed transfer). Days already
+// charged keep their amount.
+void change_rent(db::Connection& connection, const AuthUser& user, const std::string& admission_id,
+                 std::int64_t daily_rent_paise);
+
+struct Charge {
+    std::string charge_type;  // PROCEDURE, CONSULTATION, NURSING, MISC, LAB, PHARMACY, ...
+    std::string description;
+    std::int64_t quantity = 1;
+    std::int64_t unit_price_paise = 0;
+    std::string source;                  // MANUAL, ROUND, LAB, ...
+    std::optional<std::string> item_id;  // the charge catalogue item, when priced from it
+};
+
+// Posts a charge on the admission's account and returns the charge id. Refused (409) unless the
+// account is `DRAFT` or `OPEN`; 400 for a quantity below 1, a negative price or an amount too
+// large to hold.
+std::string post_charge(db::Connection& connection, const AuthUser& user,
+                        const std::string& admission_id, const Charge& charge);
+
+}  // namespace velkor::ipd_billing
