@@ -52,6 +52,7 @@ export function useDaycare() {
   /** Visits invoiced on this screen, so a retried discharge never bills twice. */
   const invoiced = new Set<string>()
 
+  const listLatest = createLatest()
   const prefillLatest = createLatest()
   const clock = setInterval(() => (now.value = Date.now()), CLOCK_MS)
 
@@ -62,16 +63,21 @@ export function useDaycare() {
   })
 
   // --- actions
+  /** Loads the list; a refresh overtaken by a newer one (after a discharge, say) is dropped. */
   async function load(): Promise<void> {
+    const ticket = listLatest.begin()
     loading.value = true
     try {
-      rows.value = await api.fetchDaycare()
+      const list = await api.fetchDaycare(ticket.signal)
+      if (!ticket.current) return
+      rows.value = list
       loadError.value = ''
     } catch (error) {
+      if (isAbortError(error) || !ticket.current) return
       console.warn('[Velkor] Failed to fetch daycare patients', error)
       loadError.value = errorText(error, 'Failed to fetch daycare patients')
     } finally {
-      loading.value = false
+      if (ticket.current) loading.value = false
     }
   }
 
@@ -222,6 +228,7 @@ export function useDaycare() {
 
   onScopeDispose(() => {
     clearInterval(clock)
+    listLatest.cancel()
     prefillLatest.cancel()
   })
 
