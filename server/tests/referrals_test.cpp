@@ -1,4 +1,5 @@
 // The referral programme: doctors, rates, vouchers and the doctor-wise summary.
+#include "auth/passwords.hpp"
 #include "support/admin_calls.hpp"
 
 namespace velkor::testing {
@@ -124,6 +125,67 @@ TEST_F(ReferralsTest, SummaryCountsReferredVisitsInAnInclusiveRange) {
     EXPECT_EQ(count_for("2025-05-01", "2025-05-31"), 0);
     EXPECT_EQ(get("/referral/reports/doctor-summary?from=2025-03-31&to=2025-03-01", token)->status,
               400);
+}
+
+TEST_F(ReferralsTest, VoucherNumbersRunPerFacility) {
+    auto& db = m_server->database().connection();
+    db.run(
+        "INSERT INTO facilities (id, name, city, created_at)"
+        " VALUES ('other-hospital', 'Other Hospital', 'Goa', '2026-01-01T00:00:00Z')");
+    db.run(
+        "INSERT INTO staff_users (id, facility_id, username, name, role, password_hash, created_at)"
+        " VALUES ('other-admin', 'other-hospital', 'admin@other.test', 'Other Admin', 'ADMIN', ?,"
+        " '2026-01-01T00:00:00Z')",
+        {auth::hash_password(kDemoPassword)});
+    db.run(
+        "INSERT INTO referral_doctors (id, facility_id, name, is_active, created_at, updated_at)"
+        " VALUES ('refdoc-goa', 'other-hospital', 'Goa Referrer', 1, '2026-01-01T00:00:00Z',"
+        " '2026-01-01T00:00:00Z')");
+    const auto login = post("/auth/login", {{"username", "admin@other.test"},
+                                            {"password", kDemoPassword},
+                                            {"facilityId", "other-hospital"}});
+    ASSERT_EQ(login->status, 200);
+    const std::string other = body_of(login)["token"];
+
+    const auto own = post("/referral/vouchers", voucher("2025-03-01", "2025-03-31", 100), admin());
+    ASSERT_EQ(own->status, 201) << own->body;
+    Json theirs_body = voucher("2025-03-01", "2025-03-31", 100);
+    theirs_body["referral_doctor_id"] = "refdoc-goa";
+    const auto theirs = post("/referral/vouchers", theirs_body, other);
+    ASSERT_EQ(theirs->status, 201) << theirs->body;
+    EXPECT_EQ(body_of(theirs)["voucher_number"], "RCV-000001");
+}
+
+TEST_F(ReferralsTest, SummaryCountsAdmissionsByTheFacilityDay) {
+    const std::string token = admin();
+    auto& db = m_server->database().connection();
+    const auto bed =
+        db.query_one("SELECT id, ward_id FROM beds WHERE status = 'AVAILABLE' LIMIT 1");
+    const auto doctor = db.query_one("SELECT id FROM staff_users WHERE role = 'DOCTOR' LIMIT 1");
+    const auto patient = db.query_one(
+        "SELECT id FROM patients WHERE id NOT IN (SELECT patient_id FROM admissions"
+        " WHERE status = 'ACTIVE') LIMIT 1");
+    ASSERT_TRUE(bed && doctor && patient);
+    // 20:00 UTC on 31 March is already 1 April in the demo facility (UTC+05:30).
+    db.run(
+        "INSERT INTO admissions (id, facility_id, admission_number, patient_id, ward_id, bed_id,"
+        " attending_doctor_id, admission_type, status, referral_type, referral_doctor_id,"
+        " admitted_at, discharged_at, admitted_by, created_at, updated_at)"
+        " VALUES ('adm-ref', 'velkor-demo', 'IPD-TEST-1', ?, ?, ?, ?, 'ELECTIVE', 'DISCHARGED',"
+        " 'EXTERNAL_DOCTOR', 'refdoc-kulkarni', '2025-03-31T20:00:00.000Z',"
+        " '2025-04-03T08:00:00.000Z', ?, '2025-03-31T20:00:00.000Z', '2025-03-31T20:00:00.000Z')",
+        {patient->at("id").get<std::string>(), bed->at("ward_id").get<std::string>(),
+         bed->at("id").get<std::string>(), doctor->at("id").get<std::string>(),
+         doctor->at("id").get<std::string>()});
+    const auto ipd_for = [&](const std::string& from, const std::string& to) {
+        for (const auto& r :
+             body_of(get("/referral/reports/doctor-summary?from=" + from + "&to=" + to, token))) {
+            if (r["id"] == "refdoc-kulkarni") return r["ipd_count"].get<int>();
+        }
+        return -1;
+    };
+    EXPECT_EQ(ipd_for("2025-04-01", "2025-04-30"), 1);
+    EXPECT_EQ(ipd_for("2025-03-01", "2025-03-31"), 0);
 }
 
 }  // namespace
