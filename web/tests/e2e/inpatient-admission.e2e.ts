@@ -55,6 +55,11 @@ test('reception admits a new patient; the bed map follows live and a second admi
   await choose(page, 'Referral Source Type', 'Walk-In')
   await page.getByLabel('Referral Details / Notes').fill('Came with family')
   await page.getByLabel('Chief Complaint').fill('Fever for three days')
+  // The server out of reach: the form stays as typed and says so.
+  await page.route('**/zuruvav/admissions', (route) => route.abort(), { times: 1 })
+  await page.getByRole('button', { name: 'Confirm Admission' }).click()
+  await expect(page.getByText('Network error during admission.')).toBeVisible()
+  await expect(page.getByLabel('Chief Complaint')).toHaveValue('Fever for three days')
   await page.getByRole('button', { name: 'Confirm Admission' }).click()
   await expect(
     page.getByText(/Patient admitted successfully\. Admission #: IPD-\d{4}-\d{4}/),
