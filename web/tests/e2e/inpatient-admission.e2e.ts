@@ -167,6 +167,18 @@ test('a doctor works a census: bed transfer, round note with fee, nurse note, vi
   await sections.getByRole('button', { name: 'Transfers' }).click()
   await expect(page.getByTestId('bed-transfer')).toContainText('Family asked for a room')
 
+  // A lab tab that cannot load says so rather than showing an empty list.
+  await page.route('**/zodoza/orders/patient/*', (route) => route.fulfill({ status: 500 }), {
+    times: 1,
+  })
+  await sections.getByRole('button', { name: 'Lab Results' }).click()
+  await expect(
+    page.getByRole('region', { name: 'Lab Orders & Results' }).getByRole('alert'),
+  ).toContainText('Failed to load lab results')
+  await sections.getByRole('button', { name: 'Overview' }).click()
+  await sections.getByRole('button', { name: 'Lab Results' }).click()
+  await expect(page.getByText('No lab orders')).toBeVisible()
+
   // Round note with a fee.
   await sections.getByRole('button', { name: 'Round Notes' }).click()
   await page.getByLabel('Subjective').fill('Slept well, no fever')
