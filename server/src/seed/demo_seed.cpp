@@ -15,6 +15,7 @@
 #include "registration/field_config_service.hpp"
 #include "seed/admin_seed.hpp"
 #include "seed/clinic_seed.hpp"
+#include "seed/inpatient_seed.hpp"
 #include "seed/lab_seed.hpp"
 #include "seed/pharmacy_seed.hpp"
 #include "seed/sample_people.hpp"
@@ -173,6 +174,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
     seed_admin_demo(connection, kDemoFacilityId, now);
     seed_lab_demo(connection, kDemoFacilityId, now_point);
     seed_clinic_demo(connection, kDemoFacilityId, now_point);
+    seed_inpatient_demo(connection, kDemoFacilityId, now_point);
     tx.commit();
     return true;
 }
