@@ -8,6 +8,7 @@
 #include "charges/charge_routes.hpp"
 #include "clinical/clinical_routes.hpp"
 #include "collection_reports/report_routes.hpp"
+#include "daycare/daycare_routes.hpp"
 #include "departments/department_routes.hpp"
 #include "discharge/discharge_routes.hpp"
 #include "dispensing/dispensing_routes.hpp"
@@ -47,6 +48,7 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(opd::make_opd_module(app));
     modules.push_back(queue::make_queue_module(app));
     modules.push_back(clinical::make_clinical_module(app));
+    modules.push_back(daycare::make_daycare_module(app));
     modules.push_back(assistant::make_assistant_module(app));
     modules.push_back(pharmacy::make_pharmacy_module(app));
     modules.push_back(dispensing::make_dispensing_module(app));

@@ -1,19 +1,83 @@
 #include "assistant/assistant_routes.hpp"
 
+#include <algorithm>
+
+#include "assistant/protocol_repository.hpp"
+#include "assistant/rx_suggestion.hpp"
+#include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::assistant {
 
-Module make_assistant_module(AppContext&) {
+namespace {
+
+const std::vector<Role> kPrescribers{Role::Admin, Role::Doctor};
+// The note's fields are editor HTML; the desk caps them at this size too.
+constexpr std::size_t kMaxNoteField = 200'000;
+
+std::string note_field(const Json& body, const char* key) {
+    std::string value = optional_text(body, key).value_or("");
+    if (value.size() > kMaxNoteField) throw BadRequest(std::string(key) + " is too long");
+    return value;
+}
+
+Json suggest(db::Connection& connection, const AuthUser& user, const Json& body) {
+    const std::string complaint = note_field(body, "chiefComplaint");
+    const std::string diagnosis = note_field(body, "diagnosis");
+    const auto protocols = ProtocolRepository(connection).all(user.facility_id);
+    Json items = Json::array();
+    Json matched = Json::array();
+    std::vector<std::string> drugs;
+    for (const auto& match : match_protocols(protocols, diagnosis, complaint)) {
+        matched.push_back({{"icd10_code", match.protocol->icd10_code},
+                           {"name", match.protocol->name},
+                           {"by", match.by},
+                           {"evidence", match.evidence}});
+        for (const auto& line : match.protocol->lines) {
+            // Two protocols naming one drug give one line, the first protocol's.
+            if (std::find(drugs.begin(), drugs.end(), line.drug_name) != drugs.end()) continue;
+            drugs.push_back(line.drug_name);
+            items.push_back({{"drugName", line.drug_name},
+                             {"dosage", line.dosage},
+                             {"frequency", line.frequency},
+                             {"duration", line.duration},
+                             {"instructions", line.instructions},
+                             {"protocol", match.protocol->icd10_code}});
+        }
+    }
+    return {{"suggestion", {{"items", items}, {"protocols", matched}}}};
+}
+
+}  // namespace
+
+Module make_assistant_module(AppContext& app) {
     Module module{"assistant", {{"ai"}}, {}};
     module.routes = {
         {.method = Method::Get,
          .path = "/ai/health",
          .access = Access::Bearer,
          .handler =
-             [](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+             [&app](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 const bool suggest = ProtocolRepository(app.db.connection()).any(user.facility_id);
                  send_json(res, 200,
-                           {{"available", false}, {"transcribe", false}, {"suggest", false}});
+                           {{"available", suggest}, {"transcribe", false}, {"suggest", suggest}});
+             }},
+        {.method = Method::Post,
+         .path = "/ai/suggest-rx",
+         .access = Access::Bearer,
+         .roles = kPrescribers,
+         .handler =
+             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200, suggest(app.db.connection(), user, parse_object_body(req)));
+             }},
+        {.method = Method::Post,
+         .path = "/ai/transcribe",
+         .access = Access::Bearer,
+         .roles = kPrescribers,
+         .handler =
+             [](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+                 // The upload is neither read nor kept.
+                 send_json(res, 503, {{"error", "Transcription is not available on this server"}});
              }},
     };
     return module;

@@ -5,8 +5,9 @@
 
 namespace velkor::assistant {
 
-// The desk's assistant services. GET /ai/health reports whether they are offered; this server
-// has no recogniser or suggestion source yet, so it answers unavailable and the desk hides them.
+// The desk's assistant services. Prescription suggestions come from the facility's treatment
+// protocols in the database. This server has no speech recogniser: GET /ai/health says
+// `transcribe` false, so the desk hides the microphone, and POST /ai/transcribe answers 503.
 Module make_assistant_module(AppContext& app);
 
 }  // namespace velkor::assistant

@@ -7,14 +7,23 @@
 import { apiJson, dataOf, jsonBody, withFacility } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import type {
+  BillLine,
+  CatalogTest,
+  DaycareAdmitBody,
+  DaycareRow,
+  DaycareVitalsBody,
   Department,
   EarlierVisit,
   FormularyDrug,
+  InvoiceBody,
+  LabOrderBody,
   NoteSaveBody,
   Problem,
   QueueRow,
+  RxLine,
   StoredNote,
   TodayVisit,
+  VisitChoice,
   VitalsTrend,
 } from './types'
 
@@ -169,4 +178,76 @@ export async function saveNote(body: NoteSaveBody): Promise<void> {
 
 export async function searchDrugs(q: string, signal?: AbortSignal): Promise<FormularyDrug[]> {
   return listOf(await apiJson(`/dirirar/drugs/search?q=${id(q)}`, { signal }), 'drugs')
+}
+
+// --- desk orders (the laboratory's catalogue and orders)
+
+export async function fetchLabCatalog(signal?: AbortSignal): Promise<CatalogTest[]> {
+  return dataOf(await apiJson('/zodoza/catalog', { signal }), isList)
+}
+
+/** Ids of the catalogue tests already on order for the visit. */
+export async function fetchVisitTestIds(visitId: string, signal?: AbortSignal): Promise<string[]> {
+  return listOf(await apiJson(`/zodoza/orders/visit/${id(visitId)}`, { signal }), 'testIds')
+}
+
+/** Places the order; answers the ids the server skipped because the visit has them already. */
+export async function placeLabOrder(body: LabOrderBody): Promise<string[]> {
+  return listOf(await apiJson('/zodoza/orders', jsonBody('POST', body)), 'skipped')
+}
+
+// --- daycare
+
+export async function fetchDaycare(signal?: AbortSignal): Promise<DaycareRow[]> {
+  return listOf(await apiJson('/opd/daycare', { signal }), 'daycare')
+}
+
+/**
+ * The visits still open (waiting or with the doctor), offered for daycare admission. Asked by
+ * status rather than by date: the facility's calendar day need not be this computer's.
+ */
+export async function fetchAdmissibleVisits(): Promise<VisitChoice[]> {
+  const open = await Promise.all(
+    ['WAITING', 'IN_PROGRESS'].map(async (status) => {
+      const query = new URLSearchParams({ status, limit: '200' })
+      return dataOf<VisitChoice[]>(await apiJson(withFacility(`/opd/visits?${query}`)), isList)
+    }),
+  )
+  return open.flat()
+}
+
+export async function admitDaycare(body: DaycareAdmitBody): Promise<void> {
+  await apiJson('/opd/daycare/admit', jsonBody('POST', body))
+}
+
+export async function saveDaycareVitals(body: DaycareVitalsBody): Promise<void> {
+  await apiJson('/clinical/notes', jsonBody('POST', body))
+}
+
+/** The visit's billable lines as the billing desk would start them. */
+export async function fetchInvoicePrefill(
+  visitId: string,
+  signal?: AbortSignal,
+): Promise<BillLine[]> {
+  const body = await apiJson(`/billing/invoices/prefill/${id(visitId)}`, { signal })
+  return listOf(body, 'items')
+}
+
+export async function createInvoice(body: InvoiceBody): Promise<void> {
+  await apiJson('/billing/invoices', jsonBody('POST', body))
+}
+
+/**
+ * Prescription lines the server suggests for the note: the complaint goes as the Subjective text
+ * and the diagnosis as the Assessment, both as the editors' HTML.
+ */
+export async function suggestRx(
+  body: { chiefComplaint: string; diagnosis: string },
+  signal?: AbortSignal,
+): Promise<RxLine[]> {
+  const answer = await apiJson<{ suggestion?: unknown } | null>('/ai/suggest-rx', {
+    ...jsonBody('POST', body),
+    signal,
+  })
+  return listOf<RxLine>(answer?.suggestion, 'items')
 }

@@ -43,7 +43,6 @@ export default defineModule({
       component: () => import('./desk/DirIrarView.vue'),
       icon: 'vl-stethoscope',
     },
-    /** Daycare admissions are still to come: the tab says so rather than failing. */
     daycare: {
       tabId: 'ruzodoruzo.daycare',
       label: 'Daycare',

@@ -103,3 +103,68 @@ export interface RxLine {
   instructions: string
   [field: string]: unknown
 }
+
+/** A test of the laboratory's catalogue as the desk's cards read it. */
+export interface CatalogTest {
+  id: string
+  /** The catalogue's own names; `name` and `category` are the same texts under the desk's names. */
+  test_name?: string
+  department?: string
+  name?: string
+  category?: string
+}
+
+export interface LabOrderBody {
+  patientId: string
+  visitId: string
+  testIds: string[]
+}
+
+/** A patient held in daycare, as the daycare list gives it. */
+export interface DaycareRow {
+  visit_id: string
+  patient_id?: string
+  mrn: string
+  first_name: string
+  last_name: string
+  bed_number: string | null
+  procedure_name: string | null
+  admitted_at: string
+  expected_duration_hours: number | null
+}
+
+/** A visit offered for daycare admission (from the visit list). */
+export interface VisitChoice {
+  visit_id: string
+  first_name?: string
+  last_name?: string
+  mrn?: string
+  visit_status?: string
+}
+
+export interface DaycareAdmitBody {
+  visitId: string
+  bedNumber?: string
+  procedureName?: string
+  expectedDurationHours?: number
+}
+
+export interface DaycareVitalsBody {
+  visitId: string
+  vitals: { temp: string; bp: string; pulse: string }
+  notes: string
+}
+
+/** One line of a bill, in rupees. */
+export interface BillLine {
+  description: string
+  quantity: number | null
+  unitPrice: number | null
+}
+
+export interface InvoiceBody {
+  visitId: string
+  items: BillLine[]
+  discountAmount: number
+  taxAmount: number
+}

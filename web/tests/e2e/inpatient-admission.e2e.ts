@@ -55,6 +55,11 @@ test('reception admits a new patient; the bed map follows live and a second admi
   await choose(page, 'Referral Source Type', 'Walk-In')
   await page.getByLabel('Referral Details / Notes').fill('Came with family')
   await page.getByLabel('Chief Complaint').fill('Fever for three days')
+  // The server out of reach: the form stays as typed and says so.
+  await page.route('**/zuruvav/admissions', (route) => route.abort(), { times: 1 })
+  await page.getByRole('button', { name: 'Confirm Admission' }).click()
+  await expect(page.getByText('Network error during admission.')).toBeVisible()
+  await expect(page.getByLabel('Chief Complaint')).toHaveValue('Fever for three days')
   await page.getByRole('button', { name: 'Confirm Admission' }).click()
   await expect(
     page.getByText(/Patient admitted successfully\. Admission #: IPD-\d{4}-\d{4}/),
@@ -161,6 +166,18 @@ test('a doctor works a census: bed transfer, round note with fee, nurse note, vi
   const sections = page.getByRole('navigation', { name: 'Census sections' })
   await sections.getByRole('button', { name: 'Transfers' }).click()
   await expect(page.getByTestId('bed-transfer')).toContainText('Family asked for a room')
+
+  // A lab tab that cannot load says so rather than showing an empty list.
+  await page.route('**/zodoza/orders/patient/*', (route) => route.fulfill({ status: 500 }), {
+    times: 1,
+  })
+  await sections.getByRole('button', { name: 'Lab Results' }).click()
+  await expect(
+    page.getByRole('region', { name: 'Lab Orders & Results' }).getByRole('alert'),
+  ).toContainText('Failed to load lab results')
+  await sections.getByRole('button', { name: 'Overview' }).click()
+  await sections.getByRole('button', { name: 'Lab Results' }).click()
+  await expect(page.getByText('No lab orders')).toBeVisible()
 
   // Round note with a fee.
   await sections.getByRole('button', { name: 'Round Notes' }).click()

@@ -17,7 +17,7 @@ const PASSWORD = process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026'
 const CLERKS = 8
 
 function startServer(dataDir) {
-  const args = ['--port', '0', '--data', dataDir, '--demo', '--seed-patients', String(admissions + 100)]
+  const args = ['--port', '0', '--data', dataDir, '--demo']
   args.push('--static', join(repo, 'build/web-local'))
   const child = spawn(join(repo, 'build/server/velkor-devserver'), args, {
     stdio: ['ignore', 'pipe', 'inherit'],
@@ -86,14 +86,18 @@ try {
   const admitted = new Set(
     (await call(url, admin, 'GET', '/zuruvav/admissions?status=ACTIVE')).map((a) => a.patient_id),
   )
+  // Patients registered through reception's API, five more than needed for the redraw rounds.
   const patients = []
-  for (const letter of 'abcdefghijklmnopqrstuvwxyz') {
-    for (const p of (await call(url, clerk, 'GET', `/registration/search?q=${letter}`)).data ?? []) {
-      if (!admitted.has(p.id) && !patients.includes(p.id)) patients.push(p.id)
-    }
-    if (patients.length >= admissions) break
+  const needed = Math.max(0, admissions - admitted.size) + 5
+  for (let n = 0; n < needed; n++) {
+    const body = await call(url, clerk, 'POST', '/registration/patients', {
+      first_name: 'Bench',
+      last_name: `Patient${'abcdefghij'[n % 10]}${'abcdefghij'[Math.floor(n / 10) % 10]}${'abcdefghij'[Math.floor(n / 100) % 10]}`,
+      gender: n % 2 ? 'Male' : 'Female',
+    })
+    patients.push(body.data.id)
   }
-  const wanted = Math.min(admissions - admitted.size, free.length, patients.length)
+  const wanted = Math.min(admissions - admitted.size, free.length - 5, patients.length - 5)
   const latencies = []
   let next = 0
   await Promise.all(
@@ -133,7 +137,10 @@ try {
   for (let round = 0; round < 5; round++) {
     const start = Date.now()
     await page.goto(`${url}/ipd`)
-    await page.locator('[data-bed]').nth(total - 1).waitFor()
+    await page
+      .locator('[data-bed]')
+      .nth(total - 1)
+      .waitFor()
     draws.push(Date.now() - start)
     // Redraw: a bed moves elsewhere; the stream's event reloads the map in the page.
     const bed = free[wanted + round]
@@ -141,11 +148,11 @@ try {
     const before = await changed.count()
     const t0 = Date.now()
     await call(url, clerk, 'POST', '/zuruvav/admissions', {
-      patient_id: patients[wanted + round] ?? patients[round],
+      patient_id: patients[wanted + round],
       ward_id: bed.ward,
       bed_id: bed.bed,
       attending_doctor_id: 'user-doctor',
-    }).catch(() => null)
+    })
     await page.waitForFunction(
       (n) => document.querySelectorAll('[data-status="OCCUPIED"]').length > n,
       before,

@@ -25,6 +25,7 @@ const row = (n: number): QueueRow => ({
 function visitRoutes(n: number, note: Reply | (() => Promise<Reply>)) {
   return {
     [`GET /clinical/notes/visit/v${n}`]: note,
+    [`GET /zodoza/orders/visit/v${n}`]: { body: { testIds: [] } },
     [`GET /dirirar/patients/p${n}/history`]: {
       body: { visits: [{ visit_date: '2026-01-01T10:00:00Z', diagnosis: `dx${n}` }] },
     },
@@ -185,5 +186,54 @@ describe("doctor's desk", () => {
     expect(d.soap.plan).toBe('')
     expect(loadDraft('v1')).toBeNull()
     expect(net.callsTo('PATCH /opd/visits/v1/status')[0]!.body).toEqual({ status: 'COMPLETED' })
+  })
+
+  it('asks for suggestions from Subjective and Assessment, appends them, and drops a late answer', async () => {
+    let releaseFirst!: (reply: Reply) => void
+    const suggested = (name: string): Reply => ({
+      body: { suggestion: { items: [{ drugName: name, dosage: '1g', protocol: 'X' }] } },
+    })
+    const net = fakeFetch({
+      ...visitRoutes(1, noteOf(1, '<p>Otitis media</p>')),
+      ...visitRoutes(2, noteOf(2)),
+      'POST /ai/suggest-rx': [
+        suggested('Augmentin'),
+        { body: { suggestion: { items: [] } } },
+        { status: 500, text: 'down' },
+      ],
+    })
+    const d = desk()
+    await d.openVisit(row(1))
+    d.editField('subjective', '<p>Ear pain</p>')
+    d.addRxLine({ drugName: 'Typed', dosage: '', frequency: '', duration: '', instructions: '' })
+    await d.suggestRx()
+    expect(net.callsTo('POST /ai/suggest-rx')[0]!.body).toEqual({
+      chiefComplaint: '<p>Ear pain</p>',
+      diagnosis: '<p>Otitis media</p>',
+    })
+    // Suggested lines follow the typed ones and keep every field the server gave.
+    expect(d.prescription.value.map((l) => l.drugName)).toEqual(['Typed', 'Augmentin'])
+    expect(d.prescription.value[1]).toMatchObject({ dosage: '1g', protocol: 'X' })
+    await d.suggestRx() // nothing suggested
+    await d.suggestRx() // refused
+    expect(d.prescription.value).toHaveLength(2)
+    expect(d.suggesting.value).toBe(false)
+
+    // An answer for the first patient arriving after the second was opened is dropped.
+    net.calls.length = 0
+    fakeFetch({
+      ...visitRoutes(1, noteOf(1)),
+      ...visitRoutes(2, noteOf(2)),
+      'POST /ai/suggest-rx': () => new Promise<Reply>((r) => (releaseFirst = r)),
+    })
+    await d.openVisit(row(1))
+    const late = d.suggestRx()
+    await flushPromises()
+    await d.openVisit(row(2))
+    releaseFirst(suggested('Late'))
+    await late
+    await flushPromises()
+    expect(d.prescription.value).toEqual([])
+    expect(d.suggesting.value).toBe(false)
   })
 })

@@ -2,6 +2,7 @@ import { computed, onScopeDispose, reactive, ref, shallowRef } from 'vue'
 import { errorText } from '@/core/api/errors'
 import { createLatest, isAbortError } from '@/core/api/latest'
 import * as api from '../api'
+import { useLabOrders } from '../orders/useLabOrders'
 import type { OpdQueue } from '../queue/useOpdQueue'
 import type { EarlierVisit, Problem, QueueRow, RxLine, SoapNote, VitalsTrend } from '../types'
 import { clearDraft, loadDraft, saveDraft } from './note-drafts'
@@ -45,7 +46,12 @@ export function useDesk(queue: OpdQueue) {
   const saveSuccess = ref('')
   const saveError = ref('')
   const completing = ref(false)
+  /** The Labs tab: the catalogue and the opened visit's orders. */
+  const labs = useLabOrders()
+  const suggesting = ref(false)
   const latest = createLatest()
+  /** The assistant's suggestion for the opened visit; another visit cancels it. */
+  const suggestion = createLatest()
   let messageTimer: ReturnType<typeof setTimeout> | null = null
 
   // --- computed
@@ -80,6 +86,9 @@ export function useDesk(queue: OpdQueue) {
     selectedVisit.value = row.visit_id
     resetVisitData()
     const visitId = row.visit_id
+    void labs.loadVisitOrders(visitId)
+    suggestion.cancel()
+    suggesting.value = false
     const ticket = latest.begin()
     loadingVisit.value = true
     try {
@@ -212,6 +221,26 @@ export function useDesk(queue: OpdQueue) {
     prescription.value = prescription.value.filter((_, i) => i !== index)
   }
 
+  /** Appends the assistant's lines for the note as it stands, after the lines already there. */
+  async function suggestRx(): Promise<void> {
+    const visitId = selectedVisit.value
+    if (!visitId || suggesting.value) return
+    const ticket = suggestion.begin()
+    suggesting.value = true
+    try {
+      const items = await api.suggestRx(
+        { chiefComplaint: soap.subjective, diagnosis: soap.assessment },
+        ticket.signal,
+      )
+      if (!ticket.current || selectedVisit.value !== visitId) return
+      if (items.length > 0) prescription.value = [...prescription.value, ...items]
+    } catch (error) {
+      if (!isAbortError(error)) console.warn('[Velkor] AI Rx failed:', error)
+    } finally {
+      if (ticket.current) suggesting.value = false
+    }
+  }
+
   /** Completes the opened visit; unsaved changes are dropped only after the caller asked. */
   async function completeVisit(): Promise<boolean> {
     const visitId = selectedVisit.value
@@ -225,6 +254,7 @@ export function useDesk(queue: OpdQueue) {
         selectedVisit.value = null
         selectedRow.value = null
         resetVisitData()
+        void labs.loadVisitOrders(null)
       }
       return done
     } finally {
@@ -234,6 +264,7 @@ export function useDesk(queue: OpdQueue) {
 
   onScopeDispose(() => {
     latest.cancel()
+    suggestion.cancel()
     if (messageTimer) clearTimeout(messageTimer)
   })
 
@@ -254,6 +285,8 @@ export function useDesk(queue: OpdQueue) {
     saveSuccess,
     saveError,
     completing,
+    labs,
+    suggesting,
     unsaved,
     checkAssistant,
     openVisit,
@@ -265,6 +298,7 @@ export function useDesk(queue: OpdQueue) {
     removeProblem,
     addRxLine,
     removeRxLine,
+    suggestRx,
     completeVisit,
   }
 }

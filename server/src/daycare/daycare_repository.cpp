@@ -1,0 +1,98 @@
+#include "daycare/daycare_repository.hpp"
+
+#include "shared/ids.hpp"
+
+namespace velkor::daycare {
+
+namespace {
+
+std::string text(const db::Json& value) {
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+std::optional<std::string> text_or_none(const db::Json& value) {
+    return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
+}
+
+template <typename T>
+db::Value value_or_null(const std::optional<T>& value) {
+    return value ? db::Value(*value) : db::Value(nullptr);
+}
+
+}  // namespace
+
+std::optional<VisitState> DaycareRepository::find_visit(const std::string& facility_id,
+                                                        const std::string& visit_id) {
+    const auto row = m_db.query_one(
+        "SELECT id, patient_id, visit_status FROM opd_visits WHERE facility_id = ? AND id = ?",
+        {facility_id, visit_id});
+    if (!row) return std::nullopt;
+    return VisitState{text(row->at("id")), text(row->at("patient_id")),
+                      text(row->at("visit_status"))};
+}
+
+std::optional<std::string> DaycareRepository::admission_of(const std::string& visit_id) {
+    const auto row =
+        m_db.query_one("SELECT id FROM daycare_admissions WHERE visit_id = ?", {visit_id});
+    return row ? std::optional(text(row->at("id"))) : std::nullopt;
+}
+
+std::vector<DaycareRow> DaycareRepository::current(const std::string& facility_id) {
+    const auto rows = m_db.query(
+        "SELECT a.id, a.visit_id, a.patient_id, p.mrn, p.first_name, p.last_name, a.bed_number,"
+        " a.procedure_name, a.admitted_at, a.expected_duration_hours"
+        " FROM daycare_admissions a"
+        " JOIN opd_visits v ON v.id = a.visit_id"
+        " JOIN patients p ON p.id = a.patient_id"
+        " WHERE a.facility_id = ? AND v.visit_status IN ('WAITING', 'IN_PROGRESS')"
+        " ORDER BY a.admitted_at, a.id",
+        {facility_id});
+    std::vector<DaycareRow> list;
+    list.reserve(rows.size());
+    for (const auto& row : rows) {
+        const auto& hours = row.at("expected_duration_hours");
+        list.push_back({text(row.at("id")), text(row.at("visit_id")), text(row.at("patient_id")),
+                        text(row.at("mrn")), text(row.at("first_name")), text(row.at("last_name")),
+                        text_or_none(row.at("bed_number")), text_or_none(row.at("procedure_name")),
+                        text(row.at("admitted_at")),
+                        hours.is_number() ? std::optional(hours.get<double>()) : std::nullopt});
+    }
+    return list;
+}
+
+void DaycareRepository::insert_admission(const std::string& id, const std::string& facility_id,
+                                         const VisitState& visit, const Admission& admission,
+                                         const std::string& user_id, const std::string& now) {
+    m_db.run(
+        "INSERT INTO daycare_admissions (id, facility_id, visit_id, patient_id, bed_number,"
+        " procedure_name, expected_duration_hours, admitted_by, admitted_at)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, facility_id, visit.id, visit.patient_id, db::text_or_null(admission.bed_number),
+         db::text_or_null(admission.procedure_name),
+         value_or_null(admission.expected_duration_hours), user_id, now});
+}
+
+void DaycareRepository::insert_observation(const std::string& id, const std::string& facility_id,
+                                           const std::string& admission_id, const VisitState& visit,
+                                           const Observation& observation,
+                                           const std::string& user_id, const std::string& now) {
+    std::optional<std::string> vital_sign_id;
+    if (observation.has_vitals()) {
+        vital_sign_id = ids::new_id();
+        m_db.run(
+            "INSERT INTO vital_signs (id, facility_id, patient_id, source, recorded_at, pulse,"
+            " systolic, diastolic, temperature, recorded_by)"
+            " VALUES (?, ?, ?, 'DAYCARE', ?, ?, ?, ?, ?, ?)",
+            {*vital_sign_id, facility_id, visit.patient_id, now,
+             value_or_null(observation.pulse_rate), value_or_null(observation.systolic),
+             value_or_null(observation.diastolic), value_or_null(observation.temperature),
+             user_id});
+    }
+    m_db.run(
+        "INSERT INTO daycare_observations (id, facility_id, admission_id, temp, bp, pulse, notes,"
+        " vital_sign_id, recorded_by, recorded_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, facility_id, admission_id, observation.temp, observation.bp, observation.pulse,
+         observation.notes, db::text_or_null(vital_sign_id), user_id, now});
+}
+
+}  // namespace velkor::daycare
