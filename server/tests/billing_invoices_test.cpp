@@ -42,7 +42,20 @@ class InvoicesTest : public BillingTest {
     Json line(const Json& description, const Json& quantity, const Json& price) {
         return {{"description", description}, {"quantity", quantity}, {"unitPrice", price}};
     }
+    // Today's Z-report rows as "STATUS/METHOD" -> rupees.
+    std::map<std::string, double> day_summary() {
+        std::map<std::string, double> rows;
+        const Json summary = body_of(get("/billing/invoices/summary", m_reception));
+        for (const auto& row : summary["summary"]) {
+            const std::string method =
+                row["payment_method"].is_string() ? row["payment_method"].get<std::string>() : "-";
+            rows[row["status"].get<std::string>() + "/" + method] =
+                std::stod(row["total_revenue"].get<std::string>());
+        }
+        return rows;
+    }
     std::string m_patient, m_visit;
+    std::map<std::string, double> m_before;
 };
 
 TEST_F(InvoicesTest, TheServerTotalsTheLinesAndRefusesWhatIsNoAmount) {
@@ -82,6 +95,7 @@ TEST_F(InvoicesTest, TheServerTotalsTheLinesAndRefusesWhatIsNoAmount) {
 }
 
 TEST_F(InvoicesTest, PaidOnceRefundedOnceAndARefundIsNeverCountedAsPaid) {
+    m_before = day_summary();
     const Json one = create(invoice_body(Json::array({line("Fee", 1, 500)})));
     const Json two = create(invoice_body(Json::array({line("Fee", 1, 300)})));
     create(invoice_body(Json::array({line("Fee", 1, 200)})));
@@ -105,16 +119,12 @@ TEST_F(InvoicesTest, PaidOnceRefundedOnceAndARefundIsNeverCountedAsPaid) {
             ->status,
         404);
 
-    const Json summary = body_of(get("/billing/invoices/summary", m_reception));
-    std::map<std::string, std::string> by_status;
-    for (const auto& row : summary["summary"]) {
-        if (row["status"] == "PAID") EXPECT_EQ(row["payment_method"], "CASH");
-        by_status[row["status"]] = row["total_revenue"];
-    }
-    // Demo invoices belong to earlier days: today holds only this test's three.
-    EXPECT_EQ(by_status["PAID"], "300.00");
-    EXPECT_EQ(by_status["REFUNDED"], "500.00");
-    EXPECT_EQ(by_status["PENDING"], "200.00");
+    // The day may hold demo sales too: the summary moved by exactly this test's invoices.
+    auto after = day_summary();
+    EXPECT_DOUBLE_EQ(after["PAID/CASH"] - m_before["PAID/CASH"], 300.0);
+    EXPECT_DOUBLE_EQ(after["PAID/UPI"] - m_before["PAID/UPI"], 0.0);
+    EXPECT_DOUBLE_EQ(after["REFUNDED/UPI"] - m_before["REFUNDED/UPI"], 500.0);
+    EXPECT_DOUBLE_EQ(after["PENDING/-"] - m_before["PENDING/-"], 200.0);
 
     const Json refunded = body_of(
         get("/billing/invoices?status=REFUNDED&search=" + one["invoice_number"].get<std::string>(),
