@@ -1,8 +1,10 @@
 #include "app/modules.hpp"
 
+#include "admissions/admission_routes.hpp"
 #include "assistant/assistant_routes.hpp"
 #include "audit/audit_routes.hpp"
 #include "auth/auth_routes.hpp"
+#include "bed_map/bed_map_routes.hpp"
 #include "charges/charge_routes.hpp"
 #include "clinical/clinical_routes.hpp"
 #include "collection_reports/report_routes.hpp"
@@ -27,6 +29,7 @@
 #include "staff/staff_account_routes.hpp"
 #include "staff/staff_routes.hpp"
 #include "walkin/walkin_routes.hpp"
+#include "ward_rounds/round_routes.hpp"
 #include "wards/ward_routes.hpp"
 
 namespace velkor {
@@ -57,6 +60,9 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(lab::make_orders_module(app));
     modules.push_back(lab::make_results_module(app));
     modules.push_back(lab::make_qc_module(app));
+    modules.push_back(admissions::make_admissions_module(app));
+    modules.push_back(bed_map::make_bed_map_module(app));
+    modules.push_back(ward_rounds::make_ward_rounds_module(app));
     modules.push_back(invoices::make_invoices_module(app));
     modules.push_back(ipd_billing::make_ipd_billing_module(app));
     modules.push_back(walkin::make_walkin_module(app));

@@ -11,6 +11,7 @@
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 #include "shared/json_io.hpp"
+#include "ward_rounds/round_service.hpp"
 
 namespace velkor::lab {
 
@@ -146,6 +147,8 @@ void ResultService::sign_off(const AuthUser& user, const std::string& sample_id)
                    .entity_type = "lab_sample",
                    .entity_id = sample_id,
                    .details = {{"barcode", sample.barcode}, {"tests", sample.tests.size()}}});
+    // A ward's bedside LAB order is done once its laboratory order is fully reported.
+    ward_rounds::complete_signed_lab_orders(connection, user, sample.order_id);
     tx.commit();
 }
 

@@ -5,7 +5,6 @@
 
 #include "invoices/invoice_repository.hpp"
 #include "invoices/invoice_service.hpp"
-#include "ipd_billing/account_ledger.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 
@@ -22,33 +21,6 @@ std::string later(const std::string& iso, int minutes) {
     const auto at =
         std::chrono::system_clock::from_time_t(timegm(&tm)) + std::chrono::minutes(minutes);
     return clock::iso_utc(at);
-}
-
-// TEMPORARY, remove at merge once the in-patient seed admits demo patients (it opens their
-// accounts through ipd_billing::open_account): one admitted patient with a running account, so
-// the in-patient billing screens have an account to show.
-void seed_placeholder_admission(db::Connection& connection, const std::string& facility_id,
-                                std::chrono::system_clock::time_point now) {
-    const auto patient = connection.query_one(
-        "SELECT id FROM patients WHERE facility_id = ? ORDER BY mrn_number LIMIT 1", {facility_id});
-    const auto bed = connection.query_one(
-        "SELECT id, daily_rent_paise FROM beds WHERE ward_id = 'ward-general-a'"
-        " AND status = 'AVAILABLE' ORDER BY bed_number LIMIT 1");
-    if (!patient || !bed) return;
-    const std::string id = "adm-demo-billing";
-    const std::string patient_id = patient->at("id");
-    const std::string bed_id = bed->at("id");
-    const std::string at = clock::iso_utc(now - std::chrono::hours(40));
-    connection.run(
-        "INSERT INTO admissions (id, facility_id, admission_number, patient_id, ward_id, bed_id,"
-        " attending_doctor_id, admission_type, chief_complaint, admitted_at, admitted_by,"
-        " created_at, updated_at) VALUES (?, ?, 'IPD-2026-0001', ?, 'ward-general-a', ?,"
-        " 'user-doctor', 'ELECTIVE', 'Fever with dehydration', ?, 'user-admin', ?, ?)",
-        {id, facility_id, patient_id, bed_id, at, at, at});
-    connection.run("UPDATE beds SET status = 'OCCUPIED' WHERE id = ?", {bed_id});
-    const AuthUser admin{.id = "user-admin", .role = Role::Admin, .facility_id = facility_id};
-    ipd_billing::open_account(connection, admin, id, patient_id,
-                              bed->at("daily_rent_paise").get<std::int64_t>());
 }
 
 }  // namespace
@@ -106,7 +78,6 @@ void seed_billing_demo(db::Connection& connection, const std::string& facility_i
         {facility_id});
     const auto patients = connection.query(
         "SELECT id FROM patients WHERE facility_id = ? ORDER BY mrn_number LIMIT 4", {facility_id});
-    seed_placeholder_admission(connection, facility_id, now);
     if (tests.size() < 2) return;
     int day = 0;
     for (const auto& patient : patients) {

@@ -15,6 +15,7 @@
 #include "registration/field_config_service.hpp"
 #include "seed/admin_seed.hpp"
 #include "seed/billing_seed.hpp"
+#include "seed/inpatient_seed.hpp"
 #include "seed/lab_seed.hpp"
 #include "seed/pharmacy_seed.hpp"
 #include "seed/sample_people.hpp"
@@ -172,6 +173,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
     seed_demo_pharmacy(connection, kDemoFacilityId, today, now);
     seed_admin_demo(connection, kDemoFacilityId, now);
     seed_lab_demo(connection, kDemoFacilityId, now_point);
+    seed_inpatient_demo(connection, kDemoFacilityId, now_point);
     seed_billing_demo(connection, kDemoFacilityId, now_point);
     tx.commit();
     return true;

@@ -1,0 +1,226 @@
+#include "admissions/admission_routes.hpp"
+
+#include <memory>
+
+#include "admin/admin_input.hpp"
+#include "admissions/admission_repository.hpp"
+#include "admissions/admission_service.hpp"
+#include "shared/clock.hpp"
+#include "shared/http_error.hpp"
+#include "shared/json_io.hpp"
+
+namespace velkor::admissions {
+
+namespace {
+
+constexpr const char* kOne = "/zuruvav/admissions/([^/]+)";
+constexpr const char* kRegister = "/zuruvav/reports/admission-discharge-register";
+
+Json opt(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json to_json(const Admission& a) {
+    return {{"id", a.id},
+            {"admission_number", a.admission_number},
+            {"patient_id", a.patient_id},
+            {"first_name", a.first_name},
+            {"last_name", a.last_name},
+            {"uhid", a.mrn},
+            {"mrn", a.mrn},
+            {"gender", a.gender},
+            {"dob", opt(a.dob)},
+            {"date_of_birth", opt(a.dob)},
+            {"phone", opt(a.phone)},
+            {"ward_id", a.ward_id},
+            {"ward_name", a.ward_name},
+            {"bed_id", a.bed_id},
+            {"bed_number", a.bed_number},
+            {"ward", {{"id", a.ward_id}, {"name", a.ward_name}}},
+            {"bed", {{"id", a.bed_id}, {"bed_number", a.bed_number}}},
+            {"patient",
+             {{"id", a.patient_id},
+              {"first_name", a.first_name},
+              {"last_name", a.last_name},
+              {"mrn", a.mrn}}},
+            {"attending_doctor_id", a.attending_doctor_id},
+            {"doc_first", a.doctor_name.substr(0, a.doctor_name.find(' '))},
+            {"doctor_name", a.doctor_name},
+            {"los_days", a.los_days},
+            {"status", a.status},
+            {"admitted_at", a.admitted_at},
+            {"discharged_at", opt(a.discharged_at)},
+            {"admission_type", a.admission_type},
+            {"chief_complaint", a.chief_complaint},
+            {"provisional_diagnosis", a.provisional_diagnosis},
+            {"referral_type", opt(a.referral_type)},
+            {"referred_by_doctor_name", opt(a.referred_by_doctor_name)},
+            {"referral_doctor_id", opt(a.referral_doctor_id)},
+            {"referral_from", opt(a.referral_from)},
+            {"guardian_name", opt(a.guardian_name)},
+            {"guardian_relation", opt(a.guardian_relation)},
+            {"guardian_phone", opt(a.guardian_phone)},
+            {"mlc_case", a.mlc_case},
+            {"mlc_reference", opt(a.mlc_reference)},
+            {"diet_preference", opt(a.diet_preference)},
+            {"bed_preference", opt(a.bed_preference)},
+            {"is_mediclaim", a.is_mediclaim},
+            {"is_corporate", a.is_corporate},
+            {"is_reimbursement", a.is_reimbursement},
+            {"swasthya_sathi_claimed", a.swasthya_sathi_claimed}};
+}
+
+Json to_json(const BedTransfer& t) {
+    return {{"id", t.id},
+            {"transferred_at", t.transferred_at},
+            {"from_ward_name", t.from_ward_name},
+            {"from_bed_number", t.from_bed_number},
+            {"to_ward_name", t.to_ward_name},
+            {"to_bed_number", t.to_bed_number},
+            {"reason", t.reason},
+            {"is_mediclaim", t.is_mediclaim},
+            {"is_corporate", t.is_corporate},
+            {"transferred_by_name", t.transferred_by_name}};
+}
+
+std::string status_param(const httplib::Request& req, const std::string& fallback) {
+    const std::string status = query_param(req, "status").value_or(fallback);
+    if (status != "ALL" && status != "ACTIVE" && status != "DISCHARGED") {
+        throw BadRequest("status must be ALL, ACTIVE or DISCHARGED");
+    }
+    return status;
+}
+
+std::optional<std::string> date_param(const httplib::Request& req, const std::string& name) {
+    auto value = query_param(req, name);
+    if (value && value->empty()) return std::nullopt;
+    if (value && !clock::is_valid_date(*value))
+        throw BadRequest(name + " must be a YYYY-MM-DD date");
+    return value;
+}
+
+RegisterFilter register_filter(const httplib::Request& req) {
+    return {.status = status_param(req, "ALL"),
+            .from = date_param(req, "from"),
+            .to = date_param(req, "to")};
+}
+
+void send_html(httplib::Response& res, const std::string& html) {
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(html, "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+Module make_admissions_module(AppContext& app) {
+    // The patient's timeline (reception's profile) lists each stay with where it was.
+    app.timeline_sources.push_back([](db::Connection& connection, const std::string& facility_id,
+                                      const std::string& patient_id) {
+        std::vector<db::Json> events;
+        for (const auto& a : AdmissionRepository(connection).of_patient(facility_id, patient_id)) {
+            events.push_back({{"id", a.id},
+                              {"type", "IPD_ADMISSION"},
+                              {"event_date", a.admitted_at},
+                              {"ref_id", a.id},
+                              {"summary", a.ward_name + " - " + a.bed_number},
+                              {"status", a.status}});
+        }
+        return events;
+    });
+
+    auto service = std::make_shared<AdmissionService>(app);
+    const std::string one = kOne;
+    const std::string reg = kRegister;
+    Module module{.name = "admissions", .prefixes = {{"zuruvav"}}, .routes = {}};
+    module.routes = {
+        {.method = Method::Post,
+         .path = "/zuruvav/admissions",
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto admitted = service->admit(user, parse_object_body(req));
+                 send_json(res, 201,
+                           {{"id", admitted.id}, {"admission_number", admitted.admission_number}});
+             }},
+        {.method = Method::Get,
+         .path = "/zuruvav/admissions",
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 Json list = Json::array();
+                 for (const auto& a : service->list(user, status_param(req, "ACTIVE"))) {
+                     list.push_back(to_json(a));
+                 }
+                 send_json(res, 200, list);
+             }},
+        {.method = Method::Get,
+         .path = one,
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200, to_json(service->detail(user, admin::path_id(req))));
+             }},
+        {.method = Method::Get,
+         .path = one + "/transfers",
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 Json list = Json::array();
+                 for (const auto& t : service->transfers(user, admin::path_id(req))) {
+                     list.push_back(to_json(t));
+                 }
+                 send_json(res, 200, list);
+             }},
+        {.method = Method::Patch,
+         .path = one + "/transfer-bed",
+         .access = Access::Bearer,
+         .roles = kBedMovers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 service->transfer(user, admin::path_id(req), parse_object_body(req));
+                 send_json(res, 200, {{"success", true}});
+             }},
+        {.method = Method::Get,
+         .path = one + "/print",
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_html(res, service->slip_html(user, admin::path_id(req)));
+             }},
+        {.method = Method::Get,
+         .path = one + "/diagnostic-summary/print",
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_html(res, service->diagnostic_summary_html(user, admin::path_id(req)));
+             }},
+        {.method = Method::Get,
+         .path = reg,
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 Json list = Json::array();
+                 for (const auto& a : service->register_rows(user, register_filter(req))) {
+                     list.push_back(to_json(a));
+                 }
+                 send_data(res, list);
+             }},
+        {.method = Method::Get,
+         .path = reg + "/print",
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_html(res, service->register_html(user, register_filter(req)));
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::admissions

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/database.hpp"
+#include "events/sse_hub.hpp"
+
+// The facility's beds as the in-patient screens see them: the live map of wards and bed states,
+// and the bed moves admission and transfer make. Occupancy changes only here, inside the
+// admission's own transaction.
+namespace velkor::bed_map {
+
+inline constexpr const char* kTopic = "beds";
+
+struct MapBed {
+    std::string id;
+    std::string bed_number;
+    std::string bed_type;
+    std::string status;
+};
+
+struct MapWard {
+    std::string id;
+    std::string name;
+    std::string ward_type;
+    std::vector<MapBed> beds;
+};
+
+struct Bed {
+    std::string id;
+    std::string ward_id;
+    std::string ward_name;
+    std::string bed_number;
+    std::string status;
+    bool active = false;  // the bed and its ward are both in use
+    std::int64_t daily_rent_paise = 0;
+};
+
+class BedMapRepository final {
+  public:
+    explicit BedMapRepository(db::Connection& connection) : m_db(connection) {}
+
+    // Active wards with their active beds, by ward name and bed number.
+    std::vector<MapWard> wards(const std::string& facility_id);
+    std::optional<Bed> find_bed(const std::string& facility_id, const std::string& bed_id);
+    // AVAILABLE -> OCCUPIED; false when the bed was no longer free.
+    bool occupy(const std::string& bed_id, const std::string& now);
+    // OCCUPIED -> AVAILABLE, when its patient leaves it.
+    void release(const std::string& bed_id, const std::string& now);
+
+  private:
+    db::Connection& m_db;
+};
+
+// Tells the facility's bed-map watchers to reload. Call after the change committed.
+void publish_changed(events::SseHub& hub, const std::string& facility_id);
+
+}  // namespace velkor::bed_map

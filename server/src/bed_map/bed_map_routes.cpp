@@ -1,0 +1,50 @@
+#include "bed_map/bed_map_routes.hpp"
+
+#include "admissions/admission_records.hpp"
+#include "bed_map/bed_map.hpp"
+#include "shared/json_io.hpp"
+
+namespace velkor::bed_map {
+
+namespace {
+
+Json to_json(const MapWard& ward) {
+    Json beds = Json::array();
+    for (const auto& bed : ward.beds) {
+        beds.push_back({{"id", bed.id},
+                        {"bed_number", bed.bed_number},
+                        {"bed_type", bed.bed_type},
+                        {"status", bed.status}});
+    }
+    return {{"id", ward.id}, {"name", ward.name}, {"ward_type", ward.ward_type}, {"beds", beds}};
+}
+
+}  // namespace
+
+Module make_bed_map_module(AppContext& app) {
+    Module module{.name = "bed_map", .prefixes = {{"zuruvav"}}, .routes = {}};
+    module.routes = {
+        {.method = Method::Get,
+         .path = "/zuruvav/bed-map",
+         .access = Access::Bearer,
+         .roles = admissions::kInpatientStaff,
+         .handler =
+             [&app](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 Json wards = Json::array();
+                 for (const auto& ward :
+                      BedMapRepository(app.db.connection()).wards(user.facility_id)) {
+                     wards.push_back(to_json(ward));
+                 }
+                 send_json(res, 200, {{"wards", wards}});
+             }},
+        {.method = Method::Get,
+         .path = "/zuruvav/bed-map/sse",
+         .access = Access::StreamToken,
+         .roles = admissions::kInpatientStaff,
+         .handler = [&app](const httplib::Request&, httplib::Response& res,
+                           const AuthUser& user) { app.hub.stream(res, user, kTopic); }},
+    };
+    return module;
+}
+
+}  // namespace velkor::bed_map

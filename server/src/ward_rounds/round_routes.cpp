@@ -1,0 +1,157 @@
+#include "ward_rounds/round_routes.hpp"
+
+#include <memory>
+
+#include "admin/admin_input.hpp"
+#include "admissions/admission_records.hpp"
+#include "shared/json_io.hpp"
+#include "ward_rounds/round_service.hpp"
+
+namespace velkor::ward_rounds {
+
+namespace {
+
+constexpr const char* kBase = "/zuruvav/rounds/([^/]+)";
+const std::vector<Role> kDoctors{Role::Admin, Role::Doctor};
+const std::vector<Role> kClinicians{Role::Admin, Role::Doctor, Role::Nurse};
+
+Json opt(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+
+Json to_json(const RoundNote& n) {
+    return {{"id", n.id},
+            {"note_type", n.note_type},
+            {"subjective", n.subjective},
+            {"objective", n.objective},
+            {"assessment", n.assessment},
+            {"plan", n.plan},
+            {"consultant_fee", admin::rupees(n.consultant_fee_paise)},
+            {"author_first_name", n.author_first_name},
+            {"author_last_name", n.author_last_name},
+            {"created_at", n.created_at}};
+}
+
+Json to_json(const NurseNote& n) {
+    return {{"id", n.id},
+            {"shift", n.shift},
+            {"note", n.note},
+            {"author_first_name", n.author_first_name},
+            {"author_last_name", n.author_last_name},
+            {"created_at", n.created_at}};
+}
+
+Json to_json(const Vitals& v) {
+    return {{"id", v.id},
+            {"temperature", v.temperature},
+            {"pulse", v.pulse},
+            {"spo2", v.spo2},
+            {"systolic_bp", v.systolic_bp},
+            {"diastolic_bp", v.diastolic_bp},
+            {"respiratory_rate", v.respiratory_rate},
+            {"blood_glucose", v.blood_glucose},
+            {"gcs_score", v.gcs_score},
+            {"notes", v.notes},
+            {"author_first_name", v.author_first_name},
+            {"author_last_name", v.author_last_name},
+            {"recorded_at", v.recorded_at}};
+}
+
+Json to_json(const BedsideOrder& o) {
+    return {{"id", o.id},
+            {"order_type", o.order_type},
+            {"priority", o.priority},
+            {"item_id", opt(o.item_id)},
+            {"item_name", opt(o.item_name)},
+            {"description", o.description},
+            {"scheduled_at", opt(o.scheduled_at)},
+            {"status", o.status},
+            {"lab_order_id", opt(o.lab_order_id)},
+            {"order_first", o.order_first},
+            {"order_last", o.order_last},
+            {"created_at", o.created_at},
+            {"completed_at", opt(o.completed_at)}};
+}
+
+template <typename T>
+Json list_of(const std::vector<T>& items) {
+    Json list = Json::array();
+    for (const auto& item : items) list.push_back(to_json(item));
+    return list;
+}
+
+}  // namespace
+
+Module make_ward_rounds_module(AppContext& app) {
+    auto service = std::make_shared<RoundService>(app);
+    const std::string base = kBase;
+    Module module{.name = "ward_rounds", .prefixes = {{"zuruvav"}}, .routes = {}};
+    const auto reader = [&](const std::string& path, const std::string& member, auto read) {
+        return Route{
+            .method = Method::Get,
+            .path = base + path,
+            .access = Access::Bearer,
+            .roles = admissions::kInpatientStaff,
+            .handler = [service, member, read](const httplib::Request& req, httplib::Response& res,
+                                               const AuthUser& user) {
+                send_json(res, 200, {{member, list_of(read(*service, user, admin::path_id(req)))}});
+            }};
+    };
+    const auto writer = [&](const std::string& path, const std::vector<Role>& roles, auto write) {
+        return Route{.method = Method::Post,
+                     .path = base + path,
+                     .access = Access::Bearer,
+                     .roles = roles,
+                     .handler = [service, write](const httplib::Request& req,
+                                                 httplib::Response& res, const AuthUser& user) {
+                         const std::string admission = admin::path_id(req);
+                         const std::string id =
+                             write(*service, user, admission, parse_object_body(req));
+                         send_json(res, 201, {{"id", id}});
+                     }};
+    };
+    module.routes = {
+        reader("/notes", "notes",
+               [](RoundService& s, const AuthUser& u, const std::string& id) {
+                   return s.notes(u, id);
+               }),
+        writer("/notes", kDoctors,
+               [](RoundService& s, const AuthUser& u, const std::string& id, const Json& body) {
+                   return s.add_note(u, id, body);
+               }),
+        reader("/nurse-notes", "notes",
+               [](RoundService& s, const AuthUser& u, const std::string& id) {
+                   return s.nurse_notes(u, id);
+               }),
+        writer("/nurse-notes", kClinicians,
+               [](RoundService& s, const AuthUser& u, const std::string& id, const Json& body) {
+                   return s.add_nurse_note(u, id, body);
+               }),
+        reader("/vitals", "vitals",
+               [](RoundService& s, const AuthUser& u, const std::string& id) {
+                   return s.vitals(u, id);
+               }),
+        writer("/vitals", kClinicians,
+               [](RoundService& s, const AuthUser& u, const std::string& id, const Json& body) {
+                   return s.add_vitals(u, id, body);
+               }),
+        reader("/orders", "orders",
+               [](RoundService& s, const AuthUser& u, const std::string& id) {
+                   return s.orders(u, id);
+               }),
+        writer("/orders", kDoctors,
+               [](RoundService& s, const AuthUser& u, const std::string& id, const Json& body) {
+                   return s.add_order(u, id, body);
+               }),
+        {.method = Method::Patch,
+         .path = base + "/orders/([^/]+)/complete",
+         .access = Access::Bearer,
+         .roles = kClinicians,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 service->complete_order(user, admin::path_id(req, 1), admin::path_id(req, 2));
+                 send_json(res, 200, {{"status", "COMPLETED"}});
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::ward_rounds

@@ -1,0 +1,229 @@
+/**
+ * The in-patient module's calls to the Hospital server, one function per endpoint. Each returns
+ * the typed record it promises or throws core's ApiError (refused, network, unreadable); screens
+ * turn errors into text with `errorText`.
+ */
+import { apiFetch, apiJson, jsonBody, withFacility } from '@/core/api/client'
+import { ApiError, refusalOf } from '@/core/api/errors'
+import { isAbortError } from '@/core/api/latest'
+import { admissionBody } from './inpatient-rules'
+import type {
+  Admission,
+  AdmissionRequest,
+  Admitted,
+  BedMap,
+  BedOption,
+  BedTransfer,
+  BedsideOrder,
+  DoctorOption,
+  LabOrderLine,
+  LabTestOption,
+  NurseNote,
+  NurseNoteForm,
+  PatientOption,
+  RegisterFilters,
+  RoundNote,
+  RoundNoteForm,
+  TransferRequest,
+  VitalsEntry,
+  VitalsForm,
+  WardOption,
+} from './types'
+
+const id = encodeURIComponent
+
+/** A member that must be a list; absent counts as empty, anything else is unreadable. */
+function listOf<T>(value: unknown): T[] {
+  if (value === undefined || value === null) return []
+  if (!Array.isArray(value)) throw new ApiError('unreadable', 200)
+  return value as T[]
+}
+
+function member(body: unknown, name: string): unknown {
+  return (body as Record<string, unknown> | null)?.[name]
+}
+
+// --- bed map and admissions
+
+export async function fetchBedMap(signal?: AbortSignal): Promise<BedMap> {
+  const body = await apiJson<BedMap>('/zuruvav/bed-map', { signal })
+  if (!Array.isArray(body?.wards)) throw new ApiError('unreadable', 200)
+  return body
+}
+
+export const BED_MAP_STREAM = '/zuruvav/bed-map/sse'
+
+/** Active admissions: the body is the list itself. */
+export async function fetchActiveAdmissions(signal?: AbortSignal): Promise<Admission[]> {
+  const body = await apiJson<unknown>('/zuruvav/admissions?status=ACTIVE', { signal })
+  if (!Array.isArray(body)) throw new ApiError('unreadable', 200)
+  return body as Admission[]
+}
+
+export async function fetchAdmission(admissionId: string, signal?: AbortSignal) {
+  return apiJson<Admission>(`/zuruvav/admissions/${id(admissionId)}`, { signal })
+}
+
+export async function admitPatient(form: AdmissionRequest): Promise<Admitted> {
+  const body = await apiJson<Partial<Admitted>>(
+    '/zuruvav/admissions',
+    jsonBody('POST', admissionBody(form)),
+  )
+  if (typeof body?.id !== 'string') throw new ApiError('unreadable', 201)
+  return { id: body.id, admission_number: String(body.admission_number ?? '') }
+}
+
+export async function fetchTransfers(admissionId: string): Promise<BedTransfer[]> {
+  const body = await apiJson<unknown>(`/zuruvav/admissions/${id(admissionId)}/transfers`)
+  if (!Array.isArray(body)) throw new ApiError('unreadable', 200)
+  return body as BedTransfer[]
+}
+
+export async function transferBed(admissionId: string, request: TransferRequest): Promise<void> {
+  await apiJson(`/zuruvav/admissions/${id(admissionId)}/transfer-bed`, jsonBody('PATCH', request))
+}
+
+function registerQuery(filters: RegisterFilters): string {
+  let query = `?status=${id(filters.status)}`
+  if (filters.from) query += `&from=${id(filters.from)}`
+  if (filters.to) query += `&to=${id(filters.to)}`
+  return query
+}
+
+export async function fetchRegister(filters: RegisterFilters): Promise<Admission[]> {
+  const body = await apiJson(
+    `/zuruvav/reports/admission-discharge-register${registerQuery(filters)}`,
+  )
+  return listOf<Admission>(member(body, 'data'))
+}
+
+/** A server-made HTML document, fetched with the bearer header. */
+async function fetchDocument(path: string): Promise<string> {
+  let response: Response
+  try {
+    response = await apiFetch(path)
+  } catch (error) {
+    if (isAbortError(error)) throw error
+    throw new ApiError('network', 0)
+  }
+  if (!response.ok) throw await refusalOf(response)
+  if (!(response.headers.get('Content-Type') ?? '').startsWith('text/html')) {
+    throw new ApiError('unreadable', response.status)
+  }
+  return response.text()
+}
+
+export const fetchAdmissionSlip = (admissionId: string) =>
+  fetchDocument(`/zuruvav/admissions/${id(admissionId)}/print`)
+
+export const fetchRegisterDocument = (filters: RegisterFilters) =>
+  fetchDocument(`/zuruvav/reports/admission-discharge-register/print${registerQuery(filters)}`)
+
+export const fetchDiagnosticSummary = (admissionId: string) =>
+  fetchDocument(`/zuruvav/admissions/${id(admissionId)}/diagnostic-summary/print`)
+
+// --- admission look-ups
+
+export async function fetchWards(): Promise<WardOption[]> {
+  return listOf(member(await apiJson(withFacility('/api/v1/wards') + '&is_active=true'), 'data'))
+}
+
+export async function fetchFreeBeds(wardId: string): Promise<BedOption[]> {
+  const path = `${withFacility('/api/v1/beds')}&ward_id=${id(wardId)}&status=AVAILABLE&is_active=true`
+  return listOf(member(await apiJson(path), 'data'))
+}
+
+export async function fetchDoctors(): Promise<DoctorOption[]> {
+  return listOf(member(await apiJson(withFacility('/api/v1/staff-users') + '&role=DOCTOR'), 'data'))
+}
+
+export async function fetchReferralDoctors(): Promise<DoctorOption[]> {
+  return listOf(await apiJson('/referral/doctors?active=true'))
+}
+
+export async function searchPatients(text: string, signal?: AbortSignal): Promise<PatientOption[]> {
+  return listOf(member(await apiJson(`/registration/search?q=${id(text)}`, { signal }), 'data'))
+}
+
+export async function fetchPatient(patientId: string): Promise<PatientOption> {
+  const data = member(await apiJson(`/registration/patients/${id(patientId)}`), 'data')
+  if (!data || typeof data !== 'object') throw new ApiError('unreadable', 200)
+  return data as PatientOption
+}
+
+// --- ward rounds
+
+const rounds = (admissionId: string, path: string) => `/zuruvav/rounds/${id(admissionId)}/${path}`
+
+export async function fetchRoundNotes(admissionId: string, signal?: AbortSignal) {
+  return listOf<RoundNote>(member(await apiJson(rounds(admissionId, 'notes'), { signal }), 'notes'))
+}
+
+export async function fetchNurseNotes(admissionId: string, signal?: AbortSignal) {
+  const body = await apiJson(rounds(admissionId, 'nurse-notes'), { signal })
+  return listOf<NurseNote>(member(body, 'notes'))
+}
+
+export async function fetchVitals(admissionId: string, signal?: AbortSignal) {
+  const body = await apiJson(rounds(admissionId, 'vitals'), { signal })
+  return listOf<VitalsEntry>(member(body, 'vitals'))
+}
+
+/** The orders: the body itself as a list, or its `orders`. */
+export async function fetchOrders(admissionId: string, signal?: AbortSignal) {
+  const body = await apiJson(rounds(admissionId, 'orders'), { signal })
+  return listOf<BedsideOrder>(Array.isArray(body) ? body : member(body, 'orders'))
+}
+
+export async function saveRoundNote(admissionId: string, form: RoundNoteForm): Promise<void> {
+  await apiJson(rounds(admissionId, 'notes'), jsonBody('POST', form))
+}
+
+export async function saveNurseNote(admissionId: string, form: NurseNoteForm): Promise<void> {
+  await apiJson(rounds(admissionId, 'nurse-notes'), jsonBody('POST', form))
+}
+
+export async function saveVitals(admissionId: string, form: VitalsForm): Promise<void> {
+  await apiJson(rounds(admissionId, 'vitals'), jsonBody('POST', form))
+}
+
+export interface OrderBody {
+  order_type: string
+  priority: string
+  description: string
+  item_id?: string
+  item_name?: string
+  scheduled_at?: string
+}
+
+export async function saveOrder(admissionId: string, body: OrderBody): Promise<void> {
+  await apiJson(rounds(admissionId, 'orders'), jsonBody('POST', body))
+}
+
+export async function completeOrder(admissionId: string, orderId: string): Promise<void> {
+  await apiJson(rounds(admissionId, `orders/${id(orderId)}/complete`), { method: 'PATCH' })
+}
+
+export async function fetchLabCatalog(): Promise<LabTestOption[]> {
+  return listOf(member(await apiJson('/zodoza/catalog'), 'data'))
+}
+
+// --- lab results
+
+export async function fetchPatientLabOrders(patientId: string, signal?: AbortSignal) {
+  const body = await apiJson(`/zodoza/orders/patient/${id(patientId)}`, { signal })
+  return listOf<LabOrderLine>(member(body, 'orders'))
+}
+
+/** A sample's report PDF, fetched with the bearer header. */
+export async function fetchReportPdf(sampleId: string): Promise<Blob> {
+  let response: Response
+  try {
+    response = await apiFetch(`/zodoza/pdf/${id(sampleId)}`)
+  } catch (error) {
+    if (isAbortError(error)) throw error
+    throw new ApiError('network', 0)
+  }
+  if (!response.ok) throw await refusalOf(response)
+  return response.blob()
+}

@@ -1,0 +1,68 @@
+import { defineModule } from '@/core/modules/define'
+
+// In-patient care ("ZuruVAV"): the /ipd workspace with the live bed map and admitted patients,
+// admission, the admission register and each patient's census with its ward rounds.
+export default defineModule({
+  id: 'ipd',
+  menuId: 'zuruvav',
+  page: '/ipd',
+  menu: {
+    label: 'ZuruVAV',
+    icon: 'vl-bed',
+    order: 30,
+    items: [
+      { id: 'zuruvav.dashboard', label: 'IPD Dashboard', action: { to: '/ipd' } },
+      'separator',
+      { id: 'zuruvav.bedmap', label: 'Bed Map', action: { to: '/ipd' } },
+      { id: 'zuruvav.admit', label: 'Admit Patient', action: { open: 'admit' } },
+      // "OT Schedule", "Daily Collection Report" and "NABH Incidents" join this menu with the
+      // theatre, collection-report and quality screens.
+      'separator',
+      { id: 'zuruvav.billing', label: 'IPD Billing', action: { module: 'billing', open: 'ipd' } },
+      { id: 'zuruvav.register', label: 'Admission Register', action: { open: 'register' } },
+    ],
+  },
+  shortcuts: [
+    { keys: 'Ctrl+Shift+I', action: { to: '/ipd' } },
+    { keys: 'Ctrl+B', action: { to: '/ipd' } },
+  ],
+  palette: [{ label: 'ZuruVAV', icon: 'vl-bed', action: { to: '/ipd' } }],
+  routes: [{ path: '/ipd', component: () => import('./ZuruVavLayout.vue') }],
+  targets: {
+    admit: {
+      tabId: 'ipd.admit',
+      label: 'Admit Patient',
+      component: () => import('./admit/AdmitPatient.vue'),
+      leftPanel: null,
+      rightPanel: null,
+      icon: 'vl-bed',
+      props: (options) => ({
+        patient: typeof options.patient === 'string' ? options.patient : undefined,
+        visit: typeof options.visit === 'string' ? options.visit : undefined,
+        ward: typeof options.ward === 'string' ? options.ward : undefined,
+        bed: typeof options.bed === 'string' ? options.bed : undefined,
+      }),
+    },
+    register: {
+      tabId: 'ipd.register',
+      label: 'Admission Register',
+      component: () => import('./register/AdmissionRegister.vue'),
+      leftPanel: null,
+      rightPanel: null,
+      icon: 'vl-bed',
+    },
+    /** One admitted patient's census: options `id` and, when known, `label`. */
+    census: {
+      tabId: (options) => `ipd.census.${String(options.id)}`,
+      label: (options) =>
+        typeof options.label === 'string' && options.label
+          ? options.label
+          : `Census - ${String(options.id)}`,
+      component: () => import('./census/PatientCensus.vue'),
+      leftPanel: () => import('./census/CensusLeftPanel.vue'),
+      rightPanel: () => import('./census/CensusRightPanel.vue'),
+      icon: 'pi pi-user',
+      props: (options) => ({ admissionId: String(options.id) }),
+    },
+  },
+})

@@ -1,0 +1,33 @@
+import { targetExists } from '@/core/modules/actions'
+import { navigateTo, type NavLink } from '@/core/modules/navigator'
+import type { Admission } from './types'
+
+/** Opens an admitted patient's census tab, labelled with the name and bed. */
+export function openCensus(
+  admission: Pick<Admission, 'id' | 'first_name' | 'last_name' | 'bed_number'>,
+) {
+  const name = `${admission.first_name ?? ''} ${admission.last_name ?? ''}`.trim()
+  const label = name ? `${name} (${admission.bed_number ?? ''})` : ''
+  void navigateTo('ipd', 'census', { id: admission.id, label })
+}
+
+export function openAdmit(options: Record<string, string> = {}) {
+  void navigateTo('ipd', 'admit', options)
+}
+
+export function openRegister() {
+  void navigateTo('ipd', 'register')
+}
+
+/**
+ * In-patient screens still to come (the theatre schedule, discharge). Their buttons stay disabled
+ * until the module declares the target.
+ */
+export const THEATRE: NavLink = { module: 'ipd', target: 'ot' }
+export const DISCHARGE: NavLink = { module: 'ipd', target: 'discharge' }
+
+export const available = (link: NavLink) => targetExists(link.module, link.target)
+
+export function openLink(link: NavLink, options: Record<string, unknown> = {}) {
+  if (available(link)) void navigateTo(link.module, link.target, options)
+}
