@@ -5,7 +5,6 @@
 
 #include "invoices/invoice_repository.hpp"
 #include "invoices/invoice_service.hpp"
-#include "ipd_billing/account_ledger.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 
