@@ -7,12 +7,15 @@
 #include "bed_map/bed_map_routes.hpp"
 #include "charges/charge_routes.hpp"
 #include "clinical/clinical_routes.hpp"
+#include "collection_reports/report_routes.hpp"
 #include "daycare/daycare_routes.hpp"
 #include "departments/department_routes.hpp"
 #include "dispensing/dispensing_routes.hpp"
 #include "events/event_routes.hpp"
 #include "facilities/facility_setup_routes.hpp"
 #include "health/health_routes.hpp"
+#include "invoices/invoice_routes.hpp"
+#include "ipd_billing/account_routes.hpp"
 #include "lab_catalog/catalog_routes.hpp"
 #include "lab_orders/order_routes.hpp"
 #include "lab_qc/qc_routes.hpp"
@@ -26,6 +29,7 @@
 #include "registration/registration_routes.hpp"
 #include "staff/staff_account_routes.hpp"
 #include "staff/staff_routes.hpp"
+#include "walkin/walkin_routes.hpp"
 #include "ward_rounds/round_routes.hpp"
 #include "wards/ward_routes.hpp"
 
@@ -61,6 +65,10 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(admissions::make_admissions_module(app));
     modules.push_back(bed_map::make_bed_map_module(app));
     modules.push_back(ward_rounds::make_ward_rounds_module(app));
+    modules.push_back(invoices::make_invoices_module(app));
+    modules.push_back(ipd_billing::make_ipd_billing_module(app));
+    modules.push_back(walkin::make_walkin_module(app));
+    modules.push_back(collection_reports::make_collection_reports_module(app));
     return modules;
 }
 

@@ -1,10 +1,12 @@
 #include "ipd_billing/account_ledger.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "audit/audit_log.hpp"
 #include "facilities/facility_repository.hpp"
 #include "ipd_billing/account_repository.hpp"
+#include "ipd_billing/account_rules.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -21,6 +23,15 @@ AccountState account_of(AccountRepository& accounts, const AuthUser& user,
     auto account = accounts.of_admission(user.facility_id, admission_id);
     if (!account) throw NotFound("No billing account for this admission");
     return *account;
+}
+
+// The instant a facility day begins, in UTC: the date a rent line carries.
+std::string day_start_utc(const std::string& day, int utc_offset_minutes) {
+    using namespace std::chrono;
+    const year_month_day date{year{std::stoi(day.substr(0, 4))},
+                              month{static_cast<unsigned>(std::stoi(day.substr(5, 2)))},
+                              std::chrono::day{static_cast<unsigned>(std::stoi(day.substr(8, 2)))}};
+    return clock::iso_utc(sys_days{date} - minutes{utc_offset_minutes});
 }
 
 }  // namespace
@@ -73,7 +84,7 @@ std::string post_charge(db::Connection& connection, const AuthUser& user,
     if (charge.description.empty()) throw BadRequest("A charge needs a description");
     AccountRepository accounts(connection);
     const AccountState account = account_of(accounts, user, admission_id);
-    if (account.status != "DRAFT" && account.status != "OPEN") {
+    if (!takes_charges(account.status)) {
         throw Conflict("The account is " + account.status + " and takes no new charges");
     }
     const std::string now = clock::now_iso();
@@ -101,6 +112,49 @@ std::string post_charge(db::Connection& connection, const AuthUser& user,
                                {"description", line.description},
                                {"total_paise", line.total_paise}}});
     return line.id;
+}
+
+int accrue_rent(db::Connection& connection, const std::string& facility_id,
+                const std::string& admission_id) {
+    AccountRepository accounts(connection);
+    const auto account = accounts.of_admission(facility_id, admission_id);
+    if (!account || !takes_charges(account->status)) return 0;
+    const auto facility = facilities::FacilityRepository(connection).find(facility_id);
+    const int offset = facility ? facility->utc_offset_minutes : 0;
+    const auto stay = accounts.stay(admission_id, offset);
+    if (!stay) return 0;
+    const std::string today = facilities::facility_today(connection, facility_id);
+    const std::string last = stay->last_day && *stay->last_day < today ? *stay->last_day : today;
+    const std::string now = clock::now_iso();
+    int added = 0;
+    // A stay of more than ten years is a broken record, not a reason to loop for ever.
+    std::string day = stay->first_day;
+    for (int guard = 0; day <= last && guard < 3660; ++guard, day = clock::add_days(day, 1)) {
+        const NewCharge line{.id = ids::new_id(),
+                             .account_id = account->id,
+                             .charge_date = day_start_utc(day, offset),
+                             .charge_type = "BED",
+                             .description = "Bed rent " + day,
+                             .quantity = 1,
+                             .unit_price_paise = account->daily_rent_paise,
+                             .total_paise = account->daily_rent_paise,
+                             .source = "BED_RENT",
+                             .item_id = std::nullopt,
+                             .rent_date = day,
+                             .reverses_id = std::nullopt,
+                             .created_by = std::nullopt,
+                             .created_at = now};
+        if (accounts.insert_rent_if_absent(line)) ++added;
+    }
+    if (added > 0) {
+        audit::record_system(
+            connection, facility_id,
+            {.action = "ipd_account.rent_accrued",
+             .entity_type = "ipd_account",
+             .entity_id = account->id,
+             .details = {{"days", added}, {"daily_rent_paise", account->daily_rent_paise}}});
+    }
+    return added;
 }
 
 }  // namespace velkor::ipd_billing

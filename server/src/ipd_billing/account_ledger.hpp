@@ -39,4 +39,10 @@ struct Charge {
 std::string post_charge(db::Connection& connection, const AuthUser& user,
                         const std::string& admission_id, const Charge& charge);
 
+// Charges bed rent for every facility day begun since admission (up to the day of discharge) that
+// has none yet, at the account's current daily rent. Idempotent: a day is charged once, whoever
+// asks first. Does nothing unless the account still takes charges. Returns the lines added.
+int accrue_rent(db::Connection& connection, const std::string& facility_id,
+                const std::string& admission_id);
+
 }  // namespace velkor::ipd_billing

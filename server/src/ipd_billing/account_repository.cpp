@@ -65,3 +65,286 @@ void AccountRepository::insert_charge(const NewCharge& charge) {
 }
 
 }  // namespace velkor::ipd_billing
+
+namespace velkor::ipd_billing {
+
+namespace {
+
+std::optional<std::string> text_of(const db::Json& row, const char* key) {
+    const auto it = row.find(key);
+    if (it == row.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::int64_t int_of(const db::Json& row, const char* key) {
+    const auto it = row.find(key);
+    return it != row.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+}
+
+// The SQLite modifier that moves a UTC instant to the facility's wall clock.
+std::string offset_modifier(int utc_offset_minutes) {
+    return (utc_offset_minutes < 0 ? "" : "+") + std::to_string(utc_offset_minutes) + " minutes";
+}
+
+constexpr const char* kAccountSelect =
+    "SELECT a.id, a.invoice_number, a.admission_id, a.patient_id, a.status, a.created_at,"
+    " a.daily_rent_paise, a.discount_paise, a.tpa_paise,"
+    " (SELECT COALESCE(SUM(total_paise), 0) FROM ipd_charges WHERE account_id = a.id)"
+    "   AS charges_paise,"
+    " (SELECT COALESCE(SUM(amount_paise), 0) FROM ipd_advances"
+    "   WHERE account_id = a.id AND is_cancelled = 0) AS advance_paise,"
+    " (SELECT COALESCE(SUM(amount_paise), 0) FROM ipd_due_payments WHERE account_id = a.id)"
+    "   AS paid_paise,"
+    " (SELECT COALESCE(SUM(refund_amount_paise), 0) FROM ipd_refunds WHERE account_id = a.id)"
+    "   AS refunded_paise,"
+    " ad.admission_number, w.name AS ward_name, p.first_name, p.last_name, p.mrn"
+    " FROM ipd_accounts a"
+    " LEFT JOIN admissions ad ON ad.id = a.admission_id"
+    " LEFT JOIN wards w ON w.id = ad.ward_id"
+    " LEFT JOIN patients p ON p.id = a.patient_id";
+
+AccountRecord account_of_row(const db::Json& row) {
+    return AccountRecord{.id = row.at("id"),
+                         .invoice_number = row.at("invoice_number"),
+                         .admission_id = row.at("admission_id"),
+                         .patient_id = row.at("patient_id"),
+                         .status = row.at("status"),
+                         .created_at = row.at("created_at"),
+                         .daily_rent_paise = int_of(row, "daily_rent_paise"),
+                         .charges_paise = int_of(row, "charges_paise"),
+                         .advance_paise = int_of(row, "advance_paise"),
+                         .discount_paise = int_of(row, "discount_paise"),
+                         .tpa_paise = int_of(row, "tpa_paise"),
+                         .paid_paise = int_of(row, "paid_paise"),
+                         .refunded_paise = int_of(row, "refunded_paise"),
+                         .admission_number = text_of(row, "admission_number"),
+                         .ward_name = text_of(row, "ward_name"),
+                         .first_name = text_of(row, "first_name"),
+                         .last_name = text_of(row, "last_name"),
+                         .mrn = text_of(row, "mrn")};
+}
+
+ChargeRecord charge_of_row(const db::Json& row) {
+    return ChargeRecord{.id = row.at("id"),
+                        .charge_date = row.at("charge_date"),
+                        .charge_type = row.at("charge_type"),
+                        .description = row.at("description"),
+                        .quantity = int_of(row, "quantity"),
+                        .unit_price_paise = int_of(row, "unit_price_paise"),
+                        .total_paise = int_of(row, "total_paise"),
+                        .source = row.at("source"),
+                        .item_id = text_of(row, "item_id"),
+                        .rent_date = text_of(row, "rent_date"),
+                        .reverses_id = text_of(row, "reverses_id"),
+                        .reversed = int_of(row, "reversed") != 0};
+}
+
+constexpr const char* kChargeSelect =
+    "SELECT c.id, c.charge_date, c.charge_type, c.description, c.quantity, c.unit_price_paise,"
+    " c.total_paise, c.source, c.item_id, c.rent_date, c.reverses_id,"
+    " EXISTS (SELECT 1 FROM ipd_charges r WHERE r.reverses_id = c.id) AS reversed"
+    " FROM ipd_charges c";
+
+std::vector<MoneyRecord> money_rows(db::Connection& db, const std::string& sql,
+                                    const std::string& account_id) {
+    std::vector<MoneyRecord> out;
+    for (const auto& row : db.query(sql, {account_id})) {
+        out.push_back(MoneyRecord{.id = row.at("id"),
+                                  .number = row.at("number"),
+                                  .mode = row.at("mode"),
+                                  .amount_paise = int_of(row, "amount_paise"),
+                                  .reference = text_of(row, "reference"),
+                                  .reason = text_of(row, "reason"),
+                                  .is_cancelled = int_of(row, "is_cancelled") != 0,
+                                  .created_at = row.at("created_at")});
+    }
+    return out;
+}
+
+}  // namespace
+
+bool AccountRepository::insert_rent_if_absent(const NewCharge& charge) {
+    return m_db.run(
+               "INSERT OR IGNORE INTO ipd_charges (id, account_id, charge_date, charge_type,"
+               " description, quantity, unit_price_paise, total_paise, source, rent_date,"
+               " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'BED_RENT', ?, ?)",
+               {charge.id, charge.account_id, charge.charge_date, charge.charge_type,
+                charge.description, charge.quantity, charge.unit_price_paise, charge.total_paise,
+                db::text_or_null(charge.rent_date), charge.created_at}) > 0;
+}
+
+std::optional<AccountRecord> AccountRepository::record_of_admission(
+    const std::string& facility_id, const std::string& admission_id) {
+    const auto row = m_db.query_one(
+        std::string(kAccountSelect) + " WHERE a.facility_id = ? AND a.admission_id = ?",
+        {facility_id, admission_id});
+    if (!row) return std::nullopt;
+    return account_of_row(*row);
+}
+
+std::vector<AccountRecord> AccountRepository::list(const std::string& facility_id) {
+    std::vector<AccountRecord> out;
+    for (const auto& row : m_db.query(
+             std::string(kAccountSelect) +
+                 " WHERE a.facility_id = ? ORDER BY a.created_at DESC, a.invoice_number DESC",
+             {facility_id})) {
+        out.push_back(account_of_row(row));
+    }
+    return out;
+}
+
+std::vector<std::string> AccountRepository::running_admissions(const std::string& facility_id) {
+    std::vector<std::string> out;
+    for (const auto& row : m_db.query("SELECT admission_id FROM ipd_accounts"
+                                      " WHERE facility_id = ? AND status IN ('DRAFT','OPEN')",
+                                      {facility_id})) {
+        out.push_back(row.at("admission_id"));
+    }
+    return out;
+}
+
+std::optional<Stay> AccountRepository::stay(const std::string& admission_id,
+                                            int utc_offset_minutes) {
+    const std::string modifier = offset_modifier(utc_offset_minutes);
+    const auto row = m_db.query_one(
+        "SELECT date(admitted_at, ?) AS first_day,"
+        " CASE WHEN discharged_at IS NULL THEN NULL ELSE date(discharged_at, ?) END AS last_day"
+        " FROM admissions WHERE id = ?",
+        {modifier, modifier, admission_id});
+    if (!row || !row->at("first_day").is_string()) return std::nullopt;
+    return Stay{row->at("first_day"), text_of(*row, "last_day")};
+}
+
+std::vector<ChargeRecord> AccountRepository::charges(const std::string& account_id,
+                                                     const std::optional<std::string>& day,
+                                                     int utc_offset_minutes) {
+    std::vector<ChargeRecord> out;
+    const auto rows =
+        day ? m_db.query(std::string(kChargeSelect) +
+                             " WHERE c.account_id = ? AND date(c.charge_date, ?) = ?"
+                             " ORDER BY c.charge_date, c.created_at, c.rowid",
+                         {account_id, offset_modifier(utc_offset_minutes), *day})
+            : m_db.query(
+                  std::string(kChargeSelect) +
+                      " WHERE c.account_id = ? ORDER BY c.charge_date, c.created_at, c.rowid",
+                  {account_id});
+    for (const auto& row : rows) out.push_back(charge_of_row(row));
+    return out;
+}
+
+std::optional<ChargeRecord> AccountRepository::charge(const std::string& account_id,
+                                                      const std::string& charge_id) {
+    const auto row =
+        m_db.query_one(std::string(kChargeSelect) + " WHERE c.account_id = ? AND c.id = ?",
+                       {account_id, charge_id});
+    if (!row) return std::nullopt;
+    return charge_of_row(*row);
+}
+
+void AccountRepository::delete_charge(const std::string& charge_id) {
+    m_db.run("DELETE FROM ipd_charges WHERE id = ?", {charge_id});
+}
+
+std::vector<MoneyRecord> AccountRepository::advances(const std::string& account_id) {
+    return money_rows(m_db,
+                      "SELECT id, receipt_number AS number, payment_mode AS mode, amount_paise,"
+                      " reference, cancel_reason AS reason, is_cancelled, created_at"
+                      " FROM ipd_advances WHERE account_id = ? ORDER BY created_at, rowid",
+                      account_id);
+}
+
+std::vector<MoneyRecord> AccountRepository::due_payments(const std::string& account_id) {
+    return money_rows(m_db,
+                      "SELECT id, receipt_number AS number, payment_mode AS mode, amount_paise,"
+                      " reference_number AS reference, NULL AS reason, 0 AS is_cancelled,"
+                      " created_at FROM ipd_due_payments WHERE account_id = ?"
+                      " ORDER BY created_at, rowid",
+                      account_id);
+}
+
+std::vector<MoneyRecord> AccountRepository::refunds(const std::string& account_id) {
+    return money_rows(m_db,
+                      "SELECT id, refund_number AS number, refund_mode AS mode,"
+                      " refund_amount_paise AS amount_paise, NULL AS reference, reason,"
+                      " 0 AS is_cancelled, created_at FROM ipd_refunds WHERE account_id = ?"
+                      " ORDER BY created_at, rowid",
+                      account_id);
+}
+
+std::optional<MoneyRecord> AccountRepository::advance(const std::string& account_id,
+                                                      const std::string& advance_id) {
+    for (auto& advance : advances(account_id)) {
+        if (advance.id == advance_id) return advance;
+    }
+    return std::nullopt;
+}
+
+void AccountRepository::insert_advance(const std::string& account_id, const MoneyRecord& advance,
+                                       const std::string& user_id) {
+    m_db.run(
+        "INSERT INTO ipd_advances (id, account_id, receipt_number, payment_mode, amount_paise,"
+        " reference, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {advance.id, account_id, advance.number, advance.mode, advance.amount_paise,
+         db::text_or_null(advance.reference), user_id, advance.created_at});
+}
+
+void AccountRepository::cancel_advance(const std::string& advance_id, const std::string& reason,
+                                       const std::string& user_id, const std::string& now) {
+    m_db.run(
+        "UPDATE ipd_advances SET is_cancelled = 1, cancel_reason = ?, cancelled_by = ?,"
+        " cancelled_at = ? WHERE id = ?",
+        {reason, user_id, now, advance_id});
+}
+
+void AccountRepository::insert_due_payment(const std::string& account_id,
+                                           const MoneyRecord& payment, const std::string& user_id) {
+    m_db.run(
+        "INSERT INTO ipd_due_payments (id, account_id, receipt_number, payment_mode, amount_paise,"
+        " reference_number, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {payment.id, account_id, payment.number, payment.mode, payment.amount_paise,
+         db::text_or_null(payment.reference), user_id, payment.created_at});
+}
+
+void AccountRepository::insert_refund(const std::string& account_id, const MoneyRecord& refund,
+                                      const std::string& user_id) {
+    m_db.run(
+        "INSERT INTO ipd_refunds (id, account_id, refund_number, refund_mode, refund_amount_paise,"
+        " reason, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {refund.id, account_id, refund.number, refund.mode, refund.amount_paise,
+         refund.reason.value_or(""), user_id, refund.created_at});
+}
+
+void AccountRepository::finalize(const std::string& account_id, std::int64_t discount_paise,
+                                 std::int64_t tpa_paise, const std::string& status,
+                                 const std::string& user_id, const std::string& now) {
+    m_db.run(
+        "UPDATE ipd_accounts SET discount_paise = ?, tpa_paise = ?, status = ?, finalized_at = ?,"
+        " finalized_by = ?, updated_at = ? WHERE id = ?",
+        {discount_paise, tpa_paise, status, now, user_id, now, account_id});
+}
+
+void AccountRepository::set_status(const std::string& account_id, const std::string& status,
+                                   const std::string& now) {
+    m_db.run("UPDATE ipd_accounts SET status = ?, updated_at = ? WHERE id = ?",
+             {status, now, account_id});
+}
+
+std::string AccountRepository::next_document_number(const std::string& facility_id,
+                                                    const std::string& today,
+                                                    const std::string& prefix) {
+    const std::string year = financial_year(today);
+    const std::string counter = "ipd_" + prefix + ":" + facility_id + ":" + year;
+    m_db.run(
+        "INSERT INTO counters (name, value) VALUES (?, 1)"
+        " ON CONFLICT (name) DO UPDATE SET value = value + 1",
+        {counter});
+    const auto number = m_db.query_one("SELECT value FROM counters WHERE name = ?", {counter})
+                            ->at("value")
+                            .get<std::int64_t>();
+    char text[48];
+    std::snprintf(text, sizeof text, "%s/%s/%06lld", prefix.c_str(), year.c_str(),
+                  static_cast<long long>(number));
+    return text;
+}
+
+}  // namespace velkor::ipd_billing

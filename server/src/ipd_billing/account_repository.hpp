@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/database.hpp"
 
@@ -31,6 +32,58 @@ struct NewCharge {
     std::string created_at;
 };
 
+// An account with the sums of its ledger, in paise.
+struct AccountRecord {
+    std::string id;
+    std::string invoice_number;
+    std::string admission_id;
+    std::string patient_id;
+    std::string status;
+    std::string created_at;
+    std::int64_t daily_rent_paise = 0;
+    std::int64_t charges_paise = 0;  // every line, reversals included
+    std::int64_t advance_paise = 0;  // advances not cancelled
+    std::int64_t discount_paise = 0;
+    std::int64_t tpa_paise = 0;
+    std::int64_t paid_paise = 0;  // due payments after finalisation
+    std::int64_t refunded_paise = 0;
+    // Admission and patient as the accounts list shows them (absent for a broken link).
+    std::optional<std::string> admission_number, ward_name, first_name, last_name, mrn;
+};
+
+struct ChargeRecord {
+    std::string id;
+    std::string charge_date;
+    std::string charge_type;
+    std::string description;
+    std::int64_t quantity = 1;
+    std::int64_t unit_price_paise = 0;
+    std::int64_t total_paise = 0;
+    std::string source;
+    std::optional<std::string> item_id;
+    std::optional<std::string> rent_date;
+    std::optional<std::string> reverses_id;
+    bool reversed = false;  // a REVERSAL line points at it
+};
+
+// An advance, a due payment or a refund voucher.
+struct MoneyRecord {
+    std::string id;
+    std::string number;  // receipt or refund number
+    std::string mode;
+    std::int64_t amount_paise = 0;
+    std::optional<std::string> reference;
+    std::optional<std::string> reason;
+    bool is_cancelled = false;
+    std::string created_at;
+};
+
+// Where and since when the admission's patient has been in a bed: the span rent accrues over.
+struct Stay {
+    std::string first_day;                // facility day of admission
+    std::optional<std::string> last_day;  // facility day of discharge, while discharged
+};
+
 // SQL of in-patient accounts and their charges.
 class AccountRepository final {
   public:
@@ -48,6 +101,47 @@ class AccountRepository final {
     void set_rent(const std::string& account_id, std::int64_t daily_rent_paise,
                   const std::string& now);
     void insert_charge(const NewCharge& charge);
+    // A BED_RENT line unless the day has one already; true when one was added.
+    bool insert_rent_if_absent(const NewCharge& charge);
+
+    std::optional<AccountRecord> record_of_admission(const std::string& facility_id,
+                                                     const std::string& admission_id);
+    std::vector<AccountRecord> list(const std::string& facility_id);
+    // Accounts that still take charges (rent accrues on them).
+    std::vector<std::string> running_admissions(const std::string& facility_id);
+    std::optional<Stay> stay(const std::string& admission_id, int utc_offset_minutes);
+
+    // Lines in posting order; with `day`, only those of that facility day.
+    std::vector<ChargeRecord> charges(const std::string& account_id,
+                                      const std::optional<std::string>& day,
+                                      int utc_offset_minutes);
+    std::optional<ChargeRecord> charge(const std::string& account_id, const std::string& charge_id);
+    void delete_charge(const std::string& charge_id);
+
+    std::vector<MoneyRecord> advances(const std::string& account_id);
+    std::vector<MoneyRecord> due_payments(const std::string& account_id);
+    std::vector<MoneyRecord> refunds(const std::string& account_id);
+    std::optional<MoneyRecord> advance(const std::string& account_id,
+                                       const std::string& advance_id);
+
+    void insert_advance(const std::string& account_id, const MoneyRecord& advance,
+                        const std::string& user_id);
+    void cancel_advance(const std::string& advance_id, const std::string& reason,
+                        const std::string& user_id, const std::string& now);
+    void insert_due_payment(const std::string& account_id, const MoneyRecord& payment,
+                            const std::string& user_id);
+    void insert_refund(const std::string& account_id, const MoneyRecord& refund,
+                       const std::string& user_id);
+    void finalize(const std::string& account_id, std::int64_t discount_paise,
+                  std::int64_t tpa_paise, const std::string& status, const std::string& user_id,
+                  const std::string& now);
+    void set_status(const std::string& account_id, const std::string& status,
+                    const std::string& now);
+
+    // A receipt or voucher number from the facility's counter of the financial year, e.g.
+    // "RCP/2026-27/000001".
+    std::string next_document_number(const std::string& facility_id, const std::string& today,
+                                     const std::string& prefix);
 
   private:
     db::Connection& m_db;

@@ -14,6 +14,7 @@
 #include "pharmacy/drug_repository.hpp"
 #include "registration/field_config_service.hpp"
 #include "seed/admin_seed.hpp"
+#include "seed/billing_seed.hpp"
 #include "seed/clinic_seed.hpp"
 #include "seed/inpatient_seed.hpp"
 #include "seed/lab_seed.hpp"
@@ -175,6 +176,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
     seed_lab_demo(connection, kDemoFacilityId, now_point);
     seed_clinic_demo(connection, kDemoFacilityId, now_point);
     seed_inpatient_demo(connection, kDemoFacilityId, now_point);
+    seed_billing_demo(connection, kDemoFacilityId, now_point);
     tx.commit();
     return true;
 }

@@ -14,13 +14,7 @@ export default defineModule({
     items: [
       { id: 'zodoza.dashboard', label: 'Lab Dashboard', action: { to: '/lab' } },
       'separator',
-      // Walk-in billing and the collection report are billing screens shown in the laboratory;
-      // they stay disabled until the billing module provides them.
-      {
-        id: 'zodoza.walkin',
-        label: 'Walk-in Billing',
-        action: { module: 'billing', open: 'walkin' },
-      },
+      { id: 'zodoza.walkin', label: 'Walk-in Billing', action: { open: 'walkin' } },
       { id: 'zodoza.accession', label: 'Sample Accession', action: { open: 'accession' } },
       { id: 'zodoza.worklist', label: 'Worklist', action: { open: 'worklist' } },
       { id: 'zodoza.signoff', label: 'Report Signoff', action: { open: 'signoff' } },
@@ -28,11 +22,7 @@ export default defineModule({
       { id: 'zodoza.qc', label: 'QC Logs', action: { open: 'qc' } },
       { id: 'zodoza.catalogue', label: 'Test Catalog', action: { open: 'catalogue' } },
       'separator',
-      {
-        id: 'zodoza.collection',
-        label: 'Collection Report',
-        action: { module: 'billing', open: 'collection' },
-      },
+      { id: 'zodoza.collection', label: 'Collection Report', action: { open: 'collection' } },
     ],
   },
   shortcuts: [{ keys: 'Ctrl+Shift+L', action: { to: '/lab' } }],
@@ -46,6 +36,20 @@ export default defineModule({
     },
   ],
   targets: {
+    // Walk-in billing and the collection report are billing screens (web/modules/billing) shown
+    // in the laboratory's tab list.
+    walkin: {
+      tabId: 'zodoza.walkin',
+      label: 'Walk-in Billing',
+      component: () => import('../billing/walkin/WalkinBillingView.vue'),
+      icon: 'vl-flask',
+    },
+    collection: {
+      tabId: 'zodoza.collection',
+      label: 'Collection Report',
+      component: () => import('../billing/reports/CollectionReportView.vue'),
+      icon: 'vl-flask',
+    },
     accession: {
       tabId: 'zodoza.accession',
       label: 'Accession',

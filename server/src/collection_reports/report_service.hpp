@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::collection_reports {
+
+struct CollectionRow {
+    std::string receipt_number;
+    std::string type;  // ADVANCE, DUE_PAYMENT, REFUND (in-patient); OPD, LAB, REFUND (desk)
+    std::string first_name, last_name, mrn;
+    std::string payment_mode;
+    std::int64_t amount_paise = 0;  // negative for money given back
+    std::string created_at;
+};
+
+struct DailyCollection {
+    std::string date;
+    std::vector<CollectionRow> ipd;
+    std::vector<CollectionRow> opd;
+};
+
+struct Group {
+    std::string key;
+    std::int64_t count = 0;
+    std::int64_t amount_paise = 0;
+};
+
+struct LabCollection {
+    std::int64_t total_orders = 0;
+    std::int64_t total_collected_paise = 0;
+    std::vector<Group> by_method;
+    std::vector<Group> by_payer;
+};
+
+class ReportService final {
+  public:
+    explicit ReportService(AppContext& app) : m_app(app) {}
+
+    // Receipts of one facility day (today when no date is given).
+    DailyCollection daily(const AuthUser& user, const std::optional<std::string>& date);
+    // Paid walk-in lab sales from `from` to `to`, both days included; every payer when none.
+    LabCollection lab(const AuthUser& user, const std::optional<std::string>& from,
+                      const std::optional<std::string>& to,
+                      const std::optional<std::string>& payer_type);
+
+  private:
+    AppContext& m_app;
+};
+
+}  // namespace velkor::collection_reports

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/database.hpp"
+
+namespace velkor::invoices {
+
+struct InvoiceLine {
+    std::string description;
+    std::int64_t quantity = 1;
+    std::int64_t unit_price_paise = 0;
+    std::optional<std::string> lab_test_id;
+    [[nodiscard]] std::int64_t total_paise() const { return quantity * unit_price_paise; }
+};
+
+struct InvoiceRecord {
+    std::string id;
+    std::string facility_id;
+    std::string invoice_number;
+    std::string kind;  // OPD (desk and daycare) or WALKIN
+    std::string patient_id;
+    std::optional<std::string> visit_id;
+    std::optional<std::string> lab_order_id;
+    std::optional<std::string> payer_type;
+    std::int64_t subtotal_paise = 0;
+    std::int64_t discount_paise = 0;
+    std::int64_t tax_paise = 0;
+    std::int64_t total_paise = 0;
+    std::string status;
+    std::optional<std::string> payment_method;
+    std::int64_t amount_paid_paise = 0;
+    std::string business_date;
+    std::optional<std::string> paid_at;
+    std::optional<std::string> refunded_at;
+    std::string created_at;
+    // The patient, for lists and receipts.
+    std::string first_name, last_name, mrn;
+};
+
+struct SummaryRow {
+    std::string status;
+    std::optional<std::string> payment_method;
+    std::int64_t total_invoices = 0;
+    std::int64_t total_paise = 0;
+};
+
+// The visit an invoice bills, as the desk needs it.
+struct VisitToBill {
+    std::string patient_id;
+    std::string status;
+    std::optional<std::int64_t> fee_paise;  // the fee the visit started with
+};
+
+// SQL of invoices and their lines.
+class InvoiceRepository final {
+  public:
+    explicit InvoiceRepository(db::Connection& connection) : m_db(connection) {}
+
+    // The next number of the facility's financial year for the kind, e.g. "OPD/2026-27/000123".
+    std::string next_number(const std::string& facility_id, const std::string& today,
+                            const std::string& prefix);
+    void insert(const InvoiceRecord& invoice, const std::vector<InvoiceLine>& lines,
+                const std::string& user_id);
+    std::optional<InvoiceRecord> find(const std::string& facility_id, const std::string& id);
+    std::vector<InvoiceLine> lines(const std::string& invoice_id);
+    std::vector<InvoiceRecord> list(const std::string& facility_id, const std::string& search,
+                                    const std::optional<std::string>& status, int limit);
+    // Moves PENDING to PAID; false when the invoice was not PENDING.
+    bool mark_paid(const std::string& id, const std::string& method, const std::string& today,
+                   const std::string& user_id, const std::string& now);
+    // Moves PAID to REFUNDED; false when the invoice was not PAID.
+    bool mark_refunded(const std::string& id, const std::string& today, const std::string& user_id,
+                       const std::string& now);
+    std::vector<SummaryRow> summary(const std::string& facility_id, const std::string& day);
+
+    std::optional<VisitToBill> visit(const std::string& facility_id, const std::string& visit_id);
+    // Tests ordered for the visit, priced for the general payer.
+    std::vector<InvoiceLine> visit_lab_lines(const std::string& visit_id);
+
+  private:
+    db::Connection& m_db;
+};
+
+}  // namespace velkor::invoices

@@ -1,0 +1,135 @@
+#include "invoices/invoice_routes.hpp"
+
+#include <memory>
+
+#include "invoices/invoice_service.hpp"
+#include "invoices/money.hpp"
+#include "shared/pagination.hpp"
+
+namespace velkor::invoices {
+
+namespace {
+
+using billing::rupees_text;
+
+// Daycare discharges are billed by the nurses and doctors who run them.
+const std::vector<Role> kRaisers{Role::Admin, Role::Receptionist, Role::Nurse, Role::Doctor};
+const std::vector<Role> kCashiers{Role::Admin, Role::Receptionist};
+
+constexpr const char* kInvoicePath = "/billing/invoices/([A-Za-z0-9_-]+)";
+
+Json optional_json(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
+
+Json line_json(const InvoiceLine& line) {
+    return {{"description", line.description},
+            {"quantity", line.quantity},
+            {"unitPrice", static_cast<double>(line.unit_price_paise) / 100.0}};
+}
+
+}  // namespace
+
+Json invoice_json(const InvoiceRecord& i) {
+    return {{"id", i.id},
+            {"invoice_number", i.invoice_number},
+            {"kind", i.kind},
+            {"created_at", i.created_at},
+            {"business_date", i.business_date},
+            {"patient_id", i.patient_id},
+            {"visit_id", optional_json(i.visit_id)},
+            {"lab_order_id", optional_json(i.lab_order_id)},
+            {"payer_type", optional_json(i.payer_type)},
+            {"first_name", i.first_name},
+            {"last_name", i.last_name},
+            {"mrn", i.mrn},
+            {"subtotal_amount", rupees_text(i.subtotal_paise)},
+            {"discount_amount", rupees_text(i.discount_paise)},
+            {"tax_amount", rupees_text(i.tax_paise)},
+            {"total_amount", rupees_text(i.total_paise)},
+            {"status", i.status},
+            {"payment_method", optional_json(i.payment_method)},
+            {"amount_paid", rupees_text(i.amount_paid_paise)},
+            {"paid_at", optional_json(i.paid_at)},
+            {"refunded_at", optional_json(i.refunded_at)}};
+}
+
+Module make_invoices_module(AppContext& app) {
+    auto service = std::make_shared<InvoiceService>(app);
+    Module module{
+        .name = "invoices", .prefixes = {{.segment = "billing", .page_route = true}}, .routes = {}};
+    module.routes = {
+        {.method = Method::Get,
+         .path = "/billing/invoices",
+         .access = Access::Bearer,
+         .roles = kCashiers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const Page page = parse_page(req, kDefaultListLimit, kMaxListLimit);
+                 auto status = query_param(req, "status");
+                 if (status && status->empty()) status.reset();
+                 Json list = Json::array();
+                 for (const auto& invoice : service->list(
+                          user, query_param(req, "search").value_or(""), status, page.limit)) {
+                     list.push_back(invoice_json(invoice));
+                 }
+                 send_data(res, list);
+             }},
+        {.method = Method::Get,
+         .path = "/billing/invoices/summary",
+         .access = Access::Bearer,
+         .roles = kCashiers,
+         .handler =
+             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 const auto summary = service->summary(user);
+                 Json rows = Json::array();
+                 for (const auto& row : summary.rows) {
+                     rows.push_back({{"status", row.status},
+                                     {"payment_method", optional_json(row.payment_method)},
+                                     {"total_invoices", row.total_invoices},
+                                     {"total_revenue", rupees_text(row.total_paise)}});
+                 }
+                 send_json(res, 200, {{"date", summary.date}, {"summary", rows}});
+             }},
+        {.method = Method::Get,
+         .path = "/billing/invoices/prefill/([A-Za-z0-9_-]+)",
+         .access = Access::Bearer,
+         .roles = kRaisers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 Json items = Json::array();
+                 for (const auto& line : service->prefill(user, req.matches[1])) {
+                     items.push_back(line_json(line));
+                 }
+                 send_json(res, 200, {{"items", items}});
+             }},
+        {.method = Method::Post,
+         .path = "/billing/invoices",
+         .access = Access::Bearer,
+         .roles = kRaisers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, invoice_json(service->create(user, parse_object_body(req))), 201);
+             }},
+        {.method = Method::Patch,
+         .path = std::string(kInvoicePath) + "/pay",
+         .access = Access::Bearer,
+         .roles = kCashiers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(
+                     res, invoice_json(service->pay(user, req.matches[1], parse_object_body(req))));
+             }},
+        {.method = Method::Post,
+         .path = std::string(kInvoicePath) + "/refund",
+         .access = Access::Bearer,
+         .roles = kCashiers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_data(res, invoice_json(service->refund(user, req.matches[1])));
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::invoices

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "invoices/invoice_repository.hpp"
+#include "shared/auth_user.hpp"
+
+namespace velkor::invoices {
+
+inline constexpr int kDefaultListLimit = 50;
+inline constexpr int kMaxListLimit = 200;
+
+// The total the server stores: discount and tax are absolute amounts, tax added after the
+// discount, and a discount beyond subtotal plus tax gives 0, never a negative bill.
+std::int64_t invoice_total(std::int64_t subtotal, std::int64_t discount, std::int64_t tax);
+
+// Outpatient (and daycare) invoices: prefill from a visit, raise, pay once, refund once.
+class InvoiceService final {
+  public:
+    explicit InvoiceService(AppContext& app) : m_app(app) {}
+
+    std::vector<InvoiceLine> prefill(const AuthUser& user, const std::string& visit_id);
+    InvoiceRecord create(const AuthUser& user, const db::Json& body);
+    std::vector<InvoiceRecord> list(const AuthUser& user, const std::string& search,
+                                    const std::optional<std::string>& status, int limit);
+    InvoiceRecord pay(const AuthUser& user, const std::string& id, const db::Json& body);
+    InvoiceRecord refund(const AuthUser& user, const std::string& id);
+    struct Summary {
+        std::string date;
+        std::vector<SummaryRow> rows;
+    };
+    Summary summary(const AuthUser& user);
+
+  private:
+    AppContext& m_app;
+};
+
+// Raises an invoice inside the caller's transaction (walk-in sales pay it at once): numbers it
+// from the facility's counter and records the audit entry.
+InvoiceRecord raise_invoice(db::Connection& connection, const AuthUser& user, InvoiceRecord invoice,
+                            const std::vector<InvoiceLine>& lines, const std::string& prefix);
+
+}  // namespace velkor::invoices

@@ -1,0 +1,241 @@
+#include "ipd_billing/account_routes.hpp"
+
+#include <memory>
+
+#include "invoices/money.hpp"
+#include "ipd_billing/account_rules.hpp"
+#include "ipd_billing/account_service.hpp"
+#include "shared/json_io.hpp"
+
+namespace velkor::ipd_billing {
+
+namespace {
+
+using billing::rupees_text;
+
+// Everyone who works an admission's account; refunds are the administrator's alone.
+const std::vector<Role> kAccountStaff{Role::Admin, Role::Receptionist, Role::Nurse, Role::Doctor};
+const std::vector<Role> kRefunders{Role::Admin};
+
+constexpr const char* kBase = "/zuruvav/billing/([A-Za-z0-9_-]+)";
+
+Json optional_json(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
+
+Json to_json(const AccountRecord& a) {
+    const Figures f{.charges = a.charges_paise,
+                    .advances = a.advance_paise,
+                    .discount = a.discount_paise,
+                    .tpa = a.tpa_paise,
+                    .paid = a.paid_paise,
+                    .refunded = a.refunded_paise};
+    Json admission = nullptr;
+    if (a.admission_number) {
+        admission = {{"admission_number", *a.admission_number},
+                     {"ward", {{"name", optional_json(a.ward_name)}}},
+                     {"patient",
+                      {{"first_name", optional_json(a.first_name)},
+                       {"last_name", optional_json(a.last_name)},
+                       {"mrn", optional_json(a.mrn)}}}};
+    }
+    return {{"id", a.id},
+            {"invoice_number", a.invoice_number},
+            {"admission_id", a.admission_id},
+            {"patient_id", a.patient_id},
+            {"status", a.status},
+            {"created_at", a.created_at},
+            {"daily_rent", rupees_text(a.daily_rent_paise)},
+            {"total_charges", rupees_text(a.charges_paise)},
+            {"total_advance", rupees_text(a.advance_paise)},
+            {"total_discounts", rupees_text(a.discount_paise)},
+            {"tpa_amount", rupees_text(a.tpa_paise)},
+            {"net_payable", rupees_text(net_payable(f))},
+            {"amount_paid", rupees_text(a.paid_paise)},
+            {"due_balance", rupees_text(due_balance(f))},
+            {"total_refunded", rupees_text(a.refunded_paise)},
+            {"admission", admission}};
+}
+
+Json to_json(const ChargeRecord& c) {
+    return {{"id", c.id},
+            {"charge_date", c.charge_date},
+            {"charge_type", c.charge_type},
+            {"description", c.description},
+            {"quantity", c.quantity},
+            {"unit_price", rupees_text(c.unit_price_paise)},
+            {"total_price", rupees_text(c.total_paise)},
+            {"source", c.source},
+            {"item_id", optional_json(c.item_id)},
+            {"rent_date", optional_json(c.rent_date)},
+            {"reverses_id", optional_json(c.reverses_id)},
+            {"is_reversed", c.reversed}};
+}
+
+Json advance_json(const MoneyRecord& m) {
+    return {{"id", m.id},
+            {"created_at", m.created_at},
+            {"receipt_number", m.number},
+            {"payment_mode", m.mode},
+            {"amount", rupees_text(m.amount_paise)},
+            {"reference", optional_json(m.reference)},
+            {"is_cancelled", m.is_cancelled},
+            {"cancel_reason", optional_json(m.reason)}};
+}
+
+Json due_json(const MoneyRecord& m) {
+    return {{"id", m.id},
+            {"created_at", m.created_at},
+            {"receipt_number", m.number},
+            {"payment_mode", m.mode},
+            {"amount", rupees_text(m.amount_paise)},
+            {"reference_number", optional_json(m.reference)}};
+}
+
+Json refund_json(const MoneyRecord& m) {
+    return {{"id", m.id},
+            {"created_at", m.created_at},
+            {"refund_number", m.number},
+            {"refund_mode", m.mode},
+            {"reason", optional_json(m.reason)},
+            {"refund_amount", rupees_text(m.amount_paise)}};
+}
+
+template <typename T, typename F>
+Json array_of(const std::vector<T>& items, F convert) {
+    Json list = Json::array();
+    for (const auto& item : items) list.push_back(convert(item));
+    return list;
+}
+
+}  // namespace
+
+Module make_ipd_billing_module(AppContext& app) {
+    auto service = std::make_shared<AccountService>(app);
+    Module module{.name = "ipd_billing", .prefixes = {{"zuruvav"}}, .routes = {}};
+    const std::string base = kBase;
+    module.routes = {
+        {.method = Method::Get,
+         .path = "/zuruvav/billing",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto accounts = service->list(user, query_param(req, "date"));
+                 send_json(res, 200, {{"invoices", array_of(accounts, [](const AccountRecord& a) {
+                                           return to_json(a);
+                                       })}});
+             }},
+        {.method = Method::Get,
+         .path = "/zuruvav/billing/catalog",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200,
+                           {{"catalog", array_of(service->catalog(user), [](const CatalogItem& i) {
+                                 return Json{{"id", i.id},
+                                             {"item_code", i.item_code},
+                                             {"item_name", i.item_name},
+                                             {"charge_type", i.charge_type},
+                                             {"default_price", rupees_text(i.default_price_paise)}};
+                             })}});
+             }},
+        {.method = Method::Get,
+         .path = base,
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto d = service->detail(user, req.matches[1], query_param(req, "date"));
+                 send_json(res, 200,
+                           {{"invoice", d.account ? to_json(*d.account) : Json(nullptr)},
+                            {"charges",
+                             array_of(d.charges, [](const ChargeRecord& c) { return to_json(c); })},
+                            {"advances", array_of(d.advances, advance_json)},
+                            {"due_payments", array_of(d.due_payments, due_json)},
+                            {"refunds", array_of(d.refunds, refund_json)}});
+             }},
+        {.method = Method::Post,
+         .path = base + "/charges",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(
+                     res, 201,
+                     {{"id", service->add_charge(user, req.matches[1], parse_object_body(req))}});
+             }},
+        {.method = Method::Delete,
+         .path = base + "/charges/([A-Za-z0-9_-]+)",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 service->delete_charge(user, req.matches[1], req.matches[2]);
+                 send_json(res, 200, {{"success", true}});
+             }},
+        {.method = Method::Post,
+         .path = base + "/charges/([A-Za-z0-9_-]+)/reverse",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 201,
+                           {{"id", service->reverse_charge(user, req.matches[1], req.matches[2])}});
+             }},
+        {.method = Method::Post,
+         .path = base + "/advance",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 201,
+                           advance_json(
+                               service->add_advance(user, req.matches[1], parse_object_body(req))));
+             }},
+        {.method = Method::Patch,
+         .path = base + "/advance/([A-Za-z0-9_-]+)/cancel",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 service->cancel_advance(user, req.matches[1], req.matches[2],
+                                         parse_object_body(req));
+                 send_json(res, 200, {{"success", true}});
+             }},
+        {.method = Method::Post,
+         .path = base + "/finalize",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200,
+                           {{"invoice", to_json(service->finalize(user, req.matches[1],
+                                                                  parse_object_body(req)))}});
+             }},
+        {.method = Method::Post,
+         .path = base + "/due-payment",
+         .access = Access::Bearer,
+         .roles = kAccountStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(
+                     res, 201,
+                     due_json(service->due_payment(user, req.matches[1], parse_object_body(req))));
+             }},
+        {.method = Method::Post,
+         .path = base + "/refund",
+         .access = Access::Bearer,
+         .roles = kRefunders,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(
+                     res, 201,
+                     refund_json(service->refund(user, req.matches[1], parse_object_body(req))));
+             }},
+    };
+    return module;
+}
+
+}  // namespace velkor::ipd_billing

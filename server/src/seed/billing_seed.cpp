@@ -1,0 +1,125 @@
+#include "seed/billing_seed.hpp"
+
+#include <ctime>
+#include <vector>
+
+#include "invoices/invoice_repository.hpp"
+#include "invoices/invoice_service.hpp"
+#include "shared/clock.hpp"
+#include "shared/ids.hpp"
+
+namespace velkor::seed {
+
+namespace {
+
+constexpr const char* kCashier = "user-reception";
+
+std::string later(const std::string& iso, int minutes) {
+    // Visits are seeded at whole seconds; a bill follows its visit by some minutes.
+    std::tm tm{};
+    strptime(iso.substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &tm);
+    const auto at =
+        std::chrono::system_clock::from_time_t(timegm(&tm)) + std::chrono::minutes(minutes);
+    return clock::iso_utc(at);
+}
+
+}  // namespace
+
+void seed_billing_demo(db::Connection& connection, const std::string& facility_id,
+                       std::chrono::system_clock::time_point now) {
+    invoices::InvoiceRepository invoices(connection);
+    // Finished visits of the last days, oldest first: every other one billed.
+    const auto visits = connection.query(
+        "SELECT id, patient_id, visit_date, created_at,"
+        " COALESCE(consultation_fee_paise, 50000) AS fee FROM opd_visits"
+        " WHERE facility_id = ? AND visit_status = 'COMPLETED' ORDER BY created_at",
+        {facility_id});
+    int n = 0;
+    for (const auto& visit : visits) {
+        if (n++ % 2 != 0) continue;
+        const std::string date = visit.at("visit_date");
+        const std::int64_t fee = visit.at("fee").get<std::int64_t>();
+        std::vector<invoices::InvoiceLine> lines{{"Consultation Fee", 1, fee, std::nullopt}};
+        if (n % 3 == 0) lines.push_back({"Dressing", 2, 15000, std::nullopt});
+        std::int64_t subtotal = 0;
+        for (const auto& line : lines) subtotal += line.total_paise();
+        const std::int64_t discount = n % 5 == 0 ? 5000 : 0;
+        // Most are paid at once; some wait; a few were given back.
+        const std::string status = n % 7 == 0 ? "PENDING" : (n % 11 == 0 ? "REFUNDED" : "PAID");
+        invoices::InvoiceRecord invoice{
+            .id = ids::new_id(),
+            .facility_id = facility_id,
+            .invoice_number = invoices.next_number(facility_id, date, "OPD"),
+            .kind = "OPD",
+            .patient_id = visit.at("patient_id"),
+            .visit_id = visit.at("id").get<std::string>(),
+            .subtotal_paise = subtotal,
+            .discount_paise = discount,
+            .total_paise = invoices::invoice_total(subtotal, discount, 0),
+            .status = status == "PENDING" ? "PENDING" : "PAID",
+            .payment_method = status == "PENDING"
+                                  ? std::nullopt
+                                  : std::optional<std::string>(n % 2 ? "CASH" : "UPI"),
+            .business_date = date,
+            .created_at = later(visit.at("created_at"), 25)};
+        if (invoice.status == "PAID") {
+            invoice.amount_paid_paise = invoice.total_paise;
+            invoice.paid_at = later(visit.at("created_at"), 27);
+        }
+        invoices.insert(invoice, lines, kCashier);
+        if (status == "REFUNDED") {
+            invoices.mark_refunded(invoice.id, date, kCashier, later(visit.at("created_at"), 90));
+        }
+    }
+    // Walk-in sales: two common tests for a few registered patients, on the last days.
+    const auto tests = connection.query(
+        "SELECT id, test_name, price_paise FROM lab_tests WHERE facility_id = ?"
+        " ORDER BY test_code LIMIT 2",
+        {facility_id});
+    const auto patients = connection.query(
+        "SELECT id FROM patients WHERE facility_id = ? ORDER BY mrn_number LIMIT 4", {facility_id});
+    if (tests.size() < 2) return;
+    int day = 0;
+    for (const auto& patient : patients) {
+        const auto at = now - std::chrono::hours(24 * day + 2);
+        const std::string date = clock::local_date(at, 330);
+        std::vector<invoices::InvoiceLine> lines;
+        std::int64_t subtotal = 0;
+        for (const auto& test : tests) {
+            lines.push_back({test.at("test_name"), 1, test.at("price_paise").get<std::int64_t>(),
+                             test.at("id").get<std::string>()});
+            subtotal += lines.back().total_paise();
+        }
+        const std::string order_id = ids::new_id();
+        connection.run(
+            "INSERT INTO lab_orders (id, facility_id, patient_id, source, ordered_by, created_at)"
+            " VALUES (?, ?, ?, 'WALKIN', ?, ?)",
+            {order_id, facility_id, patient.at("id").get<std::string>(), kCashier,
+             clock::iso_utc(at)});
+        for (const auto& test : tests) {
+            connection.run(
+                "INSERT INTO lab_order_tests (id, order_id, test_id, status)"
+                " VALUES (?, ?, ?, 'ORDERED')",
+                {ids::new_id(), order_id, test.at("id").get<std::string>()});
+        }
+        invoices.insert({.id = ids::new_id(),
+                         .facility_id = facility_id,
+                         .invoice_number = invoices.next_number(facility_id, date, "LAB"),
+                         .kind = "WALKIN",
+                         .patient_id = patient.at("id"),
+                         .lab_order_id = order_id,
+                         .payer_type = day % 2 ? "CORPORATE" : "GENERAL",
+                         .subtotal_paise = subtotal,
+                         .total_paise = subtotal,
+                         .status = "PAID",
+                         .payment_method = day % 2 ? "CARD" : "CASH",
+                         .amount_paid_paise = subtotal,
+                         .business_date = date,
+                         .paid_at = clock::iso_utc(at),
+                         .created_at = clock::iso_utc(at)},
+                        lines, kCashier);
+        ++day;
+    }
+}
+
+}  // namespace velkor::seed

@@ -1,0 +1,169 @@
+// Outpatient invoices: prefill, creation bounds, pay and refund once, the day's summary.
+#include <future>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "support/billing_fixture.hpp"
+
+namespace velkor::testing {
+namespace {
+
+class InvoicesTest : public BillingTest {
+  protected:
+    void SetUp() override {
+        BillingTest::SetUp();
+        m_patient =
+            body_of(post("/registration/patients",
+                         {{"first_name", "Ravi"}, {"last_name", "Shastri"}, {"gender", "Male"}},
+                         m_reception))["data"]["id"];
+        m_visit = visit();
+    }
+    std::string visit(const std::string& doctor = "user-doctor") {
+        const auto res = post("/opd/visits",
+                              {{"patientId", m_patient},
+                               {"departmentId", "dept-general-medicine"},
+                               {"doctorId", doctor}},
+                              m_reception);
+        EXPECT_EQ(res->status, 201) << res->body;
+        return body_of(res)["visitId"];
+    }
+    Json invoice_body(const Json& items, const Json& discount = 0, const Json& tax = 0) {
+        return {{"visitId", m_visit},
+                {"items", items},
+                {"discountAmount", discount},
+                {"taxAmount", tax}};
+    }
+    Json create(const Json& body) {
+        const auto res = post("/billing/invoices", body, m_reception);
+        EXPECT_EQ(res->status, 201) << res->body;
+        return body_of(res)["data"];
+    }
+    Json line(const Json& description, const Json& quantity, const Json& price) {
+        return {{"description", description}, {"quantity", quantity}, {"unitPrice", price}};
+    }
+    // Today's Z-report rows as "STATUS/METHOD" -> rupees.
+    std::map<std::string, double> day_summary() {
+        std::map<std::string, double> rows;
+        const Json summary = body_of(get("/billing/invoices/summary", m_reception));
+        for (const auto& row : summary["summary"]) {
+            const std::string method =
+                row["payment_method"].is_string() ? row["payment_method"].get<std::string>() : "-";
+            rows[row["status"].get<std::string>() + "/" + method] =
+                std::stod(row["total_revenue"].get<std::string>());
+        }
+        return rows;
+    }
+    std::string m_patient, m_visit;
+    std::map<std::string, double> m_before;
+};
+
+TEST_F(InvoicesTest, TheServerTotalsTheLinesAndRefusesWhatIsNoAmount) {
+    const Json lines = Json::array({line("Consultation", 2, 300), line("Dressing", 1, "150.00")});
+    const Json made = create(invoice_body(lines, 100, 18));
+    EXPECT_EQ(made["subtotal_amount"], "750.00");
+    EXPECT_EQ(made["total_amount"], "668.00");
+    EXPECT_EQ(made["status"], "PENDING");
+    EXPECT_EQ(made["mrn"].get<std::string>().empty(), false);
+    EXPECT_TRUE(std::regex_match(made["invoice_number"].get<std::string>(),
+                                 std::regex(R"(OPD/\d{4}-\d{2}/\d{6})")));
+    // A discount beyond subtotal and tax bills nothing, never a negative amount.
+    EXPECT_EQ(create(invoice_body(lines, 800, 0))["total_amount"], "0.00");
+    // A cleared price is a free line.
+    EXPECT_EQ(create(invoice_body(Json::array({line("Review", 1, nullptr)})))["total_amount"],
+              "0.00");
+
+    const std::vector<std::pair<Json, int>> cases = {
+        {{{"items", lines}}, 400},
+        {{{"visitId", "no-such-visit"}, {"items", lines}}, 400},
+        {invoice_body(Json::array()), 400},
+        {invoice_body("lines"), 400},
+        {invoice_body(Json::array({line("Fee", nullptr, 100)})), 400},
+        {invoice_body(Json::array({line("Fee", 0, 100)})), 400},
+        {invoice_body(Json::array({line("Fee", 1.5, 100)})), 400},
+        {invoice_body(Json::array({line("Fee", 1, -1)})), 400},
+        {invoice_body(Json::array({line("Fee", 1, "1,000")})), 400},
+        {invoice_body(Json::array({line("Fee", 1, 1e12)})), 400},
+        {invoice_body(Json::array({line("", 1, 100)})), 400},
+        {invoice_body(lines, -5), 400},
+        {invoice_body(lines, 0, "tax"), 400},
+    };
+    for (const auto& [body, status] : cases) {
+        EXPECT_EQ(post("/billing/invoices", body, m_reception)->status, status) << body;
+    }
+    EXPECT_EQ(post("/billing/invoices", invoice_body(lines), m_pharmacist)->status, 403);
+}
+
+TEST_F(InvoicesTest, PaidOnceRefundedOnceAndARefundIsNeverCountedAsPaid) {
+    m_before = day_summary();
+    const Json one = create(invoice_body(Json::array({line("Fee", 1, 500)})));
+    const Json two = create(invoice_body(Json::array({line("Fee", 1, 300)})));
+    create(invoice_body(Json::array({line("Fee", 1, 200)})));
+    const std::string pay_one = "/billing/invoices/" + one["id"].get<std::string>() + "/pay";
+    const std::string pay_two = "/billing/invoices/" + two["id"].get<std::string>() + "/pay";
+    const std::string refund_one = "/billing/invoices/" + one["id"].get<std::string>() + "/refund";
+
+    EXPECT_EQ(post(refund_one, Json::object(), m_reception)->status, 409);  // not paid yet
+    EXPECT_EQ(patch(pay_one, {{"paymentMethod", "BITCOIN"}}, m_reception)->status, 400);
+    EXPECT_EQ(patch(pay_one, {{"paymentMethod", "UPI"}}, m_nurse)->status, 403);
+    const auto paid = patch(pay_one, {{"paymentMethod", "UPI"}}, m_reception);
+    ASSERT_EQ(paid->status, 200) << paid->body;
+    EXPECT_EQ(body_of(paid)["data"]["amount_paid"], "500.00");
+    EXPECT_EQ(patch(pay_one, {{"paymentMethod", "CASH"}}, m_reception)->status, 409);
+    ASSERT_EQ(patch(pay_two, {{"paymentMethod", "CASH"}}, m_reception)->status, 200);
+    ASSERT_EQ(post(refund_one, Json::object(), m_reception)->status, 200);
+    EXPECT_EQ(post(refund_one, Json::object(), m_reception)->status, 409);
+    EXPECT_EQ(patch(pay_one, {{"paymentMethod", "CASH"}}, m_reception)->status, 409);
+    EXPECT_EQ(
+        patch("/billing/invoices/no-such-invoice/pay", {{"paymentMethod", "CASH"}}, m_reception)
+            ->status,
+        404);
+
+    // The day may hold demo sales too: the summary moved by exactly this test's invoices.
+    auto after = day_summary();
+    EXPECT_DOUBLE_EQ(after["PAID/CASH"] - m_before["PAID/CASH"], 300.0);
+    EXPECT_DOUBLE_EQ(after["PAID/UPI"] - m_before["PAID/UPI"], 0.0);
+    EXPECT_DOUBLE_EQ(after["REFUNDED/UPI"] - m_before["REFUNDED/UPI"], 500.0);
+    EXPECT_DOUBLE_EQ(after["PENDING/-"] - m_before["PENDING/-"], 200.0);
+
+    const Json refunded = body_of(
+        get("/billing/invoices?status=REFUNDED&search=" + one["invoice_number"].get<std::string>(),
+            m_reception))["data"];
+    ASSERT_EQ(refunded.size(), 1u);
+    EXPECT_EQ(refunded[0]["status"], "REFUNDED");
+    EXPECT_EQ(get("/billing/invoices?status=SOMETHING", m_reception)->status, 400);
+    EXPECT_EQ(body_of(get("/billing/invoices?limit=2", m_reception))["data"].size(), 2u);
+    EXPECT_EQ(body_of(get("/billing/invoices?search=%25", m_reception))["data"].size(), 0u);
+}
+
+TEST_F(InvoicesTest, AVisitKeepsTheFeeItStartedWith) {
+    const Json before = body_of(get("/billing/invoices/prefill/" + m_visit, m_reception));
+    ASSERT_EQ(before["items"].size(), 1u);
+    EXPECT_EQ(before["items"][0]["description"], "Consultation Fee");
+    EXPECT_EQ(before["items"][0]["unitPrice"], 500.0);
+    ASSERT_EQ(patch("/opd/doctors/user-doctor/fee", {{"opd_fee", 800}}, m_admin)->status, 200);
+    EXPECT_EQ(
+        body_of(get("/billing/invoices/prefill/" + m_visit, m_reception))["items"][0]["unitPrice"],
+        500.0);
+    EXPECT_EQ(
+        body_of(get("/billing/invoices/prefill/" + visit(), m_reception))["items"][0]["unitPrice"],
+        800.0);
+    EXPECT_EQ(get("/billing/invoices/prefill/no-such-visit", m_reception)->status, 404);
+}
+
+TEST_F(InvoicesTest, SixteenDesksAtOnceGetSixteenNumbers) {
+    const Json body = invoice_body(Json::array({line("Fee", 1, 500)}));
+    std::vector<std::future<Json>> desks;
+    for (int n = 0; n < 16; ++n) {
+        desks.push_back(std::async(std::launch::async, [&] {
+            return body_of(post("/billing/invoices", body, m_reception));
+        }));
+    }
+    std::set<std::string> numbers;
+    for (auto& desk : desks)
+        numbers.insert(desk.get()["data"]["invoice_number"].get<std::string>());
+    EXPECT_EQ(numbers.size(), 16u);
+}
+
+}  // namespace
+}  // namespace velkor::testing

@@ -1,0 +1,236 @@
+/**
+ * The billing desk's calls to the Hospital server, one function per endpoint. Each returns the
+ * typed record it promises or throws core's ApiError (refused, network, unreadable); screens turn
+ * errors into text with `errorText`.
+ */
+import { apiJson, jsonBody } from '@/core/api/client'
+import { ApiError } from '@/core/api/errors'
+import type {
+  AccountDetail,
+  AdvanceRequest,
+  BillableVisit,
+  ChargeItem,
+  DailyCollection,
+  DuePaymentRequest,
+  Estimate,
+  FinalizeRequest,
+  Invoice,
+  InvoiceLine,
+  InvoiceRequest,
+  IpdAccount,
+  LabCollection,
+  ManualChargeRequest,
+  PayerType,
+  QuickPatient,
+  RefundRequest,
+  RegisteredPatient,
+  WalkinPayment,
+  WalkinTest,
+  ZReportRow,
+} from './types'
+
+const id = encodeURIComponent
+
+/** A list member; absent or null counts as empty, anything else but a list is unreadable. */
+function listOf<T>(body: unknown, key: string): T[] {
+  const value = (body as Record<string, unknown> | null)?.[key]
+  if (value === undefined || value === null) return []
+  if (!Array.isArray(value)) throw new ApiError('unreadable', 200)
+  return value as T[]
+}
+
+// --- outpatient invoices
+
+export interface InvoiceQuery {
+  search: string
+  status: string
+}
+
+export async function fetchInvoices(query: InvoiceQuery, signal?: AbortSignal): Promise<Invoice[]> {
+  const params = new URLSearchParams({ limit: '50' })
+  if (query.search !== '') params.set('search', query.search)
+  if (query.status !== '') params.set('status', query.status)
+  return listOf(await apiJson(`/billing/invoices?${params.toString()}`, { signal }), 'data')
+}
+
+export async function fetchVisits(): Promise<BillableVisit[]> {
+  return listOf(await apiJson('/opd/visits'), 'data')
+}
+
+export async function fetchPrefill(visitId: string, signal?: AbortSignal): Promise<InvoiceLine[]> {
+  return listOf(await apiJson(`/billing/invoices/prefill/${id(visitId)}`, { signal }), 'items')
+}
+
+export async function createInvoice(request: InvoiceRequest): Promise<void> {
+  await apiJson('/billing/invoices', jsonBody('POST', request))
+}
+
+export async function payInvoice(invoiceId: string, paymentMethod: 'CASH' | 'UPI'): Promise<void> {
+  await apiJson(`/billing/invoices/${id(invoiceId)}/pay`, jsonBody('PATCH', { paymentMethod }))
+}
+
+export async function refundInvoice(invoiceId: string): Promise<void> {
+  await apiJson(`/billing/invoices/${id(invoiceId)}/refund`, jsonBody('POST', {}))
+}
+
+export async function fetchZReport(): Promise<ZReportRow[]> {
+  return listOf(await apiJson('/billing/invoices/summary'), 'summary')
+}
+
+// --- in-patient accounts
+
+export async function fetchAccounts(date: string): Promise<IpdAccount[]> {
+  const query = date === '' ? '' : `?date=${id(date)}`
+  return listOf(await apiJson(`/zuruvav/billing${query}`), 'invoices')
+}
+
+export async function fetchAccount(
+  admissionId: string,
+  date: string,
+  signal?: AbortSignal,
+): Promise<AccountDetail> {
+  const query = date === '' ? '' : `?date=${id(date)}`
+  const body = await apiJson(`/zuruvav/billing/${id(admissionId)}${query}`, { signal })
+  const invoice = (body as { invoice?: unknown } | null)?.invoice
+  if (invoice !== undefined && invoice !== null && typeof invoice !== 'object') {
+    throw new ApiError('unreadable', 200)
+  }
+  return {
+    invoice: (invoice ?? null) as IpdAccount | null,
+    charges: listOf(body, 'charges'),
+    advances: listOf(body, 'advances'),
+    due_payments: listOf(body, 'due_payments'),
+    refunds: listOf(body, 'refunds'),
+  }
+}
+
+export async function fetchChargeCatalog(): Promise<ChargeItem[]> {
+  return listOf(await apiJson('/zuruvav/billing/catalog'), 'catalog')
+}
+
+const account = (admissionId: string, rest: string) => `/zuruvav/billing/${id(admissionId)}${rest}`
+
+export async function addCharge(admissionId: string, request: ManualChargeRequest): Promise<void> {
+  await apiJson(account(admissionId, '/charges'), jsonBody('POST', request))
+}
+
+export async function deleteCharge(admissionId: string, chargeId: string): Promise<void> {
+  await apiJson(account(admissionId, `/charges/${id(chargeId)}`), { method: 'DELETE' })
+}
+
+export async function reverseCharge(admissionId: string, chargeId: string): Promise<void> {
+  await apiJson(account(admissionId, `/charges/${id(chargeId)}/reverse`), jsonBody('POST', {}))
+}
+
+export async function recordAdvance(admissionId: string, request: AdvanceRequest): Promise<void> {
+  await apiJson(account(admissionId, '/advance'), jsonBody('POST', request))
+}
+
+export async function cancelAdvance(
+  admissionId: string,
+  advanceId: string,
+  reason: string,
+): Promise<void> {
+  await apiJson(
+    account(admissionId, `/advance/${id(advanceId)}/cancel`),
+    jsonBody('PATCH', { reason }),
+  )
+}
+
+export async function finalizeAccount(
+  admissionId: string,
+  request: FinalizeRequest,
+): Promise<void> {
+  await apiJson(account(admissionId, '/finalize'), jsonBody('POST', request))
+}
+
+export async function recordDuePayment(
+  admissionId: string,
+  request: DuePaymentRequest,
+): Promise<void> {
+  await apiJson(account(admissionId, '/due-payment'), jsonBody('POST', request))
+}
+
+export async function issueRefund(admissionId: string, request: RefundRequest): Promise<void> {
+  await apiJson(account(admissionId, '/refund'), jsonBody('POST', request))
+}
+
+// --- walk-in lab billing
+
+export async function fetchLabCatalog(): Promise<WalkinTest[]> {
+  return listOf(await apiJson('/zodoza/catalog'), 'data')
+}
+
+export async function registerWalkin(patient: QuickPatient): Promise<RegisteredPatient> {
+  const body = await apiJson<Partial<RegisteredPatient> | null>(
+    '/api/v1/patients',
+    jsonBody('POST', patient),
+  )
+  if (typeof body?.id !== 'string') throw new ApiError('unreadable', 201)
+  return body as RegisteredPatient
+}
+
+export async function fetchEstimate(
+  testIds: string[],
+  payerType: PayerType,
+  signal?: AbortSignal,
+): Promise<Estimate> {
+  const body = await apiJson<Partial<Estimate> | null>('/zodoza/walkin/estimate', {
+    ...jsonBody('POST', { testIds, payerType }),
+    signal,
+  })
+  return { tests: listOf(body, 'tests'), totalAmount: body?.totalAmount ?? 0 }
+}
+
+export interface WalkinOrder {
+  patientId: string
+  testIds: string[]
+  paymentMethod: WalkinPayment
+  payerType: PayerType
+}
+
+export async function placeWalkinOrder(order: WalkinOrder): Promise<string> {
+  const body = await apiJson<{ invoiceNumber?: unknown } | null>(
+    '/zodoza/walkin/order',
+    jsonBody('POST', order),
+  )
+  if (typeof body?.invoiceNumber !== 'string') throw new ApiError('unreadable', 201)
+  return body.invoiceNumber
+}
+
+// --- collection reports
+
+export async function fetchDailyCollection(
+  date: string,
+  signal?: AbortSignal,
+): Promise<DailyCollection> {
+  const body = await apiJson<{ date?: unknown } | null>(
+    `/zuruvav/billing/reports/daily-collection?date=${id(date)}`,
+    { signal },
+  )
+  return {
+    date: typeof body?.date === 'string' ? body.date : null,
+    ipd: listOf(body, 'ipd'),
+    opd: listOf(body, 'opd'),
+  }
+}
+
+export async function fetchLabCollection(
+  from: string,
+  to: string,
+  payerType: PayerType,
+  signal?: AbortSignal,
+): Promise<LabCollection> {
+  const params = new URLSearchParams({ from, to, payer_type: payerType })
+  const body = await apiJson<Partial<LabCollection> | null>(
+    `/zodoza/reports/collection?${params.toString()}`,
+    { signal },
+  )
+  if (body === null || typeof body !== 'object') throw new ApiError('unreadable', 200)
+  return {
+    total_orders: typeof body.total_orders === 'number' ? body.total_orders : 0,
+    total_collected: body.total_collected ?? 0,
+    breakdown: listOf(body, 'breakdown'),
+    by_payer: listOf(body, 'by_payer'),
+  }
+}

@@ -1,0 +1,91 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { flushPromises, mount } from '@vue/test-utils'
+import PrimeVue from 'primevue/config'
+import { fakeFetch } from '@/core/testing/fake-fetch'
+import { installFakeHost, removeFakeHost } from '@/core/testing/fake-host'
+import { freshPage } from '@/core/testing/setup'
+import { heldReply } from '@/modules/reception/testing/replies'
+import OpdBillingView from './OpdBillingView.vue'
+
+const paid = {
+  id: 'inv1',
+  invoice_number: 'OPD/2026-27/000001',
+  created_at: '2026-03-01T05:00:00.000Z',
+  first_name: 'Asha',
+  last_name: 'Verma',
+  mrn: 'MRN-1',
+  total_amount: '668.00',
+  status: 'PAID',
+  payment_method: 'UPI',
+  amount_paid: '668.00',
+  // Fields the screen does not read still reach the receipt.
+  tax_amount: '18.00',
+  visit_id: 'v1',
+}
+const pending = {
+  ...paid,
+  id: 'inv2',
+  status: 'PENDING',
+  payment_method: null,
+  amount_paid: '0.00',
+}
+
+beforeEach(() => {
+  freshPage()
+  vi.useFakeTimers()
+  // The toolkit's drop-downs ask for the window's media queries.
+  vi.stubGlobal('matchMedia', (query: string) => ({
+    matches: false,
+    media: query,
+    addEventListener: () => {},
+    removeEventListener: () => {},
+  }))
+})
+afterEach(() => {
+  vi.useRealTimers()
+  removeFakeHost()
+})
+
+const mountView = () =>
+  mount(OpdBillingView, { global: { plugins: [PrimeVue] }, attachTo: document.body })
+
+describe('OPD billing', () => {
+  it('prints the invoice exactly as listed through the host', async () => {
+    fakeFetch({ 'GET /billing/invoices?limit=50': { body: { data: [paid] } } })
+    const printed: unknown[] = []
+    installFakeHost({ ops: { print_receipt: (args) => printed.push(args) } })
+    const view = mountView()
+    await flushPromises()
+    const print = view.findAll('button').find((b) => b.text() === 'Print')
+    await print!.trigger('click')
+    await vi.advanceTimersByTimeAsync(100)
+    await flushPromises()
+    expect(printed).toEqual([{ receiptJson: JSON.stringify(paid) }])
+    view.unmount()
+  })
+
+  it('pays once however often the button is pressed, then reloads', async () => {
+    const answer = heldReply()
+    const net = fakeFetch({
+      'GET /billing/invoices?limit=50': [
+        { body: { data: [pending] } },
+        { body: { data: [{ ...pending, status: 'PAID' }] } },
+      ],
+      'PATCH /billing/invoices/inv2/pay': () => answer.reply,
+    })
+    const view = mountView()
+    await flushPromises()
+    const cash = view.findAll('button').find((b) => b.text() === 'Cash')!
+    await cash.trigger('click')
+    await cash.trigger('click')
+    await flushPromises()
+    expect(net.callsTo('PATCH /billing/invoices/inv2/pay')).toHaveLength(1)
+    expect(net.callsTo('PATCH /billing/invoices/inv2/pay')[0]?.body).toEqual({
+      paymentMethod: 'CASH',
+    })
+    answer.release({ body: { data: { ...pending, status: 'PAID' } } })
+    await flushPromises()
+    expect(view.text()).toContain('PAID')
+    view.unmount()
+  })
+})

@@ -1,0 +1,116 @@
+import type { Page } from '@playwright/test'
+import { openBillingScreen } from './billing-helpers'
+import { expect, signIn, test } from './fixtures'
+
+test.describe.configure({ timeout: 150_000 })
+
+// The demo's running account (admission IPD-2026-0001), opened from the accounts list.
+async function openAccount(page: Page): Promise<void> {
+  await openBillingScreen(page, 'IPD Billing')
+  const row = page.getByTestId('account-row').filter({ hasText: 'IPD-2026-0001' })
+  await expect(row).toHaveCount(1)
+  await row.getByRole('button', { name: 'View Account' }).click()
+  await expect(page.getByRole('heading', { name: 'Account Ledger' })).toBeVisible()
+}
+
+async function choose(
+  page: Page,
+  dialog: ReturnType<Page['getByRole']>,
+  label: string,
+  option: string,
+) {
+  await dialog.getByRole('combobox', { name: label }).click()
+  await page.getByRole('option', { name: option }).click()
+}
+
+test('an admission account is charged, reversed once, finalised, paid and refunded by an administrator only', async ({
+  page,
+}) => {
+  await signIn(page, 'admin')
+  await openAccount(page)
+  const summary = page.getByRole('region', { name: 'Account Summary' })
+  await expect(summary.getByTestId('account-status')).toHaveText('OPEN')
+  // Rent has accrued for every facility day of the stay begun so far.
+  await expect(page.getByTestId('charge-row').filter({ hasText: 'Bed rent' }).first()).toBeVisible()
+
+  // A manual charge.
+  await summary.getByRole('button', { name: 'Add Manual Charge' }).click()
+  let dialog = page.getByRole('dialog', { name: 'Add Manual Charge' })
+  await choose(page, dialog, 'Item', 'Wound dressing')
+  await dialog.getByRole('button', { name: 'Add Charge' }).click()
+  await expect(dialog).toBeHidden()
+  const dressing = page.getByTestId('charge-row').filter({ hasText: 'Wound dressing' })
+  await expect(dressing).toContainText('₹300.00')
+
+  // A refused charge keeps the dialog open with the server's reason.
+  await page.route('**/zuruvav/billing/*/charges', (route) =>
+    route.fulfill({
+      status: 409,
+      contentType: 'application/json',
+      body: '{"error":"The account is FINAL and takes no new charges"}',
+    }),
+  )
+  await summary.getByRole('button', { name: 'Add Manual Charge' }).click()
+  dialog = page.getByRole('dialog', { name: 'Add Manual Charge' })
+  await choose(page, dialog, 'Item', 'Urinary catheterisation')
+  await dialog.getByRole('button', { name: 'Add Charge' }).click()
+  await expect(dialog.getByRole('alert')).toHaveText(
+    'The account is FINAL and takes no new charges',
+  )
+  await expect(dialog).toBeVisible()
+  await dialog.getByRole('button', { name: 'Cancel' }).click()
+  await page.unroute('**/zuruvav/billing/*/charges')
+
+  // An advance.
+  await summary.getByRole('button', { name: 'Record Advance Payment' }).click()
+  dialog = page.getByRole('dialog', { name: 'Record Advance Payment' })
+  await dialog.getByRole('spinbutton', { name: 'Amount' }).fill('1000')
+  await dialog.getByRole('button', { name: 'Record Advance' }).click()
+  await expect(dialog).toBeHidden()
+  await expect(page.getByTestId('advance-row')).toContainText('₹1000.00')
+
+  // Reversal once: the reversed line offers no second one, the REVERSAL line none at all.
+  await dressing.getByRole('button', { name: 'Reverse Charge' }).click()
+  const reversal = page.getByTestId('charge-row').filter({ hasText: 'Reversal: Wound dressing' })
+  await expect(reversal).toContainText('₹-300.00')
+  await expect(reversal.getByRole('button')).toHaveCount(0)
+  await expect(dressing.first().getByRole('button', { name: 'Reverse Charge' })).toHaveCount(0)
+
+  // Finalisation, then a due payment of part of the balance.
+  await summary.getByRole('button', { name: 'Finalize Invoice' }).click()
+  dialog = page.getByRole('dialog', { name: 'Finalize Invoice' })
+  await dialog.getByRole('button', { name: 'Generate Final Bill' }).click()
+  await expect(dialog).toBeHidden()
+  await expect(summary.getByTestId('account-status')).toHaveText('FINAL')
+  const net = Number((await summary.getByTestId('net-payable').textContent())!.replace('₹', ''))
+  expect(net).toBeGreaterThan(1)
+  await summary.getByRole('button', { name: 'Record Due Payment' }).click()
+  dialog = page.getByRole('dialog', { name: 'Record Due Payment' })
+  await dialog.getByRole('spinbutton', { name: 'Amount' }).fill(String(net + 1))
+  await dialog.getByRole('button', { name: 'Record Payment' }).click()
+  await expect(dialog.getByRole('alert')).toContainText('above the due balance')
+  await dialog.getByRole('spinbutton', { name: 'Amount' }).fill('')
+  await dialog.getByRole('spinbutton', { name: 'Amount' }).fill('1')
+  await dialog.getByRole('button', { name: 'Record Payment' }).click()
+  await expect(dialog).toBeHidden()
+  await expect(summary.getByTestId('account-status')).toHaveText('PARTIAL_PAID')
+  await expect(summary.getByTestId('due-balance')).toHaveText(`₹${(net - 1).toFixed(2)}`)
+
+  // A refund voucher needs a reason.
+  await summary.getByRole('button', { name: 'Issue Refund Voucher' }).click()
+  dialog = page.getByRole('dialog', { name: 'Issue Refund Voucher' })
+  await dialog.getByRole('spinbutton', { name: 'Amount' }).fill('200')
+  await expect(dialog.getByRole('button', { name: 'Issue Refund' })).toBeDisabled()
+  await dialog.getByPlaceholder('State reason...').fill('Dressing not given')
+  await dialog.getByRole('button', { name: 'Issue Refund' }).click()
+  await expect(dialog).toBeHidden()
+  await expect(page.getByTestId('refund-row')).toContainText('Dressing not given')
+
+  // A nurse sees the same account and is offered no refund.
+  await page.evaluate(() => localStorage.clear())
+  await signIn(page, 'nurse')
+  await openAccount(page)
+  await expect(summary.getByTestId('account-status')).toHaveText('PARTIAL_PAID')
+  await expect(summary.getByRole('button', { name: 'Record Due Payment' })).toBeVisible()
+  await expect(summary.getByRole('button', { name: 'Issue Refund Voucher' })).toHaveCount(0)
+})

@@ -1,0 +1,75 @@
+import { recordWindowPrint, windowPrints } from './billing-helpers'
+import { expect, signIn, test } from './fixtures'
+
+test.describe.configure({ timeout: 150_000 })
+// The desks work in the facility's time zone: their today is the facility's calendar day.
+test.use({ timezoneId: 'Asia/Kolkata' })
+
+test('a walk-in patient is registered, two tests priced for a payer, paid and ordered; both reports show it and print', async ({
+  page,
+}) => {
+  await recordWindowPrint(page)
+  await signIn(page, 'lab')
+  await page.getByRole('button', { name: 'ZodOza' }).click()
+  await page.getByRole('menuitem', { name: 'Walk-in Billing' }).click()
+  await expect(page.getByRole('heading', { name: 'Walk-in Lab Billing' })).toBeVisible()
+  await expect(page.getByText('No tests available in catalog.')).toBeVisible()
+
+  await page.getByRole('button', { name: '+ Register as new patient' }).click()
+  await page.getByLabel('First Name').fill('सुनीता')
+  await page.getByRole('button', { name: 'Register & Continue' }).click()
+  await expect(page.getByRole('alert')).toHaveText('First name and last name are required.')
+  await page.getByLabel('Last Name').fill('देशपांडे')
+  await page.getByLabel('Phone').fill('9876500011')
+  await page.getByRole('combobox', { name: 'Gender' }).click()
+  await page.getByRole('option', { name: 'Female' }).click()
+  await page.getByRole('button', { name: 'Register & Continue' }).click()
+  await expect(page.getByText('Selected Patient:')).toContainText('सुनीता देशपांडे')
+
+  await expect(page.getByText('Select tests to see estimate.')).toBeVisible()
+  const rows = page.getByRole('row').filter({ has: page.getByRole('checkbox') })
+  await rows.nth(1).getByRole('checkbox').check()
+  await rows.nth(2).getByRole('checkbox').check()
+  const total = page.getByTestId('walkin-total')
+  await expect(total).toHaveText(/₹/)
+  const general = await total.textContent()
+  await page.getByRole('combobox', { name: 'Payer Type' }).click()
+  await page.getByRole('option', { name: 'Insurance' }).click()
+  await expect(total).not.toHaveText(general!)
+  await page.getByRole('combobox', { name: 'Payment Method' }).click()
+  await page.getByRole('option', { name: 'UPI' }).click()
+  await page.getByRole('button', { name: 'Collect Payment & Order' }).click()
+  await expect(page.getByText('Order placed and invoice generated successfully.')).toBeVisible()
+  const invoice = (await page.getByTestId('walkin-invoice').textContent())!.replace('Invoice: ', '')
+  expect(invoice).toMatch(/^LAB\/\d{4}-\d{2}\/\d{6}$/)
+  await expect(page.getByText('Select tests to see estimate.')).toBeVisible()
+
+  // The laboratory's takings for today and this payer.
+  await page.getByRole('button', { name: 'ZodOza' }).click()
+  await page.getByRole('menuitem', { name: 'Collection Report' }).click()
+  await page.getByRole('combobox', { name: 'Payer Type' }).last().click()
+  await page.getByRole('option', { name: 'Insurance' }).click()
+  await page.getByRole('button', { name: 'Generate Report' }).click()
+  await expect(page.getByTestId('total-orders')).toHaveText('1')
+  await expect(page.getByTestId('total-collected')).toHaveText(/^₹[\d,]+\.\d\d$/)
+  await expect(page.getByRole('region', { name: 'By Payment Method' })).toContainText('UPI')
+
+  // The day's receipts at the billing desk, printed with the day of the figures.
+  await page.evaluate(() => localStorage.clear())
+  await signIn(page, 'reception')
+  await page.getByRole('button', { name: 'Billing', exact: true }).click()
+  await page.getByRole('menuitem', { name: 'Billing Dashboard' }).click()
+  await page.getByRole('button', { name: 'Daily Collection Report' }).click()
+  const opdRow = page.getByTestId('opd-row').filter({ hasText: invoice })
+  await expect(opdRow).toContainText('LAB')
+  await expect(opdRow).toContainText('सुनीता देशपांडे')
+  await expect(page.getByText('No IPD collections for this date.')).toBeVisible()
+  const day = await page.getByLabel('Report date').inputValue()
+  await page.getByLabel('Report date').fill('2020-01-01')
+  await page.getByRole('button', { name: 'Print' }).click()
+  expect(await windowPrints(page)).toBe(1)
+  await expect(page.locator('.print-title')).toHaveText(`Daily Collection Report - ${day}`)
+  await page.getByRole('button', { name: 'Refresh' }).click()
+  await expect(page.getByText('No OPD collections for this date.')).toBeVisible()
+  await expect(page.locator('.print-title')).toHaveText('Daily Collection Report - 2020-01-01')
+})
