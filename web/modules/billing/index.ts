@@ -34,24 +34,5 @@ export default defineModule({
       leftPanel: null,
       rightPanel: null,
     },
-    // One admission's ledger with its summary, for the accounts list while the census (which
-    // shows the same two components on its Billing tab) is not installed.
-    account: {
-      tabId: (options) => `billing.account.${String(options.id)}`,
-      label: (options) => `Account - ${String(options.label ?? options.id)}`,
-      component: () => import('./ipd/IpdAccountView.vue'),
-      leftPanel: null,
-      rightPanel: null,
-      props: (options) => ({ admissionId: String(options.id) }),
-    },
-    // The in-patient module shows this report in its own tab list; until it is installed the
-    // billing hub opens it here.
-    daily: {
-      tabId: 'billing.reports.daily',
-      label: 'Daily Collection',
-      component: () => import('./reports/DailyCollectionReport.vue'),
-      leftPanel: null,
-      rightPanel: null,
-    },
   },
 })

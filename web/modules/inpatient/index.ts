@@ -15,11 +15,16 @@ export default defineModule({
       'separator',
       { id: 'zuruvav.bedmap', label: 'Bed Map', action: { to: '/ipd' } },
       { id: 'zuruvav.admit', label: 'Admit Patient', action: { open: 'admit' } },
-      // "OT Schedule", "Daily Collection Report" and "NABH Incidents" join this menu with the
-      // theatre, collection-report and quality screens.
+      // "OT Schedule" and "NABH Incidents" join this menu with the theatre and quality screens.
       'separator',
       { id: 'zuruvav.billing', label: 'IPD Billing', action: { module: 'billing', open: 'ipd' } },
       { id: 'zuruvav.register', label: 'Admission Register', action: { open: 'register' } },
+      'separator',
+      {
+        id: 'zuruvav.daily-report',
+        label: 'Daily Collection Report',
+        action: { open: 'reports.daily' },
+      },
     ],
   },
   shortcuts: [
@@ -51,7 +56,15 @@ export default defineModule({
       rightPanel: null,
       icon: 'vl-bed',
     },
-    /** One admitted patient's census: options `id` and, when known, `label`. */
+    /** The day's collection (in-patient and OPD); the report itself is the billing module's. */
+    'reports.daily': {
+      tabId: 'ipd.reports.daily',
+      label: 'Daily Collection',
+      component: () => import('@/modules/billing/reports/DailyCollectionReport.vue'),
+      leftPanel: null,
+      rightPanel: null,
+    },
+    /** One admitted patient's census: options `id`, when known `label`, and `tab` to open on. */
     census: {
       tabId: (options) => `ipd.census.${String(options.id)}`,
       label: (options) =>
@@ -62,7 +75,10 @@ export default defineModule({
       leftPanel: () => import('./census/CensusLeftPanel.vue'),
       rightPanel: () => import('./census/CensusRightPanel.vue'),
       icon: 'pi pi-user',
-      props: (options) => ({ admissionId: String(options.id) }),
+      props: (options) => ({
+        admissionId: String(options.id),
+        ...(typeof options.tab === 'string' ? { initialTab: options.tab } : {}),
+      }),
     },
     /** The discharge of one admission: option `id`. */
     discharge: {
