@@ -30,8 +30,8 @@
 #include "registration/registration_routes.hpp"
 #include "staff/staff_account_routes.hpp"
 #include "staff/staff_routes.hpp"
-#include "ward_rounds/round_routes.hpp"
 #include "walkin/walkin_routes.hpp"
+#include "ward_rounds/round_routes.hpp"
 #include "wards/ward_routes.hpp"
 
 namespace velkor {
