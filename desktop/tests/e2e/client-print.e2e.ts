@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { e2eConfig, Host, type Page, repoRoot, tempDir, waitUntil } from './support/host'
 
 // The real client inside the real host, signed in to the development server: what a doctor
-// prints from the consultation desk reaches the native print command, as one line.
+// prints at the desk and the billing desk prints reaches the native print commands, one line each.
 
 function startServer(dataDir: string): Promise<{ child: ChildProcess; url: string }> {
   const child = spawn(
@@ -66,6 +66,61 @@ async function shows(page: Page, text: string): Promise<void> {
   )
 }
 
+async function signIn(page: Page, email: string): Promise<string> {
+  await fill(page, 'Email', email)
+  await fill(page, 'Password', process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026')
+  await fill(page, 'Facility ID', 'velkor-demo')
+  await click(page, 'button', 'Sign In')
+  await waitUntil('the workspace', () =>
+    page.evaluate<boolean>("location.pathname === '/reception'"),
+  )
+  return page.evaluate<string>("localStorage.getItem('velkor_token')")
+}
+
+/** Clicks the button `label` inside the first row (of `rows`) that shows `text`. */
+async function clickInRow(page: Page, rows: string, text: string, label: string): Promise<void> {
+  await waitUntil(`"${label}" in the row of ${text}`, () =>
+    page.evaluate<boolean>(`(() => {
+      const row = [...document.querySelectorAll(${JSON.stringify(rows)})]
+        .find((el) => el.textContent.includes(${JSON.stringify(text)}));
+      const button = row && [...row.querySelectorAll('button')]
+        .find((b) => b.textContent.trim() === ${JSON.stringify(label)} && !b.disabled);
+      if (!button) return false;
+      button.click();
+      return true;
+    })()`),
+  )
+}
+
+async function startHost(serverUrl: string): Promise<Host> {
+  const dataHome = tempDir('velkor-print-host-')
+  mkdirSync(join(dataHome, 'com.velkor.one'), { recursive: true })
+  writeFileSync(
+    join(dataHome, 'com.velkor.one', 'velkor-config.json'),
+    JSON.stringify({ serverUrl }),
+  )
+  return Host.start({ executable: e2eConfig.clientTestHost, dataHome })
+}
+
+/** Registers a patient and starts a visit in the doctor's department, as reception would. */
+async function startVisit(serverUrl: string, token: string, last: string): Promise<string> {
+  const headers = { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }
+  const registered = await fetch(`${serverUrl}/registration/patients`, {
+    method: 'POST',
+    headers,
+    body: JSON.stringify({ first_name: 'Gita', last_name: last, gender: 'Female' }),
+  })
+  expect(registered.status).toBe(201)
+  const patientId = ((await registered.json()) as { data: { id: string } }).data.id
+  const started = await fetch(`${serverUrl}/opd/visits`, {
+    method: 'POST',
+    headers,
+    body: JSON.stringify({ patientId, departmentId: 'dept-general-medicine' }),
+  })
+  expect(started.ok).toBe(true)
+  return ((await started.json()) as { visitId: string }).visitId
+}
+
 describe('printing from the client in the host', () => {
   let server: { child: ChildProcess; url: string }
   let host: Host
@@ -73,13 +128,7 @@ describe('printing from the client in the host', () => {
 
   beforeAll(async () => {
     server = await startServer(tempDir('velkor-print-server-'))
-    const dataHome = tempDir('velkor-print-host-')
-    mkdirSync(join(dataHome, 'com.velkor.one'), { recursive: true })
-    writeFileSync(
-      join(dataHome, 'com.velkor.one', 'velkor-config.json'),
-      JSON.stringify({ serverUrl: server.url }),
-    )
-    host = await Host.start({ executable: e2eConfig.clientTestHost, dataHome })
+    host = await startHost(server.url)
     page = await host.page()
   })
   afterAll(async () => {
@@ -88,31 +137,9 @@ describe('printing from the client in the host', () => {
   })
 
   it('"Print Rx" on the desk writes one PRINT_PRESCRIPTION line with the lines prescribed', async () => {
-    await fill(page, 'Email', 'doctor@velkor.demo')
-    await fill(page, 'Password', process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026')
-    await fill(page, 'Facility ID', 'velkor-demo')
-    await click(page, 'button', 'Sign In')
-    await waitUntil('the workspace', () =>
-      page.evaluate<boolean>("location.pathname === '/reception'"),
-    )
-
-    // A patient waiting in the doctor's own department (the desk opens on it), registered and sent in as the reception desk would.
-    const token = await page.evaluate<string>("localStorage.getItem('velkor_token')")
-    const headers = { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }
+    const token = await signIn(page, 'doctor@velkor.demo')
     const last = `Host${Date.now() % 100000}`
-    const registered = await fetch(`${server.url}/registration/patients`, {
-      method: 'POST',
-      headers,
-      body: JSON.stringify({ first_name: 'Gita', last_name: last, gender: 'Female' }),
-    })
-    expect(registered.status).toBe(201)
-    const patientId = ((await registered.json()) as { data: { id: string } }).data.id
-    const started = await fetch(`${server.url}/opd/visits`, {
-      method: 'POST',
-      headers,
-      body: JSON.stringify({ patientId, departmentId: 'dept-general-medicine' }),
-    })
-    expect(started.ok).toBe(true)
+    await startVisit(server.url, token, last)
 
     await click(page, 'button', 'RuzodoRuzo')
     await click(page, '[role="menuitem"]', 'DirIrar (Consultation)')
@@ -138,5 +165,68 @@ describe('printing from the client in the host', () => {
     const payload = line.slice('PRINT_PRESCRIPTION: '.length)
     expect(payload).toContain(last)
     expect(payload).toContain('Crocin')
+  })
+
+  it('prints an OPD receipt and an in-patient final bill through their native commands', async () => {
+    await host.stop()
+    host = await startHost(server.url)
+    page = await host.page()
+    const token = await signIn(page, 'admin@velkor.demo')
+    const headers = { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }
+    const last = `Bill${Date.now() % 100000}`
+    const visitId = await startVisit(server.url, token, last)
+    const created = await fetch(`${server.url}/billing/invoices`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify({
+        visitId,
+        items: [{ description: 'Consultation Fee', quantity: 1, unitPrice: 500 }],
+        discountAmount: 0,
+        taxAmount: 0,
+      }),
+    })
+    expect(created.ok).toBe(true)
+    // Paid at the counter (only a paid invoice has a receipt).
+    const listed = (await (
+      await fetch(`${server.url}/billing/invoices?search=${last}`, { headers })
+    ).json()) as { data: { id: string }[] }
+    const paid = await fetch(`${server.url}/billing/invoices/${listed.data[0]!.id}/pay`, {
+      method: 'PATCH',
+      headers,
+      body: JSON.stringify({ paymentMethod: 'CASH' }),
+    })
+    expect(paid.ok).toBe(true)
+
+    await click(page, 'button', 'Billing')
+    await click(page, '[role="menuitem"]', 'OPD Billing')
+    await clickInRow(page, '[data-testid="invoice-row"]', last, 'Print')
+    const receipt = await waitUntil('the receipt', () =>
+      host.stdout.find((l) => l.startsWith('PRINT_RECEIPT: ')),
+    )
+    expect(receipt).toContain(last)
+
+    // A demo admission's account, finalised (only a final bill prints), opened from the accounts
+    // list into its census.
+    const accounts = (await (await fetch(`${server.url}/zuruvav/billing`, { headers })).json()) as {
+      invoices: { admission_id: string; admission?: { admission_number?: string } }[]
+    }
+    const account = accounts.invoices.find((a) => a.admission?.admission_number === 'IPD-2026-0002')
+    expect(account).toBeDefined()
+    const admissionId = account!.admission_id
+    const finalised = await fetch(`${server.url}/zuruvav/billing/${admissionId}/finalize`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify({ discount_amount: 0, tpa_amount: 0 }),
+    })
+    expect(finalised.ok).toBe(true)
+    await click(page, 'button', 'Billing')
+    await click(page, '[role="menuitem"]', 'IPD Billing')
+    await clickInRow(page, '[data-testid="account-row"]', 'IPD-2026-0002', 'View Account')
+    await click(page, 'button', 'Print Detailed Invoice')
+    const bill = await waitUntil('the final bill', () =>
+      host.stdout.find((l) => l.startsWith('PRINT_IPD_FINAL_BILL: ')),
+    )
+    expect(bill).toBe(`PRINT_IPD_FINAL_BILL: admission_id=${admissionId}`)
+    expect(host.stdout.filter((l) => l.startsWith('PRINT_'))).toHaveLength(2)
   })
 })
