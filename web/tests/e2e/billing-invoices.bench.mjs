@@ -2,30 +2,15 @@
 // development server on loopback. Each desk raises invoices one after another for visits of its
 // own; prints p50 and p99 of the creation round trip. Usage:
 //   node web/tests/e2e/billing-invoices.bench.mjs [desks=8] [invoicesPerDesk=50]
-import { spawn } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { createInterface } from 'node:readline'
-import { fileURLToPath } from 'node:url'
+import { startDevServer } from './bench-server.mjs'
 
-const repo = fileURLToPath(new URL('../../../', import.meta.url))
 const desks = Number(process.argv[2] ?? 8)
 const perDesk = Number(process.argv[3] ?? 50)
 
-function startServer(dataDir) {
-  const args = ['--port', '0', '--data', dataDir, '--demo']
-  const child = spawn(join(repo, 'build/server/velkor-devserver'), args, {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  })
-  return new Promise((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`server exited (${code})`)))
-    createInterface({ input: child.stdout }).on('line', (line) => {
-      const match = /listening on (http:\/\/\S+)/.exec(line)
-      if (match) resolve({ child, url: match[1].replace(/\/$/, '') })
-    })
-  })
-}
+const startServer = (dataDir) => startDevServer(dataDir, [])
 
 async function call(url, path, token, body) {
   const res = await fetch(url + path, {

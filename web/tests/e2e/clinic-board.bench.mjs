@@ -3,40 +3,19 @@
 // the department to every card drawn, from a token called elsewhere to the board redrawn through
 // the live stream, and from a click on another patient to that patient's desk. Usage:
 //   node web/tests/e2e/clinic-board.bench.mjs [tokens=500] [rounds=3]
-import { execFileSync, spawn } from 'node:child_process'
+import { execFileSync } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { createInterface } from 'node:readline'
-import { fileURLToPath } from 'node:url'
 import { chromium } from '@playwright/test'
+import { repo, startDevServer } from './bench-server.mjs'
 
-const repo = fileURLToPath(new URL('../../../', import.meta.url))
 const tokens = Number(process.argv[2] ?? 500)
 const rounds = Number(process.argv[3] ?? 3)
 const password = process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026'
 
-function startServer(dataDir) {
-  const args = [
-    '--port',
-    '0',
-    '--data',
-    dataDir,
-    '--demo',
-    '--static',
-    join(repo, 'build/web-local'),
-  ]
-  const child = spawn(join(repo, 'build/server/velkor-devserver'), args, {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  })
-  return new Promise((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`server exited (${code})`)))
-    createInterface({ input: child.stdout }).on('line', (line) => {
-      const match = /listening on (http:\/\/\S+)/.exec(line)
-      if (match) resolve({ child, url: match[1].replace(/\/$/, '') })
-    })
-  })
-}
+const startServer = (dataDir) =>
+  startDevServer(dataDir, ['--static', join(repo, 'build/web-local')])
 
 // N patients waiting in ENT on the facility's day (the day of the demo's waiting visits).
 function seedTokens(dataDir) {

@@ -2,34 +2,19 @@
 // up to B beds through the administrators' API, A admissions made by 8 clerks at once (their
 // latency p50/p99), then in chromium the bed map's first draw and its redraw after a live event.
 // Usage: node web/tests/e2e/inpatient-bedmap.bench.mjs [beds=1000] [admissions=800]
-import { spawn } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { createInterface } from 'node:readline'
-import { fileURLToPath } from 'node:url'
 import { chromium } from '@playwright/test'
+import { repo, startDevServer } from './bench-server.mjs'
 
-const repo = fileURLToPath(new URL('../../../', import.meta.url))
 const beds = Number(process.argv[2] ?? 1000)
 const admissions = Number(process.argv[3] ?? 800)
 const PASSWORD = process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026'
 const CLERKS = 8
 
-function startServer(dataDir) {
-  const args = ['--port', '0', '--data', dataDir, '--demo']
-  args.push('--static', join(repo, 'build/web-local'))
-  const child = spawn(join(repo, 'build/server/velkor-devserver'), args, {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  })
-  return new Promise((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`server exited (${code})`)))
-    createInterface({ input: child.stdout }).on('line', (line) => {
-      const match = /listening on (http:\/\/\S+)/.exec(line)
-      if (match) resolve({ child, url: match[1].replace(/\/$/, '') })
-    })
-  })
-}
+const startServer = (dataDir) =>
+  startDevServer(dataDir, ['--static', join(repo, 'build/web-local')])
 
 const percentile = (sorted, p) =>
   sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)]

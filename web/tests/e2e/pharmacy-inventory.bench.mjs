@@ -2,39 +2,18 @@
 // the time from the menu click to the first rows drawn (the list's request and its size with
 // it) and from a filter keystroke to the filtered rows. Usage:
 //   node web/tests/e2e/pharmacy-inventory.bench.mjs [batches=5000] [rounds=3]
-import { execFileSync, spawn } from 'node:child_process'
+import { execFileSync } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { createInterface } from 'node:readline'
-import { fileURLToPath } from 'node:url'
 import { chromium } from '@playwright/test'
+import { repo, startDevServer } from './bench-server.mjs'
 
-const repo = fileURLToPath(new URL('../../../', import.meta.url))
 const batches = Number(process.argv[2] ?? 5000)
 const rounds = Number(process.argv[3] ?? 3)
 
-function startServer(dataDir) {
-  const args = [
-    '--port',
-    '0',
-    '--data',
-    dataDir,
-    '--demo',
-    '--static',
-    join(repo, 'build/web-local'),
-  ]
-  const child = spawn(join(repo, 'build/server/velkor-devserver'), args, {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  })
-  return new Promise((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`server exited (${code})`)))
-    createInterface({ input: child.stdout }).on('line', (line) => {
-      const match = /listening on (http:\/\/\S+)/.exec(line)
-      if (match) resolve({ child, url: match[1].replace(/\/$/, '') })
-    })
-  })
-}
+const startServer = (dataDir) =>
+  startDevServer(dataDir, ['--static', join(repo, 'build/web-local')])
 
 // Batches spread over the demo formulary, expiring over the next two years.
 function seedBatches(dataDir) {

@@ -2,33 +2,23 @@
 // last keystroke in the reception search panel to the result rows being drawn. The figure
 // includes the 300 ms wait after the last keystroke. Usage:
 //   node web/tests/e2e/reception-search.bench.mjs [patients=100000] [rounds=5]
-import { spawn } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { createInterface } from 'node:readline'
-import { fileURLToPath } from 'node:url'
 import { chromium } from '@playwright/test'
+import { repo, startDevServer } from './bench-server.mjs'
 
-const repo = fileURLToPath(new URL('../../../', import.meta.url))
 const patients = Number(process.argv[2] ?? 100000)
 const rounds = Number(process.argv[3] ?? 5)
 const QUERIES = ['Aarav', 'Patel', 'Neha Rao', 'Kavita Iyer', '98765', 'Deepika Nair']
 
-function startServer(dataDir) {
-  const args = ['--port', '0', '--data', dataDir, '--demo', '--seed-patients', String(patients)]
-  args.push('--static', join(repo, 'build/web-local'))
-  const child = spawn(join(repo, 'build/server/velkor-devserver'), args, {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  })
-  return new Promise((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`server exited (${code})`)))
-    createInterface({ input: child.stdout }).on('line', (line) => {
-      const match = /listening on (http:\/\/\S+)/.exec(line)
-      if (match) resolve({ child, url: match[1].replace(/\/$/, '') })
-    })
-  })
-}
+const startServer = (dataDir) =>
+  startDevServer(dataDir, [
+    '--seed-patients',
+    String(patients),
+    '--static',
+    join(repo, 'build/web-local'),
+  ])
 
 function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)]
