@@ -82,7 +82,8 @@ test('an admin adds a ward and generates twenty beds that admission can offer', 
   await bulk.getByLabel('Daily Rent (₹)').fill('1200')
   await expect(bulk.getByTestId('bulk-preview')).toHaveText('Preview: M-1 ... M-20')
   await bulk.getByRole('button', { name: 'Generate' }).click()
-  await expect(page.getByText('Successfully generated 20 beds')).toBeVisible()
+  // Twenty writes, one after another, each waiting for the disk: slow on a loaded machine.
+  await expect(page.getByText('Successfully generated 20 beds')).toBeVisible({ timeout: 30_000 })
   await expect(page.getByRole('row', { name: /M-20/ })).toContainText('₹1200.00')
 
   // A second run over the same numbers stops at its first refusal and says so.

@@ -36,8 +36,13 @@ test('a walk-in patient is registered, two tests priced for a payer, paid and or
   await page.getByRole('combobox', { name: 'Payer Type' }).click()
   await page.getByRole('option', { name: 'Insurance' }).click()
   await expect(total).not.toHaveText(general!)
-  await page.getByRole('combobox', { name: 'Payment Method' }).click()
-  await page.getByRole('option', { name: 'UPI' }).click()
+  // The summary card redraws with the new estimate; a pick made as it does so is tried again.
+  const method = page.getByRole('combobox', { name: 'Payment Method' })
+  await expect(async () => {
+    await method.click()
+    await page.getByRole('option', { name: 'UPI' }).click({ timeout: 2_000 })
+    await expect(method).toHaveText('UPI', { timeout: 1_000 })
+  }).toPass()
   await page.getByRole('button', { name: 'Collect Payment & Order' }).click()
   await expect(page.getByText('Order placed and invoice generated successfully.')).toBeVisible()
   const invoice = (await page.getByTestId('walkin-invoice').textContent())!.replace('Invoice: ', '')
