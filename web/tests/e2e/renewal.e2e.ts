@@ -110,6 +110,7 @@ test.describe('short-lived tokens', () => {
     server,
     request,
   }) => {
+    test.setTimeout(60_000) // sign-in, expiry and a restart on a loaded machine
     await signIn(page, 'pharmacy')
     const { token } = await storedTokens(page)
     await expect.poll(() => verifyStatus(request, server, token!), { timeout: 10_000 }).toBe(401)

@@ -119,7 +119,7 @@ test.describe('frame', () => {
     expect(await page.evaluate(() => localStorage.getItem('velkor_token'))).toBeNull()
   })
 
-  test('a nurse is turned away from /admin; screens still to come are disabled; Toggle Theme switches and remembers dark', async ({
+  test('a nurse is turned away from /admin; menu entries lead to installed screens; Toggle Theme switches and remembers dark', async ({
     page,
   }) => {
     await signIn(page, 'nurse')
@@ -127,7 +127,8 @@ test.describe('frame', () => {
     await expect(page).toHaveURL(/\/reception$/)
     await expect(page.getByTestId('status-user')).toHaveText(/\(NURSE\)$/)
     await page.getByRole('button', { name: 'Reception' }).click()
-    await expect(page.getByRole('menuitem', { name: 'IPD Admission' })).toHaveAttribute(
+    // Every module is installed now, so admission is offered (a missing one is disabled instead).
+    await expect(page.getByRole('menuitem', { name: 'IPD Admission' })).not.toHaveAttribute(
       'aria-disabled',
       'true',
     )
