@@ -113,11 +113,14 @@ test.describe('short-lived tokens', () => {
     test.setTimeout(60_000) // sign-in, expiry and a restart on a loaded machine
     await signIn(page, 'pharmacy')
     const { token } = await storedTokens(page)
+    // The application is closed while its token runs out, so nothing renews it meanwhile.
+    const home = page.url()
+    await page.goto('about:blank')
     await expect.poll(() => verifyStatus(request, server, token!), { timeout: 10_000 }).toBe(401)
     const signOut = page.waitForRequest(
       (r) => r.method() === 'DELETE' && r.url().endsWith('/auth/sessions'),
     )
-    await page.reload()
+    await page.goto(home)
     await signOut
     await expect(page).toHaveURL(/\/login$/)
   })
