@@ -2,23 +2,13 @@
 
 #include <cstdio>
 
+#include "db/row.hpp"
 #include "ipd_billing/account_repository.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::invoices {
 
 namespace {
-
-std::optional<std::string> text_of(const db::Json& row, const char* key) {
-    const auto it = row.find(key);
-    if (it == row.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::int64_t int_of(const db::Json& row, const char* key) {
-    const auto it = row.find(key);
-    return it != row.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
-}
 
 constexpr const char* kSelect =
     "SELECT i.id, i.facility_id, i.invoice_number, i.kind, i.patient_id, i.visit_id,"
@@ -33,23 +23,23 @@ InvoiceRecord invoice_of(const db::Json& row) {
                          .invoice_number = row.at("invoice_number"),
                          .kind = row.at("kind"),
                          .patient_id = row.at("patient_id"),
-                         .visit_id = text_of(row, "visit_id"),
-                         .lab_order_id = text_of(row, "lab_order_id"),
-                         .payer_type = text_of(row, "payer_type"),
-                         .subtotal_paise = int_of(row, "subtotal_paise"),
-                         .discount_paise = int_of(row, "discount_paise"),
-                         .tax_paise = int_of(row, "tax_paise"),
-                         .total_paise = int_of(row, "total_paise"),
+                         .visit_id = db::text_column(row, "visit_id"),
+                         .lab_order_id = db::text_column(row, "lab_order_id"),
+                         .payer_type = db::text_column(row, "payer_type"),
+                         .subtotal_paise = db::int_column(row, "subtotal_paise"),
+                         .discount_paise = db::int_column(row, "discount_paise"),
+                         .tax_paise = db::int_column(row, "tax_paise"),
+                         .total_paise = db::int_column(row, "total_paise"),
                          .status = row.at("status"),
-                         .payment_method = text_of(row, "payment_method"),
-                         .amount_paid_paise = int_of(row, "amount_paid_paise"),
+                         .payment_method = db::text_column(row, "payment_method"),
+                         .amount_paid_paise = db::int_column(row, "amount_paid_paise"),
                          .business_date = row.at("business_date"),
-                         .paid_at = text_of(row, "paid_at"),
-                         .refunded_at = text_of(row, "refunded_at"),
+                         .paid_at = db::text_column(row, "paid_at"),
+                         .refunded_at = db::text_column(row, "refunded_at"),
                          .created_at = row.at("created_at"),
-                         .first_name = text_of(row, "first_name").value_or(""),
-                         .last_name = text_of(row, "last_name").value_or(""),
-                         .mrn = text_of(row, "mrn").value_or("")};
+                         .first_name = db::text_column(row, "first_name").value_or(""),
+                         .last_name = db::text_column(row, "last_name").value_or(""),
+                         .mrn = db::text_column(row, "mrn").value_or("")};
 }
 
 std::string like_pattern(const std::string& text) {
@@ -134,8 +124,9 @@ std::vector<InvoiceLine> InvoiceRepository::lines(const std::string& invoice_id)
          m_db.query("SELECT description, quantity, unit_price_paise, lab_test_id FROM invoice_lines"
                     " WHERE invoice_id = ? ORDER BY position",
                     {invoice_id})) {
-        out.push_back({row.at("description"), int_of(row, "quantity"),
-                       int_of(row, "unit_price_paise"), text_of(row, "lab_test_id")});
+        out.push_back({row.at("description"), db::int_column(row, "quantity"),
+                       db::int_column(row, "unit_price_paise"),
+                       db::text_column(row, "lab_test_id")});
     }
     return out;
 }
@@ -191,8 +182,8 @@ std::vector<SummaryRow> InvoiceRepository::summary(const std::string& facility_i
                     " WHERE facility_id = ? AND business_date = ?"
                     " GROUP BY status, payment_method ORDER BY status, payment_method",
                     {facility_id, day})) {
-        out.push_back({row.at("status"), text_of(row, "payment_method"),
-                       int_of(row, "total_invoices"), int_of(row, "total_paise")});
+        out.push_back({row.at("status"), db::text_column(row, "payment_method"),
+                       db::int_column(row, "total_invoices"), db::int_column(row, "total_paise")});
     }
     return out;
 }
@@ -221,7 +212,8 @@ std::vector<InvoiceLine> InvoiceRepository::visit_lab_lines(const std::string& v
              " LEFT JOIN lab_test_prices pr ON pr.test_id = t.id AND pr.payer_type = 'GENERAL'"
              " WHERE o.visit_id = ? ORDER BY o.created_at, t.test_name",
              {visit_id})) {
-        out.push_back({row.at("test_name"), 1, int_of(row, "price_paise"), text_of(row, "id")});
+        out.push_back({row.at("test_name"), 1, db::int_column(row, "price_paise"),
+                       db::text_column(row, "id")});
     }
     return out;
 }

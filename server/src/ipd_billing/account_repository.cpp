@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "db/counters.hpp"
+#include "db/row.hpp"
 
 namespace velkor::ipd_billing {
 
@@ -70,17 +71,6 @@ namespace velkor::ipd_billing {
 
 namespace {
 
-std::optional<std::string> text_of(const db::Json& row, const char* key) {
-    const auto it = row.find(key);
-    if (it == row.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::int64_t int_of(const db::Json& row, const char* key) {
-    const auto it = row.find(key);
-    return it != row.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
-}
-
 // The SQLite modifier that moves a UTC instant to the facility's wall clock.
 std::string offset_modifier(int utc_offset_minutes) {
     return (utc_offset_minutes < 0 ? "" : "+") + std::to_string(utc_offset_minutes) + " minutes";
@@ -110,18 +100,18 @@ AccountRecord account_of_row(const db::Json& row) {
                          .patient_id = row.at("patient_id"),
                          .status = row.at("status"),
                          .created_at = row.at("created_at"),
-                         .daily_rent_paise = int_of(row, "daily_rent_paise"),
-                         .charges_paise = int_of(row, "charges_paise"),
-                         .advance_paise = int_of(row, "advance_paise"),
-                         .discount_paise = int_of(row, "discount_paise"),
-                         .tpa_paise = int_of(row, "tpa_paise"),
-                         .paid_paise = int_of(row, "paid_paise"),
-                         .refunded_paise = int_of(row, "refunded_paise"),
-                         .admission_number = text_of(row, "admission_number"),
-                         .ward_name = text_of(row, "ward_name"),
-                         .first_name = text_of(row, "first_name"),
-                         .last_name = text_of(row, "last_name"),
-                         .mrn = text_of(row, "mrn")};
+                         .daily_rent_paise = db::int_column(row, "daily_rent_paise"),
+                         .charges_paise = db::int_column(row, "charges_paise"),
+                         .advance_paise = db::int_column(row, "advance_paise"),
+                         .discount_paise = db::int_column(row, "discount_paise"),
+                         .tpa_paise = db::int_column(row, "tpa_paise"),
+                         .paid_paise = db::int_column(row, "paid_paise"),
+                         .refunded_paise = db::int_column(row, "refunded_paise"),
+                         .admission_number = db::text_column(row, "admission_number"),
+                         .ward_name = db::text_column(row, "ward_name"),
+                         .first_name = db::text_column(row, "first_name"),
+                         .last_name = db::text_column(row, "last_name"),
+                         .mrn = db::text_column(row, "mrn")};
 }
 
 ChargeRecord charge_of_row(const db::Json& row) {
@@ -129,14 +119,14 @@ ChargeRecord charge_of_row(const db::Json& row) {
                         .charge_date = row.at("charge_date"),
                         .charge_type = row.at("charge_type"),
                         .description = row.at("description"),
-                        .quantity = int_of(row, "quantity"),
-                        .unit_price_paise = int_of(row, "unit_price_paise"),
-                        .total_paise = int_of(row, "total_paise"),
+                        .quantity = db::int_column(row, "quantity"),
+                        .unit_price_paise = db::int_column(row, "unit_price_paise"),
+                        .total_paise = db::int_column(row, "total_paise"),
                         .source = row.at("source"),
-                        .item_id = text_of(row, "item_id"),
-                        .rent_date = text_of(row, "rent_date"),
-                        .reverses_id = text_of(row, "reverses_id"),
-                        .reversed = int_of(row, "reversed") != 0};
+                        .item_id = db::text_column(row, "item_id"),
+                        .rent_date = db::text_column(row, "rent_date"),
+                        .reverses_id = db::text_column(row, "reverses_id"),
+                        .reversed = db::int_column(row, "reversed") != 0};
 }
 
 constexpr const char* kChargeSelect =
@@ -152,10 +142,10 @@ std::vector<MoneyRecord> money_rows(db::Connection& db, const std::string& sql,
         out.push_back(MoneyRecord{.id = row.at("id"),
                                   .number = row.at("number"),
                                   .mode = row.at("mode"),
-                                  .amount_paise = int_of(row, "amount_paise"),
-                                  .reference = text_of(row, "reference"),
-                                  .reason = text_of(row, "reason"),
-                                  .is_cancelled = int_of(row, "is_cancelled") != 0,
+                                  .amount_paise = db::int_column(row, "amount_paise"),
+                                  .reference = db::text_column(row, "reference"),
+                                  .reason = db::text_column(row, "reason"),
+                                  .is_cancelled = db::int_column(row, "is_cancelled") != 0,
                                   .created_at = row.at("created_at")});
     }
     return out;
@@ -212,7 +202,7 @@ std::optional<Stay> AccountRepository::stay(const std::string& admission_id,
         " FROM admissions WHERE id = ?",
         {modifier, modifier, admission_id});
     if (!row || !row->at("first_day").is_string()) return std::nullopt;
-    return Stay{row->at("first_day"), text_of(*row, "last_day")};
+    return Stay{row->at("first_day"), db::text_column(*row, "last_day")};
 }
 
 std::vector<ChargeRecord> AccountRepository::charges(const std::string& account_id,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "db/row.hpp"
+
 namespace velkor::referrals {
 
 namespace {
@@ -15,20 +17,15 @@ constexpr const char* kVoucherColumns =
     " v.status, v.paid_at, v.created_at"
     " FROM referral_vouchers v JOIN referral_doctors d ON d.id = v.referral_doctor_id";
 
-std::optional<std::string> optional_text(const db::Json& row, const char* key) {
-    const auto& value = row.at(key);
-    return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
-}
-
 ReferralDoctor doctor_from(const db::Json& row) {
     return ReferralDoctor{.id = row.at("id"),
                           .name = row.at("name"),
-                          .qualification = optional_text(row, "qualification"),
-                          .specialty = optional_text(row, "specialty"),
-                          .clinic_name = optional_text(row, "clinic_name"),
-                          .address = optional_text(row, "address"),
-                          .phone = optional_text(row, "phone"),
-                          .email = optional_text(row, "email"),
+                          .qualification = db::text_column(row, "qualification"),
+                          .specialty = db::text_column(row, "specialty"),
+                          .clinic_name = db::text_column(row, "clinic_name"),
+                          .address = db::text_column(row, "address"),
+                          .phone = db::text_column(row, "phone"),
+                          .email = db::text_column(row, "email"),
                           .is_active = row.at("is_active").get<int>() == 1};
 }
 
@@ -44,7 +41,7 @@ ReferralVoucher voucher_from(const db::Json& row) {
         .commission_amount_paise = row.at("commission_amount_paise").get<std::int64_t>(),
         .payment_mode = row.at("payment_mode"),
         .status = row.at("status"),
-        .paid_at = optional_text(row, "paid_at"),
+        .paid_at = db::text_column(row, "paid_at"),
         .created_at = row.at("created_at")};
 }
 
@@ -207,7 +204,7 @@ std::vector<DoctorSummary> ReferralRepository::opd_summary(const std::string& fa
              {from, to, facility_id})) {
         out.push_back({.id = row.at("id"),
                        .doctor_name = row.at("doctor_name"),
-                       .specialty = optional_text(row, "specialty"),
+                       .specialty = db::text_column(row, "specialty"),
                        .opd_count = row.at("opd_count").get<std::int64_t>(),
                        .ipd_count = 0,
                        .gross_value_paise = row.at("gross_paise").get<std::int64_t>()});
