@@ -41,7 +41,12 @@ test('a case booked from the census runs to completion; a refused change leaves 
   await page.goto('/ipd')
   await page.getByLabel('Search admitted patients by name, MRN or ward').fill(stay.last_name)
   await page.getByTestId('admitted-patient').filter({ hasText: stay.first_name }).first().click()
-  await page.getByRole('button', { name: 'OT Schedule' }).click()
+  // The census's own button, in its dock; the dashboard's stays behind it in the module home.
+  const dock = page
+    .locator('div', { has: page.getByRole('button', { name: 'Initiate Discharge' }) })
+    .last()
+  await expect(dock).toBeVisible()
+  await dock.getByRole('button', { name: 'OT Schedule' }).click()
   await expect(page.getByRole('heading', { name: 'OT Schedule' })).toBeVisible()
   const day = await page.getByLabel('Date', { exact: true }).inputValue()
 
