@@ -53,8 +53,10 @@ TEST(NabhIndicators, MonthsOfKnownStaysGiveKnownRates) {
         stay("p1", "2026-02-01", "2026-02-05", false, 20.0),
         stay("p2", "2026-02-10", "2026-02-10", false, 40.0),
         stay("p1", "2026-02-12", "2026-02-20", true, 60.0),
-        // March, still in: held from the 8th to today, the 10th.
+        // March, still in: held from the 8th (and the 9th) to today, the 10th.
         stay("p6", "2026-03-08", std::nullopt, false, 12.5),
+        // A note dated before its admission is no assessment of it.
+        stay("p7", "2026-03-09", std::nullopt, false, -30.0),
     };
     const std::vector<TheatreFacts> cases{
         {.completed_day = "2026-02-03", .consent_signed = true, .checklist_complete = true},
@@ -104,8 +106,10 @@ TEST(NabhIndicators, MonthsOfKnownStaysGiveKnownRates) {
     EXPECT_EQ(mar.discharges, 0);
     EXPECT_FALSE(mar.alos_days);  // no discharge: no figure, not 0
     EXPECT_FALSE(mar.mortality_pct);
-    EXPECT_EQ(mar.occupied_bed_days, 3);
-    EXPECT_EQ(rounded(mar.bed_occupancy_pct), 15.0);
+    EXPECT_EQ(mar.occupied_bed_days, 3 + 2);
+    EXPECT_EQ(rounded(mar.bed_occupancy_pct), 25.0);
+    EXPECT_EQ(mar.admissions, 2);
+    EXPECT_EQ(mar.assessed_admissions, 1);
     EXPECT_EQ(mar.assessment_median_minutes, 12.5);
     EXPECT_EQ(rounded(mar.checklist_pct), 100.0);
 

@@ -116,8 +116,9 @@ Indicators compute(const std::string& today, std::int64_t in_patient_beds,
             if (s.admitted >= first && s.admitted <= last) {
                 ++m.admissions;
                 if (is_readmission(s, by_patient[s.facts->patient_id])) ++m.readmissions;
-                if (s.facts->first_note_minutes) {
-                    assessments.push_back(std::max(0.0, *s.facts->first_note_minutes));
+                // A note dated before the admission cannot be its assessment.
+                if (s.facts->first_note_minutes && *s.facts->first_note_minutes >= 0) {
+                    assessments.push_back(*s.facts->first_note_minutes);
                 }
             }
             if (s.discharged && *s.discharged >= first && *s.discharged <= last) {

@@ -23,8 +23,8 @@
 // - Readmission: an admission in the month whose patient had another stay discharged at most 15
 //   days before it (and before it began). Rate = readmissions ÷ the month's discharges × 100.
 // - Gross mortality: DEATH discharges ÷ the month's discharges × 100.
-// - Initial assessment: minutes from admission to the stay's first round note, median over the
-//   month's admissions that have one.
+// - Initial assessment: minutes from admission to the stay's first round note written at or
+//   after it, median over the month's admissions that have one.
 // - Consent and surgical safety checklist: share of the month's COMPLETED theatre cases (by the
 //   day they were completed) with consent signed, and with all four checklist items confirmed.
 // A rate whose denominator is empty is absent, never 0.

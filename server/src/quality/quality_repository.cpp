@@ -23,15 +23,17 @@ std::vector<StayFacts> QualityRepository::stays(const std::string& facility_id,
                                                 const std::string& offset, const std::string& since,
                                                 const std::string& today) {
     const auto rows = m_db.query(
-        std::string("SELECT a.patient_id, date(a.admitted_at, ?1) AS admitted_day,"
-                    " CAST(strftime('%s', a.admitted_at) AS INTEGER) AS admitted_epoch,"
-                    " date(a.discharged_at, ?1) AS discharged_day,"
-                    " CAST(strftime('%s', a.discharged_at) AS INTEGER) AS discharged_epoch,"
-                    " a.discharge_type,"
-                    " (SELECT (julianday(MIN(r.created_at)) - julianday(a.admitted_at)) * 1440.0"
-                    "  FROM round_notes r WHERE r.admission_id = a.id) AS first_note_minutes"
-                    " FROM admissions a JOIN wards w ON w.id = a.ward_id"
-                    " WHERE a.facility_id = ?2 AND ") +
+        std::string(
+            "SELECT a.patient_id, date(a.admitted_at, ?1) AS admitted_day,"
+            " CAST(strftime('%s', a.admitted_at) AS INTEGER) AS admitted_epoch,"
+            " date(a.discharged_at, ?1) AS discharged_day,"
+            " CAST(strftime('%s', a.discharged_at) AS INTEGER) AS discharged_epoch,"
+            " a.discharge_type,"
+            " (SELECT (julianday(MIN(r.created_at)) - julianday(a.admitted_at)) * 1440.0"
+            "  FROM round_notes r WHERE r.admission_id = a.id AND r.created_at >= a.admitted_at)"
+            "  AS first_note_minutes"
+            " FROM admissions a JOIN wards w ON w.id = a.ward_id"
+            " WHERE a.facility_id = ?2 AND ") +
             kInPatientWard +
             " AND date(a.admitted_at, ?1) <= ?4"
             " AND (a.status = 'ACTIVE' OR date(a.discharged_at, ?1) >= ?3)",
