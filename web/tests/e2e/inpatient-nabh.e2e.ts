@@ -30,19 +30,26 @@ test('the screen says when its figures cannot be had, and never shows numbers th
 }) => {
   await signIn(page, 'nurse')
   // The server out of reach: the one failure text and nothing else.
-  await page.route('**/api/v1/wards**', (route) => route.abort())
-  await page.route('**/zuruvav/quality/**', (route) => route.abort())
+  let serverDown = true
+  await page.route('**/api/v1/wards**', (route) => (serverDown ? route.abort() : route.continue()))
+  await page.route('**/zuruvav/quality/**', (route) =>
+    serverDown
+      ? route.abort()
+      : // A server without the computation answers 404.
+        route.fulfill({
+          status: 404,
+          contentType: 'application/json',
+          body: '{"error":"Not found"}',
+        }),
+  )
   await openNabh(page)
   await expect(page.getByText('Failed to load NABH metrics')).toBeVisible()
   await expect(page.getByRole('heading', { name: 'NABH Quality Indicators (IPD)' })).toHaveCount(0)
   await closeNabh(page)
 
-  // A server without the computation answers 404: said plainly, no tiles.
-  await page.unroute('**/api/v1/wards**')
-  await page.unroute('**/zuruvav/quality/**')
-  await page.route('**/zuruvav/quality/**', (route) =>
-    route.fulfill({ status: 404, contentType: 'application/json', body: '{"error":"Not found"}' }),
-  )
+  // Said plainly, and no tiles (a fresh page: the frame keeps a closed screen's state).
+  serverDown = false
+  await page.reload()
   await openNabh(page)
   await expect(
     page.getByText('The quality indicators are not available from this server.'),
