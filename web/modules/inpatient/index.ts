@@ -16,7 +16,6 @@ export default defineModule({
       { id: 'zuruvav.bedmap', label: 'Bed Map', action: { to: '/ipd' } },
       { id: 'zuruvav.admit', label: 'Admit Patient', action: { open: 'admit' } },
       { id: 'zuruvav.ot', label: 'OT Schedule', action: { open: 'ot' } },
-      // "NABH Incidents" joins this menu with the quality screen.
       'separator',
       { id: 'zuruvav.billing', label: 'IPD Billing', action: { module: 'billing', open: 'ipd' } },
       { id: 'zuruvav.register', label: 'Admission Register', action: { open: 'register' } },
