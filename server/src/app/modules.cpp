@@ -31,6 +31,7 @@
 #include "registration/registration_routes.hpp"
 #include "staff/staff_account_routes.hpp"
 #include "staff/staff_routes.hpp"
+#include "theatre/theatre_routes.hpp"
 #include "walkin/walkin_routes.hpp"
 #include "ward_rounds/round_routes.hpp"
 #include "wards/ward_routes.hpp"
@@ -68,6 +69,7 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(bed_map::make_bed_map_module(app));
     modules.push_back(ward_rounds::make_ward_rounds_module(app));
     modules.push_back(discharge::make_discharge_module(app));
+    modules.push_back(theatre::make_theatre_module(app));
     modules.push_back(invoices::make_invoices_module(app));
     modules.push_back(ipd_billing::make_ipd_billing_module(app));
     modules.push_back(walkin::make_walkin_module(app));

@@ -15,7 +15,7 @@ export default defineModule({
       'separator',
       { id: 'zuruvav.bedmap', label: 'Bed Map', action: { to: '/ipd' } },
       { id: 'zuruvav.admit', label: 'Admit Patient', action: { open: 'admit' } },
-      // "OT Schedule" and "NABH Incidents" join this menu with the theatre and quality screens.
+      { id: 'zuruvav.ot', label: 'OT Schedule', action: { open: 'ot' } },
       'separator',
       { id: 'zuruvav.billing', label: 'IPD Billing', action: { module: 'billing', open: 'ipd' } },
       { id: 'zuruvav.register', label: 'Admission Register', action: { open: 'register' } },
@@ -49,6 +49,24 @@ export default defineModule({
         ward: typeof options.ward === 'string' ? options.ward : undefined,
         bed: typeof options.bed === 'string' ? options.bed : undefined,
       }),
+    },
+    /** The theatre schedule from the menu and the dashboard. */
+    ot: {
+      tabId: 'ipd.ot',
+      label: 'OT Schedule',
+      component: () => import('./theatre/OtSchedule.vue'),
+      leftPanel: null,
+      rightPanel: null,
+      icon: 'pi pi-calendar',
+    },
+    /** The theatre schedule from a census: option `admissionId`, the patient to book. */
+    'ot-census': {
+      tabId: 'ot-schedule',
+      label: 'OT Schedule',
+      component: () => import('./theatre/OtSchedule.vue'),
+      icon: 'pi pi-calendar',
+      props: (options) =>
+        typeof options.admissionId === 'string' ? { admissionId: options.admissionId } : {},
     },
     register: {
       tabId: 'ipd.register',

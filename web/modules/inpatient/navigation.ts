@@ -20,10 +20,12 @@ export function openRegister() {
 }
 
 /**
- * In-patient screens still to come (the theatre schedule, discharge). Their buttons stay disabled
- * until the module declares the target.
+ * In-patient screens reached from buttons; a button stays disabled until the module declares its
+ * target. The theatre schedule opened from a census keeps the module's side panels and books the
+ * census's patient.
  */
 export const THEATRE: NavLink = { module: 'ipd', target: 'ot' }
+export const THEATRE_FOR_CENSUS: NavLink = { module: 'ipd', target: 'ot-census' }
 export const DISCHARGE: NavLink = { module: 'ipd', target: 'discharge' }
 
 export const available = (link: NavLink) => targetExists(link.module, link.target)

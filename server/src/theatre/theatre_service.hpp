@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/app_context.hpp"
+#include "shared/auth_user.hpp"
+#include "shared/json_io.hpp"
+#include "theatre/theatre_records.hpp"
+
+namespace velkor::theatre {
+
+// The operation theatre list of the user's facility. Every state rule (the one-step status path,
+// cancellation, post-op notes) is checked inside the transaction that writes, and every write
+// tells open schedules and the in-patient home to reload.
+class TheatreService final {
+  public:
+    explicit TheatreService(AppContext& app) : m_app(app) {}
+
+    // The day's bookings; `date` absent means the facility's today.
+    std::vector<Schedule> day(const AuthUser& user, const std::optional<std::string>& date);
+    Schedule book(const AuthUser& user, const Json& body);
+    Schedule change_status(const AuthUser& user, const std::string& id, const Json& body);
+    Schedule cancel(const AuthUser& user, const std::string& id, const Json& body);
+    Schedule save_checklist(const AuthUser& user, const std::string& id, const Json& body);
+    Schedule save_post_op(const AuthUser& user, const std::string& id, const Json& body);
+
+  private:
+    void changed(const std::string& facility_id);
+    AppContext& m_app;
+};
+
+// The booking body checked for shape (400 naming the field).
+Booking parse_booking(const Json& body);
+// True for a local wall time YYYY-MM-DDTHH:MM, optionally with :SS.
+bool is_wall_time(const std::string& text);
+
+}  // namespace velkor::theatre
