@@ -3,6 +3,9 @@ import { sessionToken } from './clinic-helpers'
 import { expect, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 120_000 })
+// The schedule's day is the workstation's; the ward's workstations keep India's time, whatever the
+// time of day the test runs at.
+test.use({ timezoneId: 'Asia/Kolkata' })
 
 interface ActiveStay {
   id: string
