@@ -1,8 +1,5 @@
 import { definePreset } from '@primeuix/themes'
 import Aura from '@primeuix/themes/aura'
-import button from '@primeuix/themes/aura/button'
-import inputtext from '@primeuix/themes/aura/inputtext'
-import tag from '@primeuix/themes/aura/tag'
 import { lowerColorFunctions } from './lower-color-functions'
 
 // The toolkit's colour preset: the brand blue scale as primary; dark mode follows the "dark" class.
@@ -62,11 +59,8 @@ export const brandTokens = {
   components: { button: severityButtons },
 }
 
-// The components the sign-in and setup screens draw (checked by preset.test.ts).
-export const firstScreenComponents = { button, inputtext, tag }
-
-// The whole preset is installed at start-up: replacing a start-up preset with the full one later
-// (usePreset) left overlays drawn without their surface colours, so dialogs lost their background.
+// Installed once and whole (startup/full-toolkit.ts), never swapped: replacing a smaller preset
+// with the full one later (usePreset) left overlays drawn without their surface colours.
 export const VelkorPreset = lowerColorFunctions(definePreset(Aura, brandTokens))
 
 export const primeVueOptions = {
