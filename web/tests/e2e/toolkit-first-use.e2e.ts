@@ -7,7 +7,10 @@ import { chooseDrug, openPharmacyScreen } from './pharmacy-helpers'
 test.describe.configure({ timeout: 90_000 })
 
 const background = (page: Page, selector: string) =>
-  page.locator(selector).first().evaluate((e) => getComputedStyle(e).backgroundColor)
+  page
+    .locator(selector)
+    .first()
+    .evaluate((e) => getComputedStyle(e).backgroundColor)
 const TRANSPARENT = 'rgba(0, 0, 0, 0)'
 
 for (const theme of ['light', 'dark'] as const) {
