@@ -37,6 +37,15 @@ const severityButtons = Object.fromEntries(
   ]),
 )
 
+// Toast titles in the light theme: the toolkit's 600 shades on their pale toast reach 2.8–4.4:1;
+// one shade darker (two for yellow) reaches 4.5:1. The dark theme's are kept.
+const toastTitles = {
+  info: { color: shade('blue', 700, 500) },
+  success: { color: shade('green', 700, 500) },
+  warn: { color: shade('yellow', 800, 500) },
+  error: { color: shade('red', 700, 500) },
+}
+
 // The brand tokens, on every component: the brand blue scale as primary (500 is the brand colour,
 // 7.9:1 with white text, the light theme's primary; 400 is the dark theme's, 7:1 with its dark
 // text) and the coloured buttons above.
@@ -56,7 +65,7 @@ export const brandTokens = {
       950: '#081a36',
     },
   },
-  components: { button: severityButtons },
+  components: { button: severityButtons, toast: toastTitles },
 }
 
 // Installed once and whole (startup/full-toolkit.ts), never swapped: replacing a smaller preset
