@@ -1,4 +1,5 @@
-import { expect, signIn, test, type Page } from './fixtures'
+import type { Page } from '@playwright/test'
+import { expect, signIn, test } from './fixtures'
 import { chooseDrug, openPharmacyScreen } from './pharmacy-helpers'
 
 // Sign-in is drawn without the component toolkit, which is installed before the next screen. The
