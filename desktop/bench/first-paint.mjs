@@ -13,7 +13,8 @@
 //   and marking the next frame (up to one poll, 20 ms, late).
 // - the files the page has loaded by then, weighed Brotli-compressed from --dist;
 // - PSS of the whole process tree (host and engine processes) after it has been idle for a while;
-//   on the sign-in screen, also after signing in to the development server (--server).
+//   on the sign-in screen, also after signing in to the development server (--server) and after
+//   opening each module in turn (as the administrator, who may open them all).
 import { spawn } from 'node:child_process'
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, readdirSync } from 'node:fs'
 import { createServer } from 'node:net'
@@ -38,7 +39,7 @@ const idleMs = Number(args.idle)
 const MARK = 'velkor:first-screen'
 const APP_ID = 'com.velkor.one'
 const DEMO = {
-  username: 'reception@velkor.demo',
+  username: 'admin@velkor.demo',
   password: process.env.VELKOR_DEMO_PASSWORD ?? 'Velkor@2026',
   facilityId: 'velkor-demo',
 }
@@ -164,6 +165,15 @@ const SIGN_IN = (credentials) => `(async () => {
   return location.pathname
 })()`
 
+// The modules' pages, opened in turn after signing in.
+const MODULE_PAGES = ['/reception', '/opd', '/ipd', '/pharmacy', '/lab', '/billing', '/admin']
+
+const OPEN = (path) => `(async () => {
+  const router = document.getElementById('app').__vue_app__.config.globalProperties.$router
+  await router.push(${JSON.stringify(path)}).catch(() => undefined)
+  return router.currentRoute.value.path
+})()`
+
 /** One start of `executable`; `serverUrl` stored as the server address when given. */
 async function once(kind, executable, serverUrl) {
   const port = await freePort()
@@ -209,6 +219,12 @@ async function once(kind, executable, serverUrl) {
       if (path !== '/login') {
         await sleep(idleMs)
         result.pssSignedIn = treePss(child.pid)
+        result.pssModules = {}
+        for (const path of MODULE_PAGES) {
+          const reached = await page.evaluate(OPEN(path))
+          await sleep(idleMs)
+          if (reached.startsWith(path)) result.pssModules[path] = treePss(child.pid)
+        }
       }
     }
   } finally {
@@ -286,14 +302,18 @@ for (const kind of ['floor', 'setup', 'sign-in']) {
 }
 const signedIn = median(of('sign-in').map((r) => r.pssSignedIn))
 if (signedIn !== undefined)
-  console.log(
-    `  ${'signed in (reception)'.padEnd(8)} ${fmt(signedIn, 'MiB', 1)}  ${ratio(signedIn, floorPss)}`,
-  )
+  console.log(`  signed in ${fmt(signedIn, 'MiB', 1).padStart(10)}  ${ratio(signedIn, floorPss)}`)
+for (const path of MODULE_PAGES) {
+  const pss = median(of('sign-in').map((r) => r.pssModules?.[path]))
+  const label = `+ ${path}`
+  if (pss !== undefined)
+    console.log(`  ${label.padEnd(12)} ${fmt(pss, 'MiB', 1).padStart(10)}  ${ratio(pss, floorPss)}`)
+}
 for (const kind of ['setup', 'sign-in']) {
   const first = of(kind)[0]
   if (!first?.resources) continue
   const files = ['/index.html', ...first.resources]
   console.log(
-    `first screen (${kind}) loaded ${new Set(files).size} files, ${brotliWeight(files).toFixed(1)} kB Brotli (page, scripts, style sheets)`,
+    `first screen (${kind}) loaded ${new Set(files).size} files, ${brotliWeight(files).toFixed(1)} kB Brotli (page, scripts, style sheets; target 50 kB)`,
   )
 }

@@ -94,7 +94,8 @@ export function firstScreen(webRoot: string, routeComponents: string[]): Plugin 
           total += brotliSize(output.type === 'chunk' ? output.code : output.source)
         }
         const kB = (total / 1024).toFixed(1)
-        this.info(`first screen (sign-in): ${new Set(files).size} files, ${kB} kB Brotli`)
+        // Printed past the log level: the builds run with warnings only, and this is the figure.
+        console.log(`first screen (sign-in): ${new Set(files).size} files, ${kB} kB Brotli`)
       },
     },
   }

@@ -1,10 +1,10 @@
 import { readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
 import { describe, expect, it } from 'vitest'
-import { fullPreset } from './full-preset'
-import { firstScreenComponents, VelkorPreset } from './preset'
+import { VelkorPreset } from './preset'
 
-// What the sign-in and setup screens draw, and the frame around them.
+// What the sign-in and setup screens draw, and the frame around them: they come before the
+// toolkit is installed (startup/full-toolkit.ts), so none of them may use a toolkit component.
 const firstScreenFiles = [
   '../layouts/AuthLayout.vue',
   '../components/VlWindowControls.vue',
@@ -12,27 +12,16 @@ const firstScreenFiles = [
   '../views/ServerSetupView.vue',
 ]
 
-function toolkitImports(file: string): string[] {
-  const source = readFileSync(fileURLToPath(new URL(file, import.meta.url)), 'utf8')
-  return [...source.matchAll(/from 'primevue\/(\w+)'/g)].map((m) => m[1]!)
-}
-
-describe('start-up preset', () => {
-  it.each(firstScreenFiles)('has the tokens of every toolkit component %s draws', (file) => {
-    for (const component of toolkitImports(file)) {
-      expect(Object.keys(firstScreenComponents), `${file}: ${component}`).toContain(component)
-    }
+describe('start-up without the toolkit', () => {
+  it.each(firstScreenFiles)('%s uses no toolkit component', (file) => {
+    const source = readFileSync(fileURLToPath(new URL(file, import.meta.url)), 'utf8')
+    expect(source).not.toMatch(/from 'primevue\//)
+    expect(source).not.toMatch(/<(Button|InputText|Tag|Select|Dialog)\b/)
   })
 
-  it('is the full preset restricted to those components, so nothing drawn changes later', () => {
-    const full = fullPreset() as typeof VelkorPreset & { components: Record<string, unknown> }
-    expect(VelkorPreset.primitive).toEqual(full.primitive)
-    expect(VelkorPreset.semantic).toEqual(full.semantic)
-    for (const name of Object.keys(firstScreenComponents)) {
-      expect(VelkorPreset.components?.[name as keyof typeof firstScreenComponents]).toEqual(
-        full.components[name],
-      )
-    }
-    expect(Object.keys(full.components).length).toBeGreaterThan(50)
+  it('installs every component of the toolkit with the brand colours', () => {
+    const preset = VelkorPreset as typeof VelkorPreset & { components: Record<string, unknown> }
+    expect(Object.keys(preset.components).length).toBeGreaterThan(50)
+    expect(preset.semantic?.primary).toMatchObject({ 500: '#1a4fa0' })
   })
 })

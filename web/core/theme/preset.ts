@@ -1,8 +1,5 @@
 import { definePreset } from '@primeuix/themes'
 import Aura from '@primeuix/themes/aura'
-import button from '@primeuix/themes/aura/button'
-import inputtext from '@primeuix/themes/aura/inputtext'
-import tag from '@primeuix/themes/aura/tag'
 import { lowerColorFunctions } from './lower-color-functions'
 
 // The toolkit's colour preset: the brand blue scale as primary; dark mode follows the "dark" class.
@@ -40,6 +37,15 @@ const severityButtons = Object.fromEntries(
   ]),
 )
 
+// Toast titles in the light theme: the toolkit's 600 shades on their pale toast reach 2.8–4.4:1;
+// one shade darker (two for yellow) reaches 4.5:1. The dark theme's are kept.
+const toastTitles = {
+  info: { color: shade('blue', 700, 500) },
+  success: { color: shade('green', 700, 500) },
+  warn: { color: shade('yellow', 800, 500) },
+  error: { color: shade('red', 700, 500) },
+}
+
 // The brand tokens, on every component: the brand blue scale as primary (500 is the brand colour,
 // 7.9:1 with white text, the light theme's primary; 400 is the dark theme's, 7:1 with its dark
 // text) and the coloured buttons above.
@@ -59,14 +65,11 @@ export const brandTokens = {
       950: '#081a36',
     },
   },
-  components: { button: severityButtons },
+  components: { button: severityButtons, toast: toastTitles },
 }
 
-// The components the sign-in and setup screens draw (checked by preset.test.ts).
-export const firstScreenComponents = { button, inputtext, tag }
-
-// The whole preset is installed at start-up: replacing a start-up preset with the full one later
-// (usePreset) left overlays drawn without their surface colours, so dialogs lost their background.
+// Installed once and whole (startup/full-toolkit.ts), never swapped: replacing a smaller preset
+// with the full one later (usePreset) left overlays drawn without their surface colours.
 export const VelkorPreset = lowerColorFunctions(definePreset(Aura, brandTokens))
 
 export const primeVueOptions = {

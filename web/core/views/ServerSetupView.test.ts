@@ -1,5 +1,4 @@
 import { flushPromises, mount } from '@vue/test-utils'
-import PrimeVue from 'primevue/config'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createMemoryHistory, createRouter, type Router } from 'vue-router'
 import { fakeFetch } from '@/core/testing/fake-fetch'
@@ -26,7 +25,7 @@ beforeEach(async () => {
 afterEach(removeFakeHost)
 
 async function mountSetup() {
-  const wrapper = mount(ServerSetupView, { global: { plugins: [router, PrimeVue] } })
+  const wrapper = mount(ServerSetupView, { global: { plugins: [router] } })
   await flushPromises()
   return wrapper
 }
