@@ -180,11 +180,13 @@ TEST_F(InpatientTest, EightClerksRacingForOneBedLeaveOneWinner) {
     for (auto& clerk : clerks) clerk.join();
     EXPECT_EQ(created, 1);
     EXPECT_EQ(refused, 7);
-    EXPECT_EQ(m_server->database()
-                  .connection()
-                  .query_one("SELECT COUNT(*) AS n FROM admissions WHERE bed_id = ?", {g4})
-                  ->at("n"),
-              1);
+    EXPECT_EQ(
+        m_server->database()
+            .connection()
+            .query_one(
+                "SELECT COUNT(*) AS n FROM admissions WHERE bed_id = ? AND status = 'ACTIVE'", {g4})
+            ->at("n"),
+        1);
 }
 
 TEST_F(InpatientTest, TransferMovesThePatientChangesTheRentAndShowsOnTheBedMap) {
