@@ -241,6 +241,35 @@ TEST_F(InpatientTest, TransferMovesThePatientChangesTheRentAndShowsOnTheBedMap) 
     EXPECT_GE(beds, 100u);
 }
 
+TEST_F(InpatientTest, ReadableWardVitalsJoinThePatientsVitalsTrend) {
+    const std::string patient = new_patient();
+    const std::string admission = admit(patient, "ward-general-a", bed("ward-general-a", "G-8"));
+    const std::string base = "/zuruvav/rounds/" + admission + "/vitals";
+    // As typed at the bedside: Celsius, a word, a number outside any human range, padding.
+    ASSERT_EQ(post(base, {{"pulse", "88"}, {"temperature", "37"}, {"systolic_bp", "high"}}, m_nurse)
+                  ->status,
+              201);
+    ASSERT_EQ(
+        post(base, {{"pulse", "3000"}, {"spo2", 97}, {"temperature", " 101.2 "}}, m_nurse)->status,
+        201);
+    ASSERT_EQ(post(base, {{"notes", "Refused the cuff"}}, m_nurse)->status, 201);
+
+    const auto rows = m_server->database().connection().query(
+        "SELECT source, pulse, systolic, spo2, temperature FROM vital_signs WHERE patient_id = ?"
+        " ORDER BY recorded_at, rowid",
+        {patient});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["source"], "WARD");
+    EXPECT_EQ(rows[0]["pulse"], 88);
+    EXPECT_EQ(rows[0]["temperature"], 98.6);
+    EXPECT_TRUE(rows[0]["systolic"].is_null());
+    EXPECT_TRUE(rows[1]["pulse"].is_null());
+    EXPECT_EQ(rows[1]["spo2"], 97);
+    EXPECT_EQ(rows[1]["temperature"], 101.2);
+    const Json trend = body_of(get("/dirirar/patients/" + patient + "/vitals/trend", m_doctor));
+    EXPECT_EQ(trend["labels"].size(), 2u);
+}
+
 TEST_F(InpatientTest, RoundFeeBecomesAChargeAndEntriesNeedTheRightRoleAndAnOpenStay) {
     const std::string admission =
         admit(new_patient(), "ward-general-a", bed("ward-general-a", "G-7"));

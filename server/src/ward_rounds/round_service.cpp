@@ -12,6 +12,7 @@
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 #include "ward_rounds/round_repository.hpp"
+#include "ward_rounds/trend_reading.hpp"
 
 namespace velkor::ward_rounds {
 
@@ -164,8 +165,13 @@ std::string RoundService::add_vitals(const AuthUser& user, const std::string& ad
                         .recorded_at = clock::now_iso()};
     auto& connection = m_app.db.connection();
     db::Transaction tx(connection);
-    require_active(connection, user, admission_id);
-    RoundRepository(connection).insert_vitals(admission_id, vitals, user.id);
+    const auto admission = require_active(connection, user, admission_id);
+    RoundRepository repository(connection);
+    repository.insert_vitals(admission_id, vitals, user.id);
+    if (const TrendReading reading = trend_reading(vitals); !reading.empty()) {
+        repository.insert_trend_reading(user.facility_id, admission.patient_id, reading, user.id,
+                                        vitals.recorded_at);
+    }
     audit::record(connection, user,
                   {.action = "ipd.vitals.add",
                    .entity_type = "admission",

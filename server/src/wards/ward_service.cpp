@@ -15,210 +15,125 @@ namespace {
 const std::set<std::string> kBedStatuses{"AVAILABLE", "OCCUPIED", "CLEANING", "MAINTENANCE",
                                          "RESERVED"};
 
-constexpr const char* kWardColumns =
-    "SELECT w.id, w.facility_id, w.name, w.ward_type, w.floor, w.building, w.is_active,"
-    " (SELECT COUNT(*) FROM beds b WHERE b.ward_id = w.id) AS total_beds FROM wards w";
-constexpr const char* kBedColumns =
-    "SELECT id, facility_id, ward_id, bed_number, bed_type, daily_rent_paise, status, is_active"
-    " FROM beds";
-
-db::Json ward_record(db::Json row) {
-    row["is_active"] = row["is_active"].get<int>() == 1;
-    return row;
-}
-
-db::Json bed_record(db::Json row) {
-    row["is_active"] = row["is_active"].get<int>() == 1;
-    row["daily_rent"] = admin::rupees(row["daily_rent_paise"].get<std::int64_t>());
-    row.erase("daily_rent_paise");
-    return row;
-}
-
-void check_code(db::Connection& db, const char* table, const std::string& code,
-                const std::string& field) {
-    if (!db.query_one(std::string("SELECT 1 AS found FROM ") + table + " WHERE code = ?", {code})) {
-        throw BadRequest("Field '" + field + "' must be a code of the type master");
-    }
+void check_status(const std::string& status) {
+    if (!kBedStatuses.contains(status)) throw BadRequest("Unknown bed status '" + status + "'");
 }
 
 }  // namespace
 
-std::vector<db::Json> WardService::ward_types() {
-    return m_db.query("SELECT code, name FROM ward_types ORDER BY name");
+std::vector<db::Json> WardService::ward_types() { return m_repository.ward_types(); }
+
+std::vector<db::Json> WardService::bed_types() { return m_repository.bed_types(); }
+
+std::vector<Ward> WardService::wards(const std::string& facility_id, const WardFilter& filter) {
+    return m_repository.wards(facility_id, filter);
 }
 
-std::vector<db::Json> WardService::bed_types() {
-    return m_db.query("SELECT code, name FROM bed_types ORDER BY name");
+std::vector<Bed> WardService::beds(const std::string& facility_id, const BedFilter& filter) {
+    if (filter.status) check_status(*filter.status);
+    return m_repository.beds(facility_id, filter);
 }
 
-std::vector<db::Json> WardService::wards(const std::string& facility_id, const WardFilter& filter) {
-    std::string sql = std::string(kWardColumns) + " WHERE w.facility_id = ?";
-    db::Params params{facility_id};
-    if (filter.is_active) {
-        sql += " AND w.is_active = ?";
-        params.emplace_back(static_cast<std::int64_t>(*filter.is_active));
-    }
-    if (filter.ward_type) {
-        sql += " AND w.ward_type = ?";
-        params.emplace_back(*filter.ward_type);
-    }
-    std::vector<db::Json> out;
-    for (auto& row : m_db.query(sql + " ORDER BY w.name, w.id", params)) {
-        out.push_back(ward_record(std::move(row)));
-    }
-    return out;
+Ward WardService::ward(const std::string& facility_id, const std::string& id) {
+    auto found = m_repository.find_ward(facility_id, id);
+    if (!found) throw NotFound("Ward not found");
+    return std::move(*found);
 }
 
-std::vector<db::Json> WardService::beds(const std::string& facility_id, const BedFilter& filter) {
-    std::string sql = std::string(kBedColumns) + " WHERE facility_id = ?";
-    db::Params params{facility_id};
-    if (filter.ward_id) {
-        sql += " AND ward_id = ?";
-        params.emplace_back(*filter.ward_id);
-    }
-    if (filter.status) {
-        if (!kBedStatuses.contains(*filter.status)) {
-            throw BadRequest("Unknown bed status '" + *filter.status + "'");
-        }
-        sql += " AND status = ?";
-        params.emplace_back(*filter.status);
-    }
-    if (filter.is_active) {
-        sql += " AND is_active = ?";
-        params.emplace_back(static_cast<std::int64_t>(*filter.is_active));
-    }
-    std::vector<db::Json> out;
-    // Natural order: ICU-2 before ICU-10.
-    for (auto& row : m_db.query(sql + " ORDER BY length(bed_number), bed_number, id", params)) {
-        out.push_back(bed_record(std::move(row)));
-    }
-    return out;
+Bed WardService::bed(const std::string& facility_id, const std::string& id) {
+    auto found = m_repository.find_bed(facility_id, id);
+    if (!found) throw NotFound("Bed not found");
+    return std::move(*found);
 }
 
-db::Json WardService::ward(const std::string& facility_id, const std::string& id) {
-    auto row = m_db.query_one(std::string(kWardColumns) + " WHERE w.facility_id = ? AND w.id = ?",
-                              {facility_id, id});
-    if (!row) throw NotFound("Ward not found");
-    return ward_record(std::move(*row));
-}
-
-db::Json WardService::bed(const std::string& facility_id, const std::string& id) {
-    auto row = m_db.query_one(std::string(kBedColumns) + " WHERE facility_id = ? AND id = ?",
-                              {facility_id, id});
-    if (!row) throw NotFound("Bed not found");
-    return bed_record(std::move(*row));
-}
-
-db::Json WardService::save_ward(const AuthUser& user, const std::optional<std::string>& id,
-                                const db::Json& body) {
-    const std::string name = admin::text_field(body, "name", 100);
-    const std::string ward_type = admin::text_field(body, "ward_type", 40);
-    const auto floor = admin::optional_field(body, "floor", 50);
-    const auto building = admin::optional_field(body, "building", 100);
-    const bool is_active = admin::bool_field(body, "is_active", true);
-    check_code(m_db, "ward_types", ward_type, "ward_type");
+Ward WardService::save_ward(const AuthUser& user, const std::optional<std::string>& id,
+                            const db::Json& body) {
+    Ward changed{.id = id.value_or(ids::new_id()),
+                 .facility_id = user.facility_id,
+                 .name = admin::text_field(body, "name", 100),
+                 .ward_type = admin::text_field(body, "ward_type", 40),
+                 .floor = admin::optional_field(body, "floor", 50),
+                 .building = admin::optional_field(body, "building", 100),
+                 .is_active = admin::bool_field(body, "is_active", true)};
+    if (!m_repository.ward_type_exists(changed.ward_type)) {
+        throw BadRequest("Field 'ward_type' must be a code of the type master");
+    }
 
     db::Transaction tx(m_db);
     const std::string now = clock::now_iso();
-    std::string ward_id;
     if (id) {
-        const db::Json before = ward(user.facility_id, *id);
-        if (before["is_active"] == true && !is_active) {
-            const auto occupied = m_db.query_one(
-                "SELECT COUNT(*) AS n FROM beds WHERE ward_id = ? AND status = 'OCCUPIED'", {*id});
-            if (occupied->at("n").get<std::int64_t>() > 0) {
-                throw Conflict("A ward with occupied beds cannot be deactivated");
-            }
+        const Ward before = ward(user.facility_id, *id);
+        if (before.is_active && !changed.is_active && m_repository.occupied_beds(*id) > 0) {
+            throw Conflict("A ward with occupied beds cannot be deactivated");
         }
-        ward_id = *id;
-        m_db.run(
-            "UPDATE wards SET name = ?, ward_type = ?, floor = ?, building = ?, is_active = ?,"
-            " updated_at = ? WHERE id = ?",
-            {name, ward_type, db::text_or_null(floor), db::text_or_null(building),
-             static_cast<std::int64_t>(is_active), now, ward_id});
+        m_repository.update_ward(changed, now);
     } else {
-        ward_id = ids::new_id();
-        m_db.run(
-            "INSERT INTO wards (id, facility_id, name, ward_type, floor, building, is_active,"
-            " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {ward_id, user.facility_id, name, ward_type, db::text_or_null(floor),
-             db::text_or_null(building), static_cast<std::int64_t>(is_active), now, now});
+        m_repository.insert_ward(changed, now);
     }
-    audit::record(
-        m_db, user,
-        {.action = id ? "ward.update" : "ward.create",
-         .entity_type = "ward",
-         .entity_id = ward_id,
-         .details = {{"name", name}, {"ward_type", ward_type}, {"is_active", is_active}}});
+    audit::record(m_db, user,
+                  {.action = id ? "ward.update" : "ward.create",
+                   .entity_type = "ward",
+                   .entity_id = changed.id,
+                   .details = {{"name", changed.name},
+                               {"ward_type", changed.ward_type},
+                               {"is_active", changed.is_active}}});
     tx.commit();
-    return ward(user.facility_id, ward_id);
+    return ward(user.facility_id, changed.id);
 }
 
-db::Json WardService::save_bed(const AuthUser& user, const std::optional<std::string>& id,
-                               const db::Json& body) {
-    const std::string bed_number = admin::text_field(body, "bed_number", 30);
-    const std::string bed_type = admin::text_field(body, "bed_type", 40);
-    const std::string ward_id = admin::text_field(body, "ward_id", 64);
-    const std::int64_t rent = admin::paise_field(body, "daily_rent", 0, 1000000, 0);
-    const bool is_active = admin::bool_field(body, "is_active", true);
-    const std::string status = optional_text(body, "status").value_or("AVAILABLE");
-    if (!kBedStatuses.contains(status)) throw BadRequest("Unknown bed status '" + status + "'");
-    check_code(m_db, "bed_types", bed_type, "bed_type");
+Bed WardService::save_bed(const AuthUser& user, const std::optional<std::string>& id,
+                          const db::Json& body) {
+    Bed changed{.id = id.value_or(ids::new_id()),
+                .facility_id = user.facility_id,
+                .ward_id = admin::text_field(body, "ward_id", 64),
+                .bed_number = admin::text_field(body, "bed_number", 30),
+                .bed_type = admin::text_field(body, "bed_type", 40),
+                .daily_rent_paise = admin::paise_field(body, "daily_rent", 0, 1000000, 0),
+                .status = optional_text(body, "status").value_or("AVAILABLE"),
+                .is_active = admin::bool_field(body, "is_active", true)};
+    check_status(changed.status);
+    if (!m_repository.bed_type_exists(changed.bed_type)) {
+        throw BadRequest("Field 'bed_type' must be a code of the type master");
+    }
 
     db::Transaction tx(m_db);
     // The ward must be one of the user's facility; ids of other facilities read as unknown.
-    if (!m_db.query_one("SELECT 1 AS found FROM wards WHERE id = ? AND facility_id = ?",
-                        {ward_id, user.facility_id})) {
+    if (!m_repository.find_ward(user.facility_id, changed.ward_id)) {
         throw BadRequest("Field 'ward_id' must be a ward of your facility");
     }
     const std::string now = clock::now_iso();
-    std::string bed_id;
-    db::Json details = {{"bed_number", bed_number}, {"ward_id", ward_id}};
+    db::Json details = {{"bed_number", changed.bed_number}, {"ward_id", changed.ward_id}};
     if (id) {
-        const db::Json before = bed(user.facility_id, *id);
-        const bool occupied = before["status"] == "OCCUPIED";
-        if (status != before["status"]) {
+        const Bed before = bed(user.facility_id, *id);
+        const bool occupied = before.status == "OCCUPIED";
+        if (changed.status != before.status) {
             if (occupied) throw Conflict("An occupied bed is freed only by discharge or transfer");
-            if (status == "OCCUPIED") throw Conflict("Only an admission can occupy a bed");
-            details["status"] = {{"from", before["status"]}, {"to", status}};
+            if (changed.status == "OCCUPIED") throw Conflict("Only an admission can occupy a bed");
+            details["status"] = {{"from", before.status}, {"to", changed.status}};
         }
-        if (occupied && (!is_active || ward_id != before["ward_id"])) {
+        if (occupied && (!changed.is_active || changed.ward_id != before.ward_id)) {
             throw Conflict("An occupied bed cannot be deactivated or moved to another ward");
         }
-        bed_id = *id;
-        const auto taken = m_db.query_one(
-            "SELECT 1 AS found FROM beds WHERE ward_id = ? AND bed_number = ? COLLATE NOCASE"
-            " AND id <> ?",
-            {ward_id, bed_number, bed_id});
-        if (taken) throw Conflict("Bed number " + bed_number + " already exists in this ward");
-        m_db.run(
-            "UPDATE beds SET ward_id = ?, bed_number = ?, bed_type = ?, daily_rent_paise = ?,"
-            " status = ?, is_active = ?, updated_at = ? WHERE id = ?",
-            {ward_id, bed_number, bed_type, rent, status, static_cast<std::int64_t>(is_active), now,
-             bed_id});
-    } else {
-        if (status != "AVAILABLE") throw BadRequest("A new bed starts AVAILABLE");
-        const auto taken = m_db.query_one(
-            "SELECT 1 AS found FROM beds WHERE ward_id = ? AND bed_number = ? COLLATE NOCASE",
-            {ward_id, bed_number});
-        if (taken) throw Conflict("Bed number " + bed_number + " already exists in this ward");
-        bed_id = ids::new_id();
-        m_db.run(
-            "INSERT INTO beds (id, facility_id, ward_id, bed_number, bed_type, daily_rent_paise,"
-            " status, is_active, created_at, updated_at)"
-            " VALUES (?, ?, ?, ?, ?, ?, 'AVAILABLE', ?, ?, ?)",
-            {bed_id, user.facility_id, ward_id, bed_number, bed_type, rent,
-             static_cast<std::int64_t>(is_active), now, now});
+    } else if (changed.status != "AVAILABLE") {
+        throw BadRequest("A new bed starts AVAILABLE");
     }
-    details["daily_rent"] = admin::rupees(rent);
-    details["is_active"] = is_active;
+    if (m_repository.bed_number_taken(changed.ward_id, changed.bed_number, id)) {
+        throw Conflict("Bed number " + changed.bed_number + " already exists in this ward");
+    }
+    if (id) {
+        m_repository.update_bed(changed, now);
+    } else {
+        m_repository.insert_bed(changed, now);
+    }
+    details["daily_rent"] = admin::rupees(changed.daily_rent_paise);
+    details["is_active"] = changed.is_active;
     audit::record(m_db, user,
                   {.action = id ? "bed.update" : "bed.create",
                    .entity_type = "bed",
-                   .entity_id = bed_id,
+                   .entity_id = changed.id,
                    .details = details});
     tx.commit();
-    return bed(user.facility_id, bed_id);
+    return bed(user.facility_id, changed.id);
 }
 
 }  // namespace velkor::wards

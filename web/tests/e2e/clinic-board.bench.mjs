@@ -80,17 +80,29 @@ try {
     await openScreen(page, 'OPD Queue')
     await page.getByRole('combobox', { name: 'Department' }).waitFor()
     const cards = page.getByTestId('token-card')
+    // Timed in the page: the board's own frames keep its main thread busy, so an answer to the
+    // test's polling would come late. The mark is the first frame after the first card is in.
+    await page.evaluate(() => {
+      window.__boardStart = performance.now()
+      new MutationObserver((_, observer) => {
+        // The default department's board is up already; ENT's cards are the bench's patients.
+        const cards = [...document.querySelectorAll('[data-testid=token-card]')]
+        if (!cards.some((card) => card.textContent?.includes('Bench'))) return
+        observer.disconnect()
+        requestAnimationFrame(() => (window.__firstCard = performance.now()))
+      }).observe(document.body, { childList: true, subtree: true })
+    })
     let start = Date.now()
     await chooseEnt(page)
-    await page.waitForFunction(
-      (n) => document.querySelectorAll('[data-testid=token-card]').length >= n,
-      Math.min(tokens, 1),
+    await page.waitForFunction(() => window.__firstCard !== undefined)
+    const firstCard = Math.round(
+      await page.evaluate(() => window.__firstCard - window.__boardStart),
     )
-    const firstCard = Date.now() - start
-    await page.waitForFunction(() => {
+    // The board draws its top first and the rest over the next frames.
+    await page.waitForFunction((n) => {
       const all = document.querySelectorAll('[data-testid=token-card]')
-      return all.length > 0 && [...all].every((c) => c.textContent)
-    })
+      return all.length >= n && [...all].every((c) => c.textContent)
+    }, tokens)
     const drawn = Date.now() - start
     const inDom = await cards.count()
 
