@@ -161,8 +161,19 @@ TEST_F(IpdBillingTest, AdvancesAreBoundedNumberedAndCancelledOnceWithAReason) {
     }
     Json detail = account(admission);
     ASSERT_EQ(detail["advances"].size(), 2u);
-    EXPECT_TRUE(std::regex_match(detail["advances"][0]["receipt_number"].get<std::string>(),
-                                 std::regex(R"(RCP/\d{4}-\d{2}/000001)")));
+    // Receipts continue the facility's counter of the financial year (the demo's past stays
+    // were paid with receipts of their own): consecutive, and no other receipt has the number.
+    const std::regex receipt(R"(RCP/(\d{4}-\d{2})/(\d{6}))");
+    std::smatch first, second;
+    const std::string first_number = detail["advances"][0]["receipt_number"];
+    const std::string second_number = detail["advances"][1]["receipt_number"];
+    ASSERT_TRUE(std::regex_match(first_number, first, receipt)) << first_number;
+    ASSERT_TRUE(std::regex_match(second_number, second, receipt)) << second_number;
+    EXPECT_EQ(first[1], second[1]);
+    EXPECT_EQ(std::stoi(second[2]), std::stoi(first[2]) + 1);
+    EXPECT_FALSE(
+        sql().query_one("SELECT 1 AS taken FROM ipd_due_payments WHERE receipt_number IN (?, ?)",
+                        {first_number, second_number}));
     EXPECT_EQ(detail["invoice"]["total_advance"], "3000.50");
 
     const std::string cancel = "/zuruvav/billing/" + admission + "/advance/" +

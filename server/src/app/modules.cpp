@@ -25,6 +25,7 @@
 #include "patients/patient_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
 #include "purchasing/purchasing_routes.hpp"
+#include "quality/quality_routes.hpp"
 #include "queue/queue_routes.hpp"
 #include "referrals/referral_routes.hpp"
 #include "registration/registration_routes.hpp"
@@ -71,6 +72,7 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(ipd_billing::make_ipd_billing_module(app));
     modules.push_back(walkin::make_walkin_module(app));
     modules.push_back(collection_reports::make_collection_reports_module(app));
+    modules.push_back(quality::make_quality_module(app));
     return modules;
 }
 

@@ -25,6 +25,8 @@ export default defineModule({
         label: 'Daily Collection Report',
         action: { open: 'reports.daily' },
       },
+      'separator',
+      { id: 'zuruvav.nabh', label: 'NABH Incidents', action: { open: 'nabh' } },
     ],
   },
   shortcuts: [
@@ -63,6 +65,15 @@ export default defineModule({
       component: () => import('@/modules/billing/reports/DailyCollectionReport.vue'),
       leftPanel: null,
       rightPanel: null,
+    },
+    /** In-patient quality indicators, computed by the server from the facility's records. */
+    nabh: {
+      tabId: 'ipd.nabh',
+      label: 'NABH',
+      component: () => import('./nabh/NabhIpd.vue'),
+      leftPanel: null,
+      rightPanel: null,
+      icon: 'vl-bed',
     },
     /** One admitted patient's census: options `id`, when known `label`, and `tab` to open on. */
     census: {

@@ -4,10 +4,13 @@ import { expect, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 150_000 })
 
-// The demo's running account (admission IPD-2026-0001), opened from the accounts list.
+// The demo's first admission is numbered in the facility's (India's) current year.
+const firstAdmission = `IPD-${new Intl.DateTimeFormat('en-CA', { timeZone: 'Asia/Kolkata', year: 'numeric' }).format(new Date())}-0001`
+
+// The demo's running account (the first admission), opened from the accounts list.
 async function openAccount(page: Page): Promise<void> {
   await openBillingScreen(page, 'IPD Billing')
-  const row = page.getByTestId('account-row').filter({ hasText: 'IPD-2026-0001' })
+  const row = page.getByTestId('account-row').filter({ hasText: firstAdmission })
   await expect(row).toHaveCount(1)
   await row.getByRole('button', { name: 'View Account' }).click()
   await expect(page.getByRole('heading', { name: 'Account Ledger' })).toBeVisible()
