@@ -9,9 +9,10 @@
 #   4. POST /registration/patients at 1, 8 and 32 connections with SQLite's synchronous FULL
 #      (the server's setting) and NORMAL, runs interleaved so that a busy machine skews both.
 # Not part of `make test`. Usage: server/bench/measure.sh [seconds per run, default 10]
+# VELKOR_BENCH_SERVER names another server binary (an earlier build, to compare before and after).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-server=build/server/velkor-devserver
+server=${VELKOR_BENCH_SERVER:-build/server/velkor-devserver}
 hello=build/server/velkor_bench_hello_server
 search_floor=build/server/velkor_bench_search_floor
 duration=${1:-10}
@@ -64,7 +65,7 @@ run_wrk() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
-echo "== demo data, $(nproc) cores, ${duration}s per run"
+echo "== demo data, $(nproc) cores, ${duration}s per run, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 start_server demo --demo
 server_url=$url
 token=$(login)
@@ -74,14 +75,16 @@ curl -sf "$server_url/api/v1/departments?facility_id=velkor-demo" -H "Authorizat
 start_listening hello "$hello" "/health=$work/health.json" "/api/v1/departments=$work/departments.json"
 floor_url=$url
 
-printf '%-40s %5s  %18s  %18s  %s\n' "endpoint" "conn" "server req/s p99" "floor req/s p99" "server/floor req/s"
+# Targets: list endpoints at 0.75x the floor's req/s or better, p99 under 1 ms at 1 connection.
+printf '%-24s %4s  %24s  %24s  %s\n' "endpoint" "conn" "server req/s p50 p99" "floor req/s p50 p99" \
+  "server/floor req/s"
 for connections in 1 32; do
   for endpoint in /health "/api/v1/departments?facility_id=velkor-demo"; do
     run_wrk "$server_url" "$connections" "$endpoint" -H "Authorization: Bearer $token"
-    s_rps=$rps s_p99=$p99
+    s_rps=$rps s_p50=$p50 s_p99=$p99
     run_wrk "$floor_url" "$connections" "$endpoint" -H "Authorization: Bearer $token"
-    printf '%-40s %5s  %8s %7sus  %8s %7sus  %s\n' "GET ${endpoint%%\?*}" "$connections" \
-      "$s_rps" "$s_p99" "$rps" "$p99" "$(ratio "$s_rps" "$rps")"
+    printf '%-24s %4s  %8s %6sus %6sus  %8s %6sus %6sus  %s\n' "GET ${endpoint%%\?*}" \
+      "$connections" "$s_rps" "$s_p50" "$s_p99" "$rps" "$p50" "$p99" "$(ratio "$s_rps" "$rps")"
   done
 done
 
@@ -100,7 +103,7 @@ done
 floor_line=$("$search_floor" "$work/large/velkor.db" velkor-demo server/bench/search-queries.lua "$duration")
 floor_p50=$(sed -n 's/.*p50 \([0-9]*\)us.*/\1/p' <<<"$floor_line")
 echo "floor: same SQL, prepared once      1 conn  $floor_line"
-echo "search p50 at 1 connection: $(ratio "$server_p50" "$floor_p50")x the floor"
+echo "search p50 at 1 connection: $(ratio "$server_p50" "$floor_p50")x the floor (target 2x or less)"
 
 rss() { awk '/VmRSS/ {print $2 " kB"}' "/proc/$1/status"; }
 large_pid=${pids[-1]}

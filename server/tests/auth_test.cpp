@@ -139,6 +139,7 @@ TEST_F(AuthTest, RefreshRotatesAndReuseEndsTheSession) {
 TEST_F(AuthTest, LogoutEndsTheSessionAndRepeatsQuietly) {
     const Json session = login();
     const Json other = login();
+    ASSERT_EQ(verify(session["token"])->status, 200);  // the session is in memory now
     const auto out = logout({{"refreshToken", session["refreshToken"]}}, session["token"]);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->status, 200);
@@ -197,6 +198,7 @@ TEST_F(AuthTest, ShortAccessLifetimeIsHonoured) {
 
 TEST_F(AuthTest, DeactivatedAccountLosesItsSession) {
     const Json session = login("nurse@velkor.demo");
+    ASSERT_EQ(verify(session["token"])->status, 200);
     m_server->database().connection().run(
         "UPDATE staff_users SET is_active = 0 WHERE username = 'nurse@velkor.demo'");
     EXPECT_EQ(verify(session["token"])->status, 401);
@@ -279,9 +281,13 @@ TEST_F(AuthTest, OnlyCurrentAdministratorsReachAdministratorRoutes) {
         EXPECT_EQ(post("/realtime/echo", {{"message", "x"}}, token)->status, admin ? 202 : 403)
             << account;
     }
-    // A demoted administrator loses the rights at once, with the same token.
-    m_server->database().connection().run(
-        "UPDATE staff_users SET role = 'NURSE' WHERE username = 'admin@velkor.demo'");
+    // A demoted administrator loses the rights at once, with the same token: as soon as the
+    // change is committed, and not before.
+    auto& db = m_server->database().connection();
+    db::Transaction tx(db);
+    db.run("UPDATE staff_users SET role = 'NURSE' WHERE username = 'admin@velkor.demo'");
+    EXPECT_EQ(body_of(verify(admin_token))["user"]["role"], "ADMIN");
+    tx.commit();
     EXPECT_EQ(put("/registration/field-config", config, admin_token)->status, 403);
     EXPECT_EQ(body_of(verify(admin_token))["user"]["role"], "NURSE");
 }

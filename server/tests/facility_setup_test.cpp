@@ -1,4 +1,5 @@
 // Facilities and department writes, and the registration settings they sit beside.
+#include "departments/department_repository.hpp"
 #include "support/admin_calls.hpp"
 
 namespace velkor::testing {
@@ -49,6 +50,46 @@ TEST_F(FacilitySetupTest, FacilitiesAreListedAndEditedByAdministrators) {
     const Json list = body_of(get("/api/v1/facilities", token));
     EXPECT_EQ(list["data"].size(), 2u);
     EXPECT_EQ(newest_audit(token)["action"], "facility.update");
+
+    // The health check keeps the facility in memory; a renamed facility shows at once.
+    EXPECT_EQ(body_of(client().Get("/health"))["facility"]["name"], "Velkor Demo Hospital");
+    ASSERT_EQ(
+        patch(std::string("/api/v1/facilities/") + kFacility,
+              {{"name", "Velkor Hospital Pune"}, {"type", "HOSPITAL"}, {"address", "Pune"}}, token)
+            ->status,
+        200);
+    const Json health = body_of(client().Get("/health"));
+    EXPECT_EQ(health["facility"]["name"], "Velkor Hospital Pune");
+    EXPECT_EQ(health["facility"]["city"], "Pune");
+}
+
+// The list writes its rows straight into the answer; it must read byte for byte as the
+// departments do through JSON objects, awkward text included.
+TEST_F(FacilitySetupTest, DepartmentListIsWrittenAsTheRecordsAre) {
+    const std::string token = admin();
+    const char* names[] = {"हृदय रोग विभाग", "Quote \" and \\ slash", "Tab\tNew\nline\x01\x7f",
+                           "😀 Emoji"};
+    for (const char* name : names) {
+        ASSERT_EQ(
+            post("/api/v1/departments", {{"name", name}, {"is_active", name != names[3]}}, token)
+                ->status,
+            201)
+            << name;
+    }
+    auto& db = m_server->database().connection();
+    db.run("UPDATE departments SET specialty = ? WHERE name = ?",
+           {std::string("cut \xE0\xA4 \xFF"), std::string(names[0])});
+    departments::DepartmentRepository records(db);
+    const std::pair<const char*, std::optional<bool>> cases[] = {
+        {"", std::nullopt}, {"&is_active=true", true}, {"&is_active=false", false}};
+    for (const auto& [query, active] : cases) {
+        const auto res =
+            get(std::string("/api/v1/departments?facility_id=") + kFacility + query, token);
+        ASSERT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, Json({{"data", records.list(kFacility, active)}})
+                                 .dump(-1, ' ', false, Json::error_handler_t::replace))
+            << query;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Finding patients by name, MRN and phone.
+#include "facilities/facility_repository.hpp"
+#include "patients/patient_repository.hpp"
 #include "support/test_server.hpp"
 
 namespace velkor::testing {
@@ -89,6 +91,47 @@ TEST_F(PatientSearchTest, PickerSearchAnswersTheSame) {
               (Names{"Sandeep", "Sanjay", "Savitri"}));
     EXPECT_EQ(get("/zirirave/patients/search?q=sa", "")->status, 401);
     EXPECT_EQ(get("/registration/search?q=sa&limit=-1", m_token)->status, 400);
+}
+
+// The search writes its rows straight into the answer; each must read byte for byte as the
+// record does through the JSON objects of `Connection::query` (the patient record's path).
+TEST_F(PatientSearchTest, StreamedRowsAreTheRecordsExactly) {
+    const Json hindi = add("संजय", "देशपांडे \"बाबा\"", "9822005566");
+    const auto res = post("/registration/patients",
+                          {{"first_name", "Sanya"},
+                           {"last_name", "O'Brien \\ \"Jr\""},
+                           {"gender", "Female"},
+                           {"dob", "1990-02-28"},
+                           {"sms_consent", true},
+                           {"address", "Flat 2\n\tLane\r\x01\x1f\x7f end 😀"},
+                           {"referral_notes", "\b\f"}},
+                          m_token);
+    ASSERT_EQ(res->status, 201) << res->body;
+    // Text written around the API may hold invalid UTF-8: both paths replace it alike.
+    auto& db = m_server->database().connection();
+    db.run("UPDATE patients SET occupation = ? WHERE id = ?",
+           {std::string("bad \xC3\x28 \xED\xA0\x80 \xF0\x9F cut"),
+            body_of(res)["data"]["id"].get<std::string>()});
+
+    auto& check = m_server->database().connection();
+    patients::PatientRepository records(check, facilities::facility_today(check, kFacility));
+    for (const char* query :
+         {"q=sa&limit=15", "q=%E0%A4%B8", "q=san&limit=1", "q=o%27brien", "q=982200", "q=nobody"}) {
+        const auto found = get(std::string("/registration/search?") + query, m_token);
+        ASSERT_EQ(found->status, 200) << query;
+        Json expected = Json::array();
+        const Json rows = body_of(found)["data"];
+        for (const auto& row : rows) {
+            expected.push_back(*records.find(kFacility, row["id"].get<std::string>()));
+        }
+        EXPECT_EQ(found->body,
+                  Json({{"data", expected}}).dump(-1, ' ', false, Json::error_handler_t::replace))
+            << query;
+    }
+    EXPECT_EQ(body_of(get("/registration/search?q=sanya", m_token))["data"][0]["sms_consent"],
+              true);
+    EXPECT_EQ(body_of(get("/registration/search?q=%E0%A4%B8", m_token))["data"][0]["id"],
+              hindi["id"]);
 }
 
 }  // namespace

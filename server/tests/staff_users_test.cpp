@@ -69,11 +69,19 @@ TEST_F(StaffUsersTest, TheLastActiveAdministratorStays) {
               200);
 }
 
-TEST_F(StaffUsersTest, ADeactivatedUserLosesAccessOnTheNextRequest) {
-    const Json nurse = login("nurse@velkor.demo");
-    ASSERT_EQ(get("/api/v1/departments", nurse["token"])->status, 200);
+TEST_F(StaffUsersTest, RoleChangeAndDeactivationApplyOnTheNextRequest) {
+    // A new role ends the sessions of the old one; the next sign-in carries it.
+    const Json before = login("nurse@velkor.demo");
+    ASSERT_EQ(get("/api/v1/departments", before["token"])->status, 200);
     ASSERT_EQ(patch("/api/v1/staff-users/user-nurse",
-                    edit_of("Sunita Patil", "nurse@velkor.demo", "NURSE", false), admin())
+                    edit_of("Sunita Patil", "nurse@velkor.demo", "RECEPTIONIST", true), admin())
+                  ->status,
+              200);
+    EXPECT_EQ(get("/api/v1/departments", before["token"])->status, 401);
+    const Json nurse = login("nurse@velkor.demo");
+    EXPECT_EQ(body_of(get("/auth/verify", nurse["token"]))["user"]["role"], "RECEPTIONIST");
+    ASSERT_EQ(patch("/api/v1/staff-users/user-nurse",
+                    edit_of("Sunita Patil", "nurse@velkor.demo", "RECEPTIONIST", false), admin())
                   ->status,
               200);
     EXPECT_EQ(get("/api/v1/departments", nurse["token"])->status, 401);

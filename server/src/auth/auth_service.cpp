@@ -111,8 +111,7 @@ AuthUser AuthService::authenticate(const std::string& access_token) {
     if (!claims) {
         throw Unauthorized("Invalid or expired token");
     }
-    AuthRepository repo(m_app.db.connection());
-    const auto session = repo.find_live_session(claims->session_id);
+    const auto session = m_sessions.find(claims->session_id);
     if (!session || session->user_id != claims->user_id) {
         throw Unauthorized(kSessionEnded);
     }
@@ -121,7 +120,7 @@ AuthUser AuthService::authenticate(const std::string& access_token) {
 }
 
 bool AuthService::session_is_live(const std::string& session_id) {
-    return AuthRepository(m_app.db.connection()).find_live_session(session_id).has_value();
+    return m_sessions.find(session_id).has_value();
 }
 
 }  // namespace velkor::auth

@@ -5,6 +5,7 @@
 
 #include "app/app_context.hpp"
 #include "auth/auth_repository.hpp"
+#include "auth/session_table.hpp"
 #include "shared/auth_user.hpp"
 
 namespace velkor::auth {
@@ -19,7 +20,7 @@ struct IssuedSession {
 // access tokens that every protected route runs.
 class AuthService final {
   public:
-    explicit AuthService(AppContext& app) : m_app(app) {}
+    explicit AuthService(AppContext& app) : m_app(app), m_sessions(app.db) {}
 
     IssuedSession login(const std::string& username, const std::string& password,
                         const std::string& facility_id);
@@ -28,7 +29,8 @@ class AuthService final {
     // ends their event streams. Revoking a session that is already gone is not an error.
     void logout(const std::optional<std::string>& refresh_token,
                 const std::optional<std::string>& access_token);
-    // The user of a valid access token, with role and facility as they are now.
+    // The user of a valid access token, with role and facility as they are now (read from the
+    // session table, which the database's changes keep exact).
     AuthUser authenticate(const std::string& access_token);
     bool session_is_live(const std::string& session_id);
 
@@ -37,6 +39,7 @@ class AuthService final {
     std::string issue_refresh_token(const std::string& session_id);
 
     AppContext& m_app;
+    SessionTable m_sessions;
 };
 
 }  // namespace velkor::auth

@@ -2,9 +2,85 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cstring>
+
+#include "db/changes.hpp"
+#include "db/row_view.hpp"
+
 namespace velkor::db {
 
 namespace {
+
+// The tables whose changes are counted (see changes.hpp). Registration is rare and locked;
+// the update hook reads the entries below `count` without a lock.
+struct WatchedTables {
+    static constexpr std::size_t kMax = 8;
+    struct Entry {
+        std::string table;
+        std::atomic<std::uint64_t> changes{0};
+    };
+    std::mutex mutex;
+    std::array<Entry, kMax> entries;
+    std::atomic<std::size_t> count{0};
+
+    std::uint32_t bits_of(const char* table) const {
+        std::uint32_t bits = 0;
+        const std::size_t n = count.load(std::memory_order_acquire);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (entries[i].table == table) {
+                bits |= 1U << i;
+            }
+        }
+        return bits;
+    }
+};
+
+WatchedTables& watched() {
+    static WatchedTables tables;
+    return tables;
+}
+
+// Watched tables written by each connection of this thread since its last commit. A connection
+// is used by one thread only, and SQLite calls the update hook on the thread stepping the
+// statement, so this needs no lock.
+thread_local std::vector<std::pair<sqlite3*, std::uint32_t>> t_pending;
+
+void note_change(void* db, int /*operation*/, const char* /*database*/, const char* table,
+                 sqlite3_int64 /*rowid*/) {
+    const std::uint32_t bits = watched().bits_of(table);
+    if (bits == 0) {
+        return;
+    }
+    for (auto& [connection, pending] : t_pending) {
+        if (connection == db) {
+            pending |= bits;
+            return;
+        }
+    }
+    t_pending.emplace_back(static_cast<sqlite3*>(db), bits);
+}
+
+// After each statement: once no transaction is open any more, what the connection wrote is
+// committed (or rolled back), and the counters of the watched tables it touched move. Moving
+// them on a rollback only costs a reread.
+void settle(sqlite3* db) {
+    for (auto it = t_pending.begin(); it != t_pending.end(); ++it) {
+        if (it->first != db) {
+            continue;
+        }
+        if (sqlite3_get_autocommit(db) != 0) {
+            auto& tables = watched();
+            for (std::size_t i = 0; i < WatchedTables::kMax; ++i) {
+                if ((it->second & (1U << i)) != 0) {
+                    tables.entries[i].changes.fetch_add(1);
+                }
+            }
+            t_pending.erase(it);
+        }
+        return;
+    }
+}
 
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -50,8 +126,10 @@ Json column_json(sqlite3_stmt* stmt, int column) {
     }
 }
 
-// Resets a statement when the call ends, finalising it when it was not cached.
+// Resets a statement when the call ends, finalising it when it was not cached; then settles what
+// it wrote.
 struct StatementUse {
+    sqlite3* db;
     sqlite3_stmt* stmt;
     bool cached;
     ~StatementUse() {
@@ -61,10 +139,28 @@ struct StatementUse {
         } else {
             sqlite3_finalize(stmt);
         }
+        settle(db);
     }
 };
 
 }  // namespace
+
+const std::atomic<std::uint64_t>& changes_of(std::string_view table) {
+    auto& tables = watched();
+    std::lock_guard lock(tables.mutex);
+    const std::size_t count = tables.count.load();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (tables.entries[i].table == table) {
+            return tables.entries[i].changes;
+        }
+    }
+    if (count == WatchedTables::kMax) {
+        throw DbError("too many tables with counted changes");
+    }
+    tables.entries[count].table = table;
+    tables.count.store(count + 1, std::memory_order_release);
+    return tables.entries[count].changes;
+}
 
 Value to_value(const Json& json) {
     if (json.is_null()) {
@@ -106,12 +202,14 @@ Connection::Connection(const std::filesystem::path& file, Durability durability)
     exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
                                         : "PRAGMA synchronous = NORMAL");
     exec("PRAGMA foreign_keys = ON");
+    sqlite3_update_hook(m_db, note_change, m_db);
 }
 
 Connection::~Connection() {
     for (auto& entry : m_statements) {
         sqlite3_finalize(entry.second);
     }
+    std::erase_if(t_pending, [this](const auto& entry) { return entry.first == m_db; });
     sqlite3_close(m_db);
 }
 
@@ -120,8 +218,10 @@ void Connection::exec(const std::string& sql) {
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
+        settle(m_db);
         throw DbError(message);
     }
+    settle(m_db);
 }
 
 sqlite3_stmt* Connection::prepare(const std::string& sql, bool& cached) {
@@ -160,7 +260,7 @@ sqlite3_stmt* Connection::prepare(const std::string& sql, bool& cached) {
 
 std::vector<Json> Connection::query(const std::string& sql, const Params& params) {
     bool cached = false;
-    StatementUse use{prepare(sql, cached), cached};
+    StatementUse use{m_db, prepare(sql, cached), cached};
     bind_all(m_db, use.stmt, params);
     std::vector<Json> rows;
     const int columns = sqlite3_column_count(use.stmt);
@@ -187,9 +287,27 @@ std::optional<Json> Connection::query_one(const std::string& sql, const Params& 
     return std::move(rows.front());
 }
 
+void Connection::each_row(const std::string& sql, const Params& params,
+                          const std::function<bool(const RowView&)>& visit) {
+    bool cached = false;
+    StatementUse use{m_db, prepare(sql, cached), cached};
+    bind_all(m_db, use.stmt, params);
+    const RowView row(use.stmt);
+    for (;;) {
+        const int rc = sqlite3_step(use.stmt);
+        if (rc == SQLITE_DONE) {
+            break;
+        }
+        check(m_db, rc, "step");
+        if (!visit(row)) {
+            break;
+        }
+    }
+}
+
 int Connection::run(const std::string& sql, const Params& params) {
     bool cached = false;
-    StatementUse use{prepare(sql, cached), cached};
+    StatementUse use{m_db, prepare(sql, cached), cached};
     bind_all(m_db, use.stmt, params);
     int rc;
     while ((rc = sqlite3_step(use.stmt)) == SQLITE_ROW) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -35,6 +36,8 @@ Value to_value(const Json& json);
 // An optional text as an SQL value (none becomes NULL).
 Value text_or_null(const std::optional<std::string>& text);
 
+class RowView;
+
 // SQLite's `synchronous` setting in WAL mode. Full keeps every acknowledged commit through a
 // power cut; Normal may lose the last ones and is kept only to measure what Full costs.
 enum class Durability { Full, Normal };
@@ -53,6 +56,10 @@ class Connection final {
     // Runs a statement and returns its rows as JSON objects keyed by column name.
     std::vector<Json> query(const std::string& sql, const Params& params = {});
     std::optional<Json> query_one(const std::string& sql, const Params& params = {});
+    // Runs a statement and hands each row to `visit` while it is stepped, until `visit` answers
+    // false: for answers written straight from the rows, without a JSON object per row.
+    void each_row(const std::string& sql, const Params& params,
+                  const std::function<bool(const RowView&)>& visit);
     // Runs a statement that returns no rows; gives the number of changed rows.
     int run(const std::string& sql, const Params& params = {});
 

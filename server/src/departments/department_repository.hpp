@@ -17,6 +17,8 @@ class DepartmentRepository final {
     // By name; all of them, or only the active or inactive ones.
     std::vector<Department> list(const std::string& facility_id,
                                  const std::optional<bool>& is_active);
+    // The same list as the JSON array of the answer, written straight from the rows.
+    std::string list_json(const std::string& facility_id, const std::optional<bool>& is_active);
     std::optional<Department> find(const std::string& facility_id, const std::string& id);
     void insert(const Department& department, const std::string& created_at);
     // Name, specialty and activation of a department of its facility.

@@ -24,7 +24,8 @@ Module make_departments_module(AppContext& app) {
                         [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
                             scoped_facility(req, user);  // another facility_id answers 403
-                            send_data(res, service->list(user, query_flag(req, "is_active")));
+                            send_data_text(res,
+                                           service->list_json(user, query_flag(req, "is_active")));
                         },
                 },
                 {

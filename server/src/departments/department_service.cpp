@@ -36,9 +36,9 @@ void record(db::Connection& connection, const AuthUser& user, const char* action
 
 }  // namespace
 
-std::vector<Department> DepartmentService::list(const AuthUser& user,
-                                                const std::optional<bool>& is_active) {
-    return DepartmentRepository(m_app.db.connection()).list(user.facility_id, is_active);
+std::string DepartmentService::list_json(const AuthUser& user,
+                                         const std::optional<bool>& is_active) {
+    return DepartmentRepository(m_app.db.connection()).list_json(user.facility_id, is_active);
 }
 
 Department DepartmentService::create(const AuthUser& user, const db::Json& body) {

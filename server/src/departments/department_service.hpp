@@ -16,7 +16,8 @@ class DepartmentService final {
   public:
     explicit DepartmentService(AppContext& app) : m_app(app) {}
 
-    std::vector<Department> list(const AuthUser& user, const std::optional<bool>& is_active);
+    // The user's facility's departments as the answer's JSON array.
+    std::string list_json(const AuthUser& user, const std::optional<bool>& is_active);
     // `name` (required), `specialty`, `is_active`; a body naming another facility is refused.
     Department create(const AuthUser& user, const db::Json& body);
     Department update(const AuthUser& user, const std::string& id, const db::Json& body);

@@ -13,12 +13,15 @@ namespace velkor::patients {
 
 namespace {
 
-std::string patient_columns() {
-    std::string columns = "p.id, p.mrn";
-    for (const auto field : kPatientFields) {
-        columns += ", p." + std::string(field);
-    }
-    return columns + ", p.created_at, p.updated_at";
+const std::string& patient_columns() {
+    static const std::string kColumns = [] {
+        std::string columns = "p.id, p.mrn";
+        for (const auto field : kPatientFields) {
+            columns += ", p." + std::string(field);
+        }
+        return columns + ", p.created_at, p.updated_at";
+    }();
+    return kColumns;
 }
 
 // Upper bound of a prefix range: no UTF-8 text contains the byte 0xFF.
@@ -128,11 +131,11 @@ std::optional<db::Json> PatientRepository::find(const std::string& facility_id,
     return record(std::move(*row));
 }
 
-std::vector<db::Json> PatientRepository::search(const std::string& facility_id,
-                                                const std::string& query, int limit) {
+std::string PatientRepository::search_json(const std::string& facility_id, const std::string& query,
+                                           int limit) {
     const auto terms = words(search_form(query));
     if (terms.empty() || limit <= 0) {
-        return {};
+        return "[]";
     }
     const std::string& first = terms.front();
 
@@ -172,9 +175,13 @@ std::vector<db::Json> PatientRepository::search(const std::string& facility_id,
             {"p.mrn_number = ?", {static_cast<std::int64_t>(std::stoll(first))}, "p.rowid"});
     }
 
-    std::vector<db::Json> rows;
-    std::set<std::string> seen;
+    std::string out = "[";
+    db::JsonText json(out);
+    std::set<std::string, std::less<>> seen;
     for (const auto& lookup : lookups) {
+        if (seen.size() == static_cast<std::size_t>(limit)) {
+            break;
+        }
         db::Params params{facility_id};
         params.insert(params.end(), lookup.params.begin(), lookup.params.end());
         params.insert(params.end(), further_params.begin(), further_params.end());
@@ -182,17 +189,17 @@ std::vector<db::Json> PatientRepository::search(const std::string& facility_id,
         const std::string sql = "SELECT " + patient_columns() +
                                 " FROM patients p WHERE p.facility_id = ? AND " + lookup.condition +
                                 further + " ORDER BY " + lookup.order + " LIMIT ?";
-        for (auto& row : m_db.query(sql, params)) {
-            if (!seen.insert(row["id"].get<std::string>()).second) {
-                continue;
+        m_db.each_row(sql, params, [&](const db::RowView& row) {
+            if (!seen.emplace(row.text(0)).second) {
+                return true;
             }
-            rows.push_back(record(std::move(row)));
-            if (rows.size() == static_cast<std::size_t>(limit)) {
-                return rows;
-            }
-        }
+            json.raw(seen.size() == 1 ? "" : ",");
+            write_record(json, row);
+            return seen.size() < static_cast<std::size_t>(limit);
+        });
     }
-    return rows;
+    out.push_back(']');
+    return out;
 }
 
 db::Json PatientRepository::record(db::Json row) const {
@@ -204,6 +211,46 @@ db::Json PatientRepository::record(db::Json row) const {
         dob.is_string() ? clock::age_in_years(dob.get<std::string>(), m_today) : std::nullopt;
     row["age"] = age ? db::Json(*age) : db::Json(nullptr);
     return row;
+}
+
+void PatientRepository::write_record(db::JsonText& json, const db::RowView& row) const {
+    // The members of `record`: every column and `age`, in the order nlohmann-json sorts them.
+    struct Member {
+        std::string name;
+        int column;  // -1: age
+    };
+    static const std::vector<Member> kMembers = [] {
+        std::vector<Member> members{{"id", 0}, {"mrn", 1}, {"age", -1}};
+        int column = 2;
+        for (const auto field : kPatientFields) {
+            members.push_back({std::string(field), column++});
+        }
+        members.push_back({"created_at", column++});
+        members.push_back({"updated_at", column});
+        std::sort(members.begin(), members.end(),
+                  [](const Member& a, const Member& b) { return a.name < b.name; });
+        return members;
+    }();
+    static const int kDob =
+        2 + static_cast<int>(std::find(kPatientFields.begin(), kPatientFields.end(), "dob") -
+                             kPatientFields.begin());
+    json.raw("{");
+    bool first = true;
+    for (const auto& member : kMembers) {
+        json.key(member.name, first);
+        first = false;
+        if (member.column < 0) {
+            const auto age = row.is_null(kDob) || row.is_integer(kDob) || row.is_real(kDob)
+                                 ? std::nullopt
+                                 : clock::age_in_years(std::string(row.text(kDob)), m_today);
+            age ? json.integer(*age) : json.null();
+        } else if (member.name == "sms_consent" || member.name == "email_consent") {
+            json.boolean(row.integer(member.column) == 1);
+        } else {
+            json.column(row, member.column);
+        }
+    }
+    json.raw("}");
 }
 
 }  // namespace velkor::patients

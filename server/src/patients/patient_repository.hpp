@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "db/json_text.hpp"
 
 namespace velkor::patients {
 
@@ -26,13 +27,15 @@ class PatientRepository final {
     // Patients whose first name, last name, MRN or phone starts with the first word of `query`
     // (an MRN also by its number), and whose name has a word starting with each further word;
     // first-name matches first, then last-name, MRN and phone matches.
-    std::vector<db::Json> search(const std::string& facility_id, const std::string& query,
-                                 int limit);
+    // Written straight from the rows as the answer's JSON array: each record as `find` gives it.
+    std::string search_json(const std::string& facility_id, const std::string& query, int limit);
 
     static std::string format_mrn(std::int64_t number);
 
   private:
     [[nodiscard]] db::Json record(db::Json row) const;
+    // A row of `patient_columns()` as the JSON text of `record(row)`.
+    void write_record(db::JsonText& json, const db::RowView& row) const;
 
     db::Connection& m_db;
     std::string m_today;

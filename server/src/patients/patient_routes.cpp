@@ -19,7 +19,8 @@ Module make_patients_module(AppContext& app) {
     const auto search = [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
         const Page page = parse_page(req, 20, 100);
-        send_data(res, service->search(user, query_param(req, "q").value_or(""), page.limit));
+        send_data_text(res,
+                       service->search_json(user, query_param(req, "q").value_or(""), page.limit));
     };
     return Module{
         .name = "patients",

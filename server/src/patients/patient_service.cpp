@@ -70,11 +70,10 @@ db::Json PatientService::update(const AuthUser& user, const std::string& id, con
     return *repo.find(user.facility_id, id);
 }
 
-std::vector<db::Json> PatientService::search(const AuthUser& user, const std::string& query,
-                                             int limit) {
+std::string PatientService::search_json(const AuthUser& user, const std::string& query, int limit) {
     auto& connection = m_app.db.connection();
     PatientRepository repo(connection, facilities::facility_today(connection, user.facility_id));
-    return repo.search(user.facility_id, query, limit);
+    return repo.search_json(user.facility_id, query, limit);
 }
 
 std::vector<db::Json> PatientService::timeline(const AuthUser& user, const std::string& id) {

@@ -16,7 +16,8 @@ class PatientService final {
     db::Json register_patient(const AuthUser& user, const db::Json& body);
     db::Json get(const AuthUser& user, const std::string& id);
     db::Json update(const AuthUser& user, const std::string& id, const db::Json& body);
-    std::vector<db::Json> search(const AuthUser& user, const std::string& query, int limit);
+    // The matching patients as the answer's JSON array.
+    std::string search_json(const AuthUser& user, const std::string& query, int limit);
     // Events of every module that has them, newest first.
     std::vector<db::Json> timeline(const AuthUser& user, const std::string& id);
 

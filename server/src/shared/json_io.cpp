@@ -13,6 +13,14 @@ void send_data(httplib::Response& res, const Json& data, int status) {
     send_json(res, status, Json{{"data", data}});
 }
 
+void send_data_text(httplib::Response& res, std::string_view data, int status) {
+    std::string body;
+    body.reserve(data.size() + 10);
+    body.append("{\"data\":").append(data).push_back('}');
+    res.status = status;
+    res.set_content(body, "application/json");
+}
+
 Json parse_body(const httplib::Request& req) {
     Json body = Json::parse(req.body, nullptr, false);
     if (body.is_discarded()) {

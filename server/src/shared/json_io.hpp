@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velkor {
 
@@ -13,6 +14,8 @@ using Json = nlohmann::json;
 void send_json(httplib::Response& res, int status, const Json& body);
 // The usual success answer: the result wrapped in `data`.
 void send_data(httplib::Response& res, const Json& data, int status = 200);
+// The same answer for a result already written as JSON text (rows streamed into it).
+void send_data_text(httplib::Response& res, std::string_view data, int status = 200);
 
 // The request body as JSON; unreadable JSON answers 400 (parsing never throws).
 Json parse_body(const httplib::Request& req);
