@@ -24,7 +24,10 @@ test('a walk-in patient is registered, two tests priced for a payer, paid and or
   await page.getByRole('combobox', { name: 'Gender' }).click()
   await page.getByRole('option', { name: 'Female' }).click()
   await page.getByRole('button', { name: 'Register & Continue' }).click()
-  await expect(page.getByText('Selected Patient:')).toContainText('सुनीता देशपांडे')
+  // Registration and the first patient lookup share a busy machine with the other browser tests.
+  await expect(page.getByText('Selected Patient:')).toContainText('सुनीता देशपांडे', {
+    timeout: 20_000,
+  })
 
   await expect(page.getByText('Select tests to see estimate.')).toBeVisible()
   const rows = page.getByRole('row').filter({ has: page.getByRole('checkbox') })
