@@ -46,6 +46,9 @@ const toastTitles = {
   error: { color: shade('red', 700, 500) },
 }
 
+// Message text in the light theme: the same pale backgrounds as the toasts, so the same shades.
+const messageText = toastTitles
+
 // The brand tokens, on every component: the brand blue scale as primary (500 is the brand colour,
 // 7.9:1 with white text, the light theme's primary; 400 is the dark theme's, 7:1 with its dark
 // text) and the coloured buttons above.
@@ -65,7 +68,7 @@ export const brandTokens = {
       950: '#081a36',
     },
   },
-  components: { button: severityButtons, toast: toastTitles },
+  components: { button: severityButtons, toast: toastTitles, message: messageText },
 }
 
 // Installed once and whole (startup/full-toolkit.ts), never swapped: replacing a smaller preset
