@@ -194,4 +194,21 @@ VitalsTrend ClinicalRepository::vitals_trend(const std::string& facility_id,
     return trend;
 }
 
+void ClinicalRepository::add_vital_sign(const std::string& id, const std::string& facility_id,
+                                        const std::string& patient_id, const std::string& source,
+                                        const VitalSign& reading, const std::string& recorded_by,
+                                        const std::string& recorded_at) {
+    const auto value = [](const auto& figure) -> db::Value {
+        if (figure) return *figure;
+        return nullptr;
+    };
+    m_db.run(
+        "INSERT INTO vital_signs (id, facility_id, patient_id, source, recorded_at, pulse,"
+        " systolic, diastolic, temperature, spo2, recorded_by)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, facility_id, patient_id, source, recorded_at, value(reading.pulse),
+         value(reading.systolic), value(reading.diastolic), value(reading.temperature),
+         value(reading.spo2), recorded_by});
+}
+
 }  // namespace velkor::clinical

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ struct VisitRef {
     std::string id;
     std::string patient_id;
     std::string visit_status;
+};
+
+// One reading on the patient's vitals trend; an absent figure is stored as NULL.
+struct VitalSign {
+    std::optional<std::int64_t> pulse;
+    std::optional<std::int64_t> systolic;
+    std::optional<std::int64_t> diastolic;
+    std::optional<std::int64_t> spo2;
+    std::optional<double> temperature;
 };
 
 // SQL of consultation notes, problems, earlier visits and vital signs.
@@ -38,6 +48,12 @@ class ClinicalRepository final {
     // Marks an active problem resolved; false when there is none with this id.
     bool resolve_problem(const std::string& facility_id, const std::string& id,
                          const std::string& now);
+
+    // A reading taken elsewhere (`source` DAYCARE or WARD), for the desk's vitals trend.
+    void add_vital_sign(const std::string& id, const std::string& facility_id,
+                        const std::string& patient_id, const std::string& source,
+                        const VitalSign& reading, const std::string& recorded_by,
+                        const std::string& recorded_at);
 
     std::vector<EarlierVisit> finished_visits(const std::string& facility_id,
                                               const std::string& patient_id);

@@ -1,5 +1,6 @@
 #include "daycare/daycare_repository.hpp"
 
+#include "clinical/clinical_repository.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::daycare {
@@ -79,14 +80,14 @@ void DaycareRepository::insert_observation(const std::string& id, const std::str
     std::optional<std::string> vital_sign_id;
     if (observation.has_vitals()) {
         vital_sign_id = ids::new_id();
-        m_db.run(
-            "INSERT INTO vital_signs (id, facility_id, patient_id, source, recorded_at, pulse,"
-            " systolic, diastolic, temperature, recorded_by)"
-            " VALUES (?, ?, ?, 'DAYCARE', ?, ?, ?, ?, ?, ?)",
-            {*vital_sign_id, facility_id, visit.patient_id, now,
-             value_or_null(observation.pulse_rate), value_or_null(observation.systolic),
-             value_or_null(observation.diastolic), value_or_null(observation.temperature),
-             user_id});
+        clinical::ClinicalRepository(m_db).add_vital_sign(*vital_sign_id, facility_id,
+                                                          visit.patient_id, "DAYCARE",
+                                                          {.pulse = observation.pulse_rate,
+                                                           .systolic = observation.systolic,
+                                                           .diastolic = observation.diastolic,
+                                                           .spo2 = std::nullopt,
+                                                           .temperature = observation.temperature},
+                                                          user_id, now);
     }
     m_db.run(
         "INSERT INTO daycare_observations (id, facility_id, admission_id, temp, bp, pulse, notes,"

@@ -1,7 +1,5 @@
 #include "ward_rounds/round_repository.hpp"
 
-#include "shared/ids.hpp"
-
 namespace velkor::ward_rounds {
 
 namespace {
@@ -153,23 +151,6 @@ void RoundRepository::insert_vitals(const std::string& admission_id, const Vital
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {v.id, admission_id, v.temperature, v.pulse, v.spo2, v.systolic_bp, v.diastolic_bp,
          v.respiratory_rate, v.blood_glucose, v.gcs_score, v.notes, author, v.recorded_at});
-}
-
-void RoundRepository::insert_trend_reading(const std::string& facility_id,
-                                           const std::string& patient_id,
-                                           const TrendReading& reading, const std::string& author,
-                                           const std::string& recorded_at) {
-    const auto value = [](const auto& figure) -> db::Value {
-        if (figure) return *figure;
-        return nullptr;
-    };
-    m_db.run(
-        "INSERT INTO vital_signs (id, facility_id, patient_id, source, recorded_at, pulse,"
-        " systolic, diastolic, temperature, spo2, recorded_by)"
-        " VALUES (?, ?, ?, 'WARD', ?, ?, ?, ?, ?, ?, ?)",
-        {ids::new_id(), facility_id, patient_id, recorded_at, value(reading.pulse),
-         value(reading.systolic), value(reading.diastolic), value(reading.temperature),
-         value(reading.spo2), author});
 }
 
 void RoundRepository::insert_order(const std::string& admission_id, const BedsideOrder& o,

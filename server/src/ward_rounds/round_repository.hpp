@@ -6,7 +6,6 @@
 
 #include "db/database.hpp"
 #include "ward_rounds/round_records.hpp"
-#include "ward_rounds/trend_reading.hpp"
 
 namespace velkor::ward_rounds {
 
@@ -27,10 +26,6 @@ class RoundRepository final {
                            const std::string& author);
     void insert_vitals(const std::string& admission_id, const Vitals& vitals,
                        const std::string& author);
-    // The readable figures of a ward entry, on the patient's vitals trend beside the clinic's.
-    void insert_trend_reading(const std::string& facility_id, const std::string& patient_id,
-                              const TrendReading& reading, const std::string& author,
-                              const std::string& recorded_at);
     void insert_order(const std::string& admission_id, const BedsideOrder& order,
                       const std::string& author);
     // PENDING -> COMPLETED; false when it was not pending.

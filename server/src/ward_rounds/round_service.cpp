@@ -6,6 +6,7 @@
 #include "admin/admin_input.hpp"
 #include "admissions/admission_repository.hpp"
 #include "audit/audit_log.hpp"
+#include "clinical/clinical_repository.hpp"
 #include "ipd_billing/account_ledger.hpp"
 #include "lab_orders/order_service.hpp"
 #include "shared/clock.hpp"
@@ -168,9 +169,11 @@ std::string RoundService::add_vitals(const AuthUser& user, const std::string& ad
     const auto admission = require_active(connection, user, admission_id);
     RoundRepository repository(connection);
     repository.insert_vitals(admission_id, vitals, user.id);
-    if (const TrendReading reading = trend_reading(vitals); !reading.empty()) {
-        repository.insert_trend_reading(user.facility_id, admission.patient_id, reading, user.id,
-                                        vitals.recorded_at);
+    if (const TrendReading reading = trend_reading(vitals); !empty(reading)) {
+        // The readable figures join the patient's vitals trend beside the clinic's.
+        clinical::ClinicalRepository(connection)
+            .add_vital_sign(ids::new_id(), user.facility_id, admission.patient_id, "WARD", reading,
+                            user.id, vitals.recorded_at);
     }
     audit::record(connection, user,
                   {.action = "ipd.vitals.add",
