@@ -27,7 +27,7 @@ for mode in plain serve prefetched; do
     "$(awk -v a="$c" -v b="$plain_cpu" 'BEGIN { printf "%.2fx", a / b }')"
 done
 
-echo "=== host: start to first screen, idle memory, first screen's files (vs the floor program)"
+echo "=== host: start to first screen, idle PSS per process, first screen's files (vs the floor program)"
 xvfb-run -a -s "-screen 0 1920x1080x24" node desktop/bench/first-paint.mjs \
   --host build/desktop/velkor-one --floor build/desktop/velkor_first_paint_floor \
   --server build/server/velkor-devserver --dist web/dist --runs "$runs"

@@ -18,7 +18,7 @@
 import { spawn } from 'node:child_process'
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync, readdirSync } from 'node:fs'
 import { createServer } from 'node:net'
-import { tmpdir } from 'node:os'
+import { loadavg, tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { parseArgs } from 'node:util'
 import { brotliCompressSync, constants } from 'node:zlib'
@@ -32,6 +32,8 @@ const { values: args } = parseArgs({
     dist: { type: 'string', default: 'web/dist' },
     runs: { type: 'string', default: '5' },
     idle: { type: 'string', default: '4000' },
+    // Every run's figures as JSON, for a closer look than the medians.
+    raw: { type: 'string' },
   },
 })
 const runs = Number(args.runs)
@@ -101,7 +103,40 @@ const READ_MARK = `(() => {
   return { at: performance.timeOrigin + mark.startTime, polled: !!window.__benchMarking, resources }
 })()`
 
-/** Proportional set size of a process and all its descendants, in MiB. */
+// The engine's processes by their role. This engine runs the GPU thread and the network service
+// inside the host's process; its zygotes start the renderers by forking, so a renderer carries
+// its zygote's command line and is known by its parent.
+function typeOf(pid) {
+  try {
+    const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')
+    return args.find((a) => a.startsWith('--type='))?.slice('--type='.length)
+  } catch {
+    return undefined
+  }
+}
+function isEngineProcess(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, 'utf8')
+      .split('\0')[0]
+      .endsWith('QtWebEngineProcess')
+  } catch {
+    return false
+  }
+}
+function roleOf(pid, rootPid, parents) {
+  if (pid === rootPid) return 'host'
+  const type = typeOf(pid)
+  if (type === 'zygote') return typeOf(parents.get(pid)) === 'zygote' ? 'renderer' : 'zygote'
+  if (type === 'gpu-process') return 'gpu'
+  if (type === 'renderer' || type === 'utility') return type
+  return 'other'
+}
+const ROLES = ['host', 'gpu', 'renderer', 'utility', 'zygote', 'other']
+
+/**
+ * Proportional set size of a process and all its descendants, in MiB: the whole tree (`total`),
+ * each role's share (renderers summed), and the renderers' and host's anonymous share.
+ */
 function treePss(rootPid) {
   const parents = new Map()
   for (const entry of readdirSync('/proc')) {
@@ -123,16 +158,40 @@ function treePss(rootPid) {
       }
     }
   }
-  let kB = 0
+  // Another program of this engine (a test or benchmark of someone else on the machine) shares
+  // the engine library's pages and lowers every process's PSS by a third or more: such a sample
+  // is marked, and left out of the medians.
+  let foreign = 0
+  for (const pid of parents.keys()) {
+    if (!tree.has(pid) && isEngineProcess(pid)) foreign++
+  }
+  const pss = { total: 0, processes: 0, foreign }
+  const add = (key, kB) => (pss[key] = (pss[key] ?? 0) + kB / 1024)
   for (const pid of tree) {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8')
-      kB += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0)
+      const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0)
+      const role = roleOf(pid, rootPid, parents)
+      add('total', field('Pss'))
+      add(role, field('Pss'))
+      add(`${role}.anon`, field('Pss_Anon'))
+      add(`${role}.file`, field('Pss_File'))
+      pss.processes++
     } catch {
-      // gone meanwhile
+      // gone meanwhile (or a kernel thread without mappings)
     }
   }
-  return kB / 1024
+  return pss
+}
+
+/** PSS of the tree once no other engine's process is running (waiting up to 30 s for that). */
+async function idlePss(rootPid) {
+  let pss = treePss(rootPid)
+  for (const deadline = Date.now() + 30_000; pss.foreign && Date.now() < deadline;) {
+    await sleep(500)
+    pss = treePss(rootPid)
+  }
+  return pss
 }
 
 async function startServer(executable, work) {
@@ -213,17 +272,17 @@ async function once(kind, executable, serverUrl) {
       if (!result.firstScreen) await sleep(20)
     }
     await sleep(idleMs)
-    result.pss = treePss(child.pid)
+    result.pss = await idlePss(child.pid)
     if (kind === 'sign-in' && args.server) {
       const path = await page.evaluate(SIGN_IN(DEMO))
       if (path !== '/login') {
         await sleep(idleMs)
-        result.pssSignedIn = treePss(child.pid)
+        result.pssSignedIn = await idlePss(child.pid)
         result.pssModules = {}
         for (const path of MODULE_PAGES) {
           const reached = await page.evaluate(OPEN(path))
           await sleep(idleMs)
-          if (reached.startsWith(path)) result.pssModules[path] = treePss(child.pid)
+          if (reached.startsWith(path)) result.pssModules[path] = await idlePss(child.pid)
         }
       }
     }
@@ -262,6 +321,7 @@ function brotliWeight(paths) {
 const work = mkdtempSync(join(tmpdir(), 'velkor-paint-work-'))
 const server = args.server ? await startServer(args.server, work) : null
 const results = []
+const loadBefore = loadavg()[0].toFixed(1)
 try {
   for (let i = 0; i < runs; i++) {
     results.push(await once('floor', args.floor))
@@ -274,9 +334,9 @@ try {
   rmSync(work, { recursive: true, force: true })
 }
 
+if (args.raw) writeFileSync(args.raw, JSON.stringify(results, null, 1))
 const of = (kind) => results.filter((r) => r.kind === kind)
 const floorTime = median(of('floor').map((r) => r.firstScreen))
-const floorPss = median(of('floor').map((r) => r.pss))
 const fmt = (value, unit, digits = 0) =>
   value === undefined ? 'n/a' : `${value.toFixed(digits)} ${unit}`
 const ratio = (value, floor) => (value && floor ? `${(value / floor).toFixed(2)}× floor` : '')
@@ -292,22 +352,42 @@ for (const kind of ['floor', 'setup', 'sign-in']) {
     `  ${kind.padEnd(8)} ${fmt(t, 'ms').padStart(8)}  [${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)}]  ${kind === 'floor' ? '' : ratio(t, floorTime)}${polled}`,
   )
 }
-console.log('idle PSS of the process tree, median')
-for (const kind of ['floor', 'setup', 'sign-in']) {
-  const pss = median(of(kind).map((r) => r.pss))
-  if (pss !== undefined)
-    console.log(
-      `  ${kind.padEnd(8)} ${fmt(pss, 'MiB', 1).padStart(10)}  ${kind === 'floor' ? '' : ratio(pss, floorPss)}`,
-    )
+// Idle PSS per process role, each column the median of its own runs; the ratio compares totals.
+const COLUMNS = [...ROLES, 'host.anon', 'renderer.anon', 'renderer.file', 'total']
+let shared = 0
+const medianPss = (all) => {
+  const clean = all.filter((s) => s && !s.foreign)
+  shared += all.filter((s) => s?.foreign).length
+  const samples = clean.length ? clean : all
+  const row = {}
+  for (const column of COLUMNS) row[column] = median(samples.map((s) => s?.[column]))
+  row.processes = median(samples.map((s) => s?.processes))
+  return row
 }
-const signedIn = median(of('sign-in').map((r) => r.pssSignedIn))
-if (signedIn !== undefined)
-  console.log(`  signed in ${fmt(signedIn, 'MiB', 1).padStart(10)}  ${ratio(signedIn, floorPss)}`)
-for (const path of MODULE_PAGES) {
-  const pss = median(of('sign-in').map((r) => r.pssModules?.[path]))
-  const label = `+ ${path}`
-  if (pss !== undefined)
-    console.log(`  ${label.padEnd(12)} ${fmt(pss, 'MiB', 1).padStart(10)}  ${ratio(pss, floorPss)}`)
+const rows = [
+  ['floor', medianPss(of('floor').map((r) => r.pss))],
+  ['setup', medianPss(of('setup').map((r) => r.pss))],
+  ['sign-in', medianPss(of('sign-in').map((r) => r.pss))],
+  ['signed in', medianPss(of('sign-in').map((r) => r.pssSignedIn))],
+  ...MODULE_PAGES.map((path) => [
+    `+ ${path}`,
+    medianPss(of('sign-in').map((r) => r.pssModules?.[path])),
+  ]),
+].filter(([, row]) => row.total !== undefined)
+const floorPss = rows[0]?.[1].total
+const shown = COLUMNS.filter((column) => rows.some(([, row]) => row[column]))
+const cell = (value) => (value === undefined ? 'n/a' : value.toFixed(1)).padStart(10)
+const heading = (column) => column.replace('renderer.', 'rend ').replace('.', ' ').padStart(10)
+console.log(
+  `idle PSS by process, MiB, median (host includes GPU and network; renderers summed; .anon/.file: anonymous/file share; load ${loadBefore} → ${loadavg()[0].toFixed(1)})`,
+)
+console.log(`  ${''.padEnd(13)}${shown.map(heading).join('')}  procs`)
+if (shared)
+  console.log(`  (${shared} samples taken beside another engine's processes were left out)`)
+for (const [label, row] of rows) {
+  console.log(
+    `  ${label.padEnd(13)}${shown.map((c) => cell(row[c])).join('')}  ${String(row.processes).padStart(5)}  ${label === 'floor' ? '' : ratio(row.total, floorPss)}`,
+  )
 }
 for (const kind of ['setup', 'sign-in']) {
   const first = of(kind)[0]

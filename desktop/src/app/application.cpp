@@ -213,12 +213,19 @@ int runApplication(int argc, char** argv) {
     registerDocumentWindowCommands(registry, opener);
     QObject::connect(page, &QWebEnginePage::printRequested, &window,
                      [page, &window] { printView(QWebEngineView::forPage(page), &window); });
-    // Start-up leaves tens of MiB of freed heap behind; once the first screen has loaded its
-    // files, it goes back to the kernel. Later loads (a reload, sign-out) need no second trim.
-    QObject::connect(
-        page, &QWebEnginePage::loadFinished, &window,
-        [] { QTimer::singleShot(kHeapReleaseDelayMs, [] { releaseFreeHeap(); }); },
-        Qt::SingleShotConnection);
+    // Serving decodes each file onto the heap, and the allocator keeps what is freed (up to
+    // 32 MiB, tuneAllocatorForAssetServing) so that a burst of files is decoded without fresh
+    // page faults. Once the page has asked for nothing for a while (start-up over, a module's
+    // screens loaded after sign-in), that heap and the engine's own start-up leftovers go back
+    // to the kernel.
+    QTimer heapRelease;
+    heapRelease.setSingleShot(true);
+    heapRelease.setInterval(kHeapReleaseDelayMs);
+    QObject::connect(&heapRelease, &QTimer::timeout, [] { releaseFreeHeap(); });
+    QObject::connect(&schemeHandler, &AssetSchemeHandler::served, &heapRelease,
+                     qOverload<>(&QTimer::start));
+    QObject::connect(page, &QWebEnginePage::loadFinished, &heapRelease,
+                     qOverload<>(&QTimer::start));
     page->load(QUrl(QString::fromLatin1(kStartUrl)));
     window.show();
     window.activateWindow();

@@ -57,6 +57,7 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     auto* buffer = new QBuffer(job);
     buffer->setData(QByteArray::fromStdString(response.body));
     job->reply(QByteArray::fromStdString(response.contentType), buffer);
+    emit served();
 }
 
 }  // namespace velkor

@@ -20,6 +20,10 @@ class AssetSchemeHandler final : public QWebEngineUrlSchemeHandler {
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
+  signals:
+    // A file was answered from the table (its decoded bytes are now the job's).
+    void served();
+
   private:
     const RequestResolver& m_resolver;
 };
