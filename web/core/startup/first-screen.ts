@@ -9,8 +9,8 @@ export const FIRST_SCREEN_MARK = 'velkor:first-screen'
 export const SCREENS_WITHOUT_TOOLKIT = new Set(['Login', 'ServerSetup'])
 
 /**
- * Any other screen waits for the toolkit; once the first screen is drawn it is fetched anyway
- * while the user reads the screen. The mark is what the start-up benchmark reads.
+ * Any other screen waits for the toolkit; once the first screen is drawn it is fetched at the
+ * page's first use, while the user fills the screen in. The mark is what the start-up benchmark reads.
  */
 export function watchFirstScreen(router: Router): void {
   router.beforeResolve(async (to) => {
@@ -20,7 +20,7 @@ export function watchFirstScreen(router: Router): void {
     await nextTick()
     requestAnimationFrame(() => {
       performance.mark(FIRST_SCREEN_MARK)
-      setTimeout(() => void loadFullToolkit().catch(() => undefined), 0)
+      setTimeout(() => void loadFullToolkit('on-first-use').catch(() => undefined), 0)
     })
   })
 }

@@ -43,13 +43,19 @@ describe('loading the full toolkit', () => {
   it('leaves an untouched sign-in screen without it until the first key or pointer press', async () => {
     const { loadFullToolkit } = await startPage('/login')
     let loaded = false
-    void loadFullToolkit().then(() => (loaded = true))
+    void loadFullToolkit('on-first-use').then(() => (loaded = true))
     await settle()
     expect(loaded).toBe(false)
     expect(installed).not.toHaveBeenCalled()
 
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'a' }))
     await vi.waitFor(() => expect(loaded).toBe(true))
+    expect(installed).toHaveBeenCalledOnce()
+  })
+
+  it('is installed at once for a toast or dialog over an untouched sign-in screen', async () => {
+    const { loadFullToolkit } = await startPage('/login')
+    await loadFullToolkit()
     expect(installed).toHaveBeenCalledOnce()
   })
 

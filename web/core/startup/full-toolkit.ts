@@ -1,5 +1,4 @@
 import type { App } from 'vue'
-import type { Router } from 'vue-router'
 
 // The sign-in and setup screens are drawn without the component toolkit. Everything else the
 // toolkit needs (its configuration with the whole theme preset, the toast and confirmation
@@ -8,15 +7,13 @@ import type { Router } from 'vue-router'
 // comes first after sign-in already has every component's tokens.
 //
 // A page left on one of those screens never loads it: the toolkit's code, theme and styles are
-// about a tenth of an idle window's memory. It is fetched on first need instead: at once while a
-// navigation to another screen is under way (a start with a stored session), otherwise on the
-// first key or pointer press on the page, which comes well before sign-in is sent, so the next
-// screen rarely waits for it. A call made while the page is still untouched on such a screen
-// (the prefetch after the first screen, a toast or update dialog over it) waits for that first use.
+// about a tenth of an idle window's memory. The fetch made after the first screen waits for the
+// page's first key or pointer press, which comes well before sign-in is sent, so the next screen
+// rarely waits for it. Anything that needs the toolkit (another screen, a toast, the update
+// dialog) loads it at once.
 let app: App | null = null
 let loading: Promise<void> | null = null
 let used = false
-let navigating = false
 const waiting: Array<() => void> = []
 
 const USE_EVENTS = ['keydown', 'pointerdown', 'submit'] as const
@@ -28,32 +25,10 @@ function pageUsed(): void {
   for (const resume of waiting.splice(0)) resume()
 }
 
-/** The application the toolkit is installed into; called once at start-up, after the router. */
+/** The application the toolkit is installed into; called once at start-up. */
 export function deferToolkitParts(target: App): void {
   app = target
   for (const type of USE_EVENTS) document.addEventListener(type, pageUsed, true)
-  const router = target.config.globalProperties.$router as Router | undefined
-  if (!router) {
-    pageUsed()
-    return
-  }
-  router.beforeEach(() => {
-    navigating = true
-  })
-  router.afterEach(() => {
-    navigating = false
-  })
-  router.onError(() => {
-    navigating = false
-  })
-}
-
-/** True when the toolkit is wanted now rather than at the page's first use. */
-function neededNow(): boolean {
-  if (used || navigating) return true
-  // Before the first navigation has finished, the first screen itself may be what asks.
-  const router = app?.config.globalProperties.$router as Router | undefined
-  return !router || router.currentRoute.value.matched.length === 0
 }
 
 async function install(target: App): Promise<void> {
@@ -80,9 +55,10 @@ function startInstall(target: App): Promise<void> {
   return loading
 }
 
-export function loadFullToolkit(): Promise<void> {
+/** Installs the toolkit now, or (for a fetch ahead of need) at the page's first use. */
+export function loadFullToolkit(when: 'now' | 'on-first-use' = 'now'): Promise<void> {
   const target = app
   if (!target) return Promise.reject(new Error('the toolkit has no application to install into'))
-  if (loading || neededNow()) return startInstall(target)
+  if (loading || used || when === 'now') return startInstall(target)
   return new Promise<void>((resolve) => waiting.push(resolve)).then(() => startInstall(target))
 }
