@@ -1,5 +1,6 @@
 import { nextTick } from 'vue'
 import type { Router } from 'vue-router'
+import { loadVlComponents } from '@/core/components/register'
 import { loadFullToolkit } from './full-toolkit'
 
 /** Set in the first animation frame after the first routed screen is in the page. */
@@ -8,19 +9,29 @@ export const FIRST_SCREEN_MARK = 'velkor:first-screen'
 /** The screens that can come first on a start; they are drawn without the component toolkit. */
 export const SCREENS_WITHOUT_TOOLKIT = new Set(['Login', 'ServerSetup'])
 
+/** What every other screen draws with: the whole toolkit and the shared Vl components. */
+function loadScreenParts(): Promise<unknown> {
+  return Promise.all([loadFullToolkit(), loadVlComponents()])
+}
+
 /**
- * Any other screen waits for the toolkit; once the first screen is drawn it is fetched anyway
+ * Any other screen waits for the toolkit and the Vl components (and the router holds it until
+ * the modules' routes are in); once the first screen is drawn all of them are fetched anyway
  * while the user reads the screen. The mark is what the start-up benchmark reads.
  */
-export function watchFirstScreen(router: Router): void {
+export function watchFirstScreen(router: Router, loadModuleRoutes: () => Promise<void>): void {
   router.beforeResolve(async (to) => {
-    if (!SCREENS_WITHOUT_TOOLKIT.has(String(to.name))) await loadFullToolkit()
+    if (!SCREENS_WITHOUT_TOOLKIT.has(String(to.name))) await loadScreenParts()
   })
   void router.isReady().then(async () => {
     await nextTick()
     requestAnimationFrame(() => {
       performance.mark(FIRST_SCREEN_MARK)
-      setTimeout(() => void loadFullToolkit().catch(() => undefined), 0)
+      setTimeout(() => {
+        // A failure here is met again, and shown, by the next screen that needs them.
+        void loadModuleRoutes().catch(() => undefined)
+        void loadScreenParts().catch(() => undefined)
+      }, 0)
     })
   })
 }
