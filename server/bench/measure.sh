@@ -100,13 +100,24 @@ for connections in 1 8; do
     "$connections" "$rps" "$p50" "$p99"
   [[ $connections == 1 ]] && server_p50=$p50
 done
+large_url=$url
 floor_line=$("$search_floor" "$work/large/velkor.db" velkor-demo server/bench/search-queries.lua "$duration")
 floor_p50=$(sed -n 's/.*p50 \([0-9]*\)us.*/\1/p' <<<"$floor_line")
 echo "floor: same SQL, prepared once      1 conn  $floor_line"
-echo "search p50 at 1 connection: $(ratio "$server_p50" "$floor_p50")x the floor (target 2x or less)"
+# The SQL floor has no HTTP in it: the bare server's round trip for an answer of the same size
+# shows how much of the search's time is the socket alone.
+curl -sf "$large_url/registration/search?q=a&limit=15" -H "Authorization: Bearer $token" \
+  >"$work/search.json"
+start_listening hello-search "$hello" "/registration/search=$work/search.json"
+run_wrk "$url" 1 /registration/search -s server/bench/search-queries.lua
+http_p50=$p50
+url=$large_url
+echo "bare server, same answer bytes      1 conn  $rps req/s  p50 ${p50}us  p99 ${p99}us"
+echo "search p50 at 1 connection: $(ratio "$server_p50" "$floor_p50")x the floor (target 2x or less);" \
+  "$(ratio "$server_p50" "$((floor_p50 + http_p50))")x the floor plus the bare round trip"
 
 rss() { awk '/VmRSS/ {print $2 " kB"}' "/proc/$1/status"; }
-large_pid=${pids[-1]}
+large_pid=${pids[-2]}
 echo "resident memory before distinct searches: $(rss "$large_pid")"
 node server/bench/distinct-searches.mjs "$url" "$token" 10000
 echo "resident memory after them: $(rss "$large_pid")"

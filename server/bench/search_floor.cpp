@@ -3,9 +3,10 @@
 // no JSON). One connection, one query after another, cycling through the same queries as the
 // load test.
 //
-//   velkor_bench_search_floor <database> <facility id> <queries.lua> [seconds]
+//   velkor_bench_search_floor <database> <facility id> <queries.lua> [seconds] [--by-query]
 //
-// Prints "searches/s  p50  p99" as wrk does.
+// Prints "searches/s  p50  p99" as wrk does; with --by-query, then each query's median, slowest
+// first (which searches make the tail).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -59,10 +60,8 @@ class Floor {
         std::string further;
         std::vector<std::string> furtherParams;
         for (std::size_t i = 1; i < terms.size(); ++i) {
-            further +=
-                " AND (p.full_name_lc LIKE ? ESCAPE '\\' OR p.full_name_lc LIKE ? ESCAPE '\\')";
-            furtherParams.push_back(terms[i] + "%");
-            furtherParams.push_back("% " + terms[i] + "%");
+            further += " AND instr(' ' || p.full_name_lc, ?) > 0";
+            furtherParams.push_back(" " + terms[i]);
         }
         static const std::pair<const char*, const char*> kPrefix[] = {
             {"first_name_lc", "p.first_name_lc, p.full_name_lc, p.rowid"},
@@ -162,15 +161,21 @@ int main(int argc, char** argv) {
     }
     const double seconds = argc > 4 ? std::stod(argv[4]) : 10.0;
     Floor floor(argv[1]);
+    const bool by_query = argc > 5 && std::string(argv[5]) == "--by-query";
     std::vector<double> latencies;
+    std::map<std::string, std::vector<double>> per_query;
     std::size_t bytes = 0;
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration<double>(seconds);
     for (std::size_t i = 0; Clock::now() < until; ++i) {
         const auto before = Clock::now();
-        bytes += floor.search(argv[2], queries[i % queries.size()]);
+        const std::string& query = queries[i % queries.size()];
+        bytes += floor.search(argv[2], query);
         latencies.push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+        if (by_query) {
+            per_query[query].push_back(latencies.back());
+        }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::sort(latencies.begin(), latencies.end());
@@ -179,5 +184,14 @@ int main(int argc, char** argv) {
     };
     std::printf("%.0f searches/s  p50 %.0fus  p99 %.0fus  (%zu row bytes)\n",
                 static_cast<double>(latencies.size()) / elapsed, at(0.5), at(0.99), bytes);
+    std::vector<std::pair<double, std::string>> medians;
+    for (auto& [query, times] : per_query) {
+        std::sort(times.begin(), times.end());
+        medians.emplace_back(times[times.size() / 2], query);
+    }
+    std::sort(medians.rbegin(), medians.rend());
+    for (const auto& [median, query] : medians) {
+        std::printf("  %-14s p50 %.0fus\n", query.c_str(), median);
+    }
     return 0;
 }

@@ -335,6 +335,27 @@ void Transaction::commit() {
     m_done = true;
 }
 
+ReadTransaction::ReadTransaction(Connection& connection) : m_connection(connection) {
+    if (sqlite3_get_autocommit(connection.handle()) != 0) {
+        m_connection.run("BEGIN");
+        m_began = true;
+    }
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (m_began && sqlite3_get_autocommit(m_connection.handle()) == 0) {
+        try {
+            m_connection.run("COMMIT");  // nothing was written: ends the read
+        } catch (const DbError&) {
+            try {
+                m_connection.exec("ROLLBACK");
+            } catch (const DbError&) {
+                // Already ended by SQLite itself.
+            }
+        }
+    }
+}
+
 Database::Database(std::filesystem::path file, Durability durability)
     : m_file(std::move(file)), m_durability(durability) {}
 

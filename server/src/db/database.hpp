@@ -92,6 +92,20 @@ class Transaction final {
     bool m_done = false;
 };
 
+// Reads in one snapshot: a deferred transaction, ended when the reader goes. Inside a transaction
+// already open on the connection, the reads simply join it.
+class ReadTransaction final {
+  public:
+    explicit ReadTransaction(Connection& connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+  private:
+    Connection& m_connection;
+    bool m_began = false;
+};
+
 class Database final {
   public:
     explicit Database(std::filesystem::path file, Durability durability = Durability::Full);

@@ -54,6 +54,20 @@ void JsonText::string(std::string_view text) {
     const std::size_t start = m_out.size();
     m_out.push_back('"');
     for (std::size_t i = 0; i < text.size();) {
+        // Plain printable ASCII, nearly all of most answers, is copied a run at a time.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+                break;
+            }
+            ++plain;
+        }
+        m_out.append(text.substr(i, plain - i));
+        i = plain;
+        if (i == text.size()) {
+            break;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const std::size_t length = utf8_sequence(text, i);
@@ -91,15 +105,12 @@ void JsonText::string(std::string_view text) {
             case '\t':
                 m_out.append("\\t");
                 break;
-            default:
-                if (c < 0x20) {
-                    constexpr const char* kHex = "0123456789abcdef";
-                    m_out.append("\\u00");
-                    m_out.push_back(kHex[c >> 4]);
-                    m_out.push_back(kHex[c & 0x0F]);
-                } else {
-                    m_out.push_back(static_cast<char>(c));
-                }
+            default: {
+                constexpr const char* kHex = "0123456789abcdef";
+                m_out.append("\\u00");
+                m_out.push_back(kHex[c >> 4]);
+                m_out.push_back(kHex[c & 0x0F]);
+            }
         }
         ++i;
     }
@@ -113,14 +124,19 @@ void JsonText::integer(std::int64_t value) {
 }
 
 void JsonText::column(const RowView& row, int column) {
-    if (row.is_integer(column)) {
-        integer(row.integer(column));
-    } else if (row.is_real(column)) {
-        m_out.append(Json(row.real(column)).dump());
-    } else if (row.is_null(column)) {
-        null();
-    } else {
-        string(row.text(column));
+    switch (row.type(column)) {
+        case RowView::Type::Integer:
+            integer(row.integer(column));
+            break;
+        case RowView::Type::Real:
+            m_out.append(Json(row.real(column)).dump());
+            break;
+        case RowView::Type::Null:
+            null();
+            break;
+        case RowView::Type::Text:
+            string(row.text(column));
+            break;
     }
 }
 

@@ -4,17 +4,24 @@
 
 namespace velkor::db {
 
-bool RowView::is_null(int column) const {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+RowView::Type RowView::type(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            return Type::Integer;
+        case SQLITE_FLOAT:
+            return Type::Real;
+        case SQLITE_NULL:
+            return Type::Null;
+        default:
+            return Type::Text;
+    }
 }
 
-bool RowView::is_integer(int column) const {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
-}
+bool RowView::is_null(int column) const { return type(column) == Type::Null; }
 
-bool RowView::is_real(int column) const {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT;
-}
+bool RowView::is_integer(int column) const { return type(column) == Type::Integer; }
+
+bool RowView::is_real(int column) const { return type(column) == Type::Real; }
 
 std::string_view RowView::text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

@@ -13,6 +13,9 @@ class RowView final {
   public:
     explicit RowView(sqlite3_stmt* stmt) : m_stmt(stmt) {}
 
+    enum class Type { Integer, Real, Text, Null };  // a blob reads as text
+    [[nodiscard]] Type type(int column) const;
+
     [[nodiscard]] bool is_null(int column) const;
     [[nodiscard]] bool is_integer(int column) const;
     [[nodiscard]] bool is_real(int column) const;

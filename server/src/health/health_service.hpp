@@ -1,11 +1,9 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <optional>
-#include <shared_mutex>
 
 #include "app/app_context.hpp"
+#include "db/table_cache.hpp"
 #include "facilities/facility.hpp"
 
 namespace velkor::health {
@@ -24,10 +22,7 @@ class HealthService final {
 
   private:
     AppContext& m_app;
-    const std::atomic<std::uint64_t>& m_facility_changes;
-    std::shared_mutex m_mutex;
-    HealthStatus m_status;
-    std::optional<std::uint64_t> m_read_at;  // the facilities' counter when m_status was read
+    db::TableCache<int, HealthStatus> m_status;  // one entry
 };
 
 }  // namespace velkor::health

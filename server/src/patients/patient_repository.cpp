@@ -27,17 +27,6 @@ const std::string& patient_columns() {
 // Upper bound of a prefix range: no UTF-8 text contains the byte 0xFF.
 std::string range_end(const std::string& prefix) { return prefix + "\xFF"; }
 
-std::string like_word_start(const std::string& word) {
-    std::string escaped;
-    for (const char c : word) {
-        if (c == '%' || c == '_' || c == '\\') {
-            escaped.push_back('\\');
-        }
-        escaped.push_back(c);
-    }
-    return escaped;
-}
-
 // Words after these are ignored: each adds a condition to the statement, and a few already
 // narrow a search to a handful of patients.
 constexpr std::size_t kMaxSearchWords = 6;
@@ -139,14 +128,14 @@ std::string PatientRepository::search_json(const std::string& facility_id, const
     }
     const std::string& first = terms.front();
 
-    // Further words must start a word of the name.
+    // Further words must start a word of the name. Found with instr, not LIKE: a bound LIKE
+    // pattern on an indexed column makes SQLite plan the statement again at every search, and
+    // instr takes the word as it is, with no wildcards to escape.
     std::string further;
     db::Params further_params;
     for (std::size_t i = 1; i < terms.size(); ++i) {
-        const std::string pattern = like_word_start(terms[i]);
-        further += " AND (p.full_name_lc LIKE ? ESCAPE '\\' OR p.full_name_lc LIKE ? ESCAPE '\\')";
-        further_params.emplace_back(pattern + "%");
-        further_params.emplace_back("% " + pattern + "%");
+        further += " AND instr(' ' || p.full_name_lc, ?) > 0";
+        further_params.emplace_back(" " + terms[i]);
     }
 
     // The first word is looked up in each index in turn: first names, last names, MRNs, phone
@@ -176,8 +165,12 @@ std::string PatientRepository::search_json(const std::string& facility_id, const
     }
 
     std::string out = "[";
+    out.reserve(16 * 1024);
     db::JsonText json(out);
     std::set<std::string, std::less<>> seen;
+    // One snapshot for every lookup: a patient registered meanwhile is not half in the answer,
+    // and the database is locked and unlocked once rather than per lookup.
+    const db::ReadTransaction snapshot(m_db);
     for (const auto& lookup : lookups) {
         if (seen.size() == static_cast<std::size_t>(limit)) {
             break;
@@ -240,9 +233,9 @@ void PatientRepository::write_record(db::JsonText& json, const db::RowView& row)
         json.key(member.name, first);
         first = false;
         if (member.column < 0) {
-            const auto age = row.is_null(kDob) || row.is_integer(kDob) || row.is_real(kDob)
-                                 ? std::nullopt
-                                 : clock::age_in_years(std::string(row.text(kDob)), m_today);
+            const auto age = row.type(kDob) == db::RowView::Type::Text
+                                 ? clock::age_in_years(std::string(row.text(kDob)), m_today)
+                                 : std::nullopt;
             age ? json.integer(*age) : json.null();
         } else if (member.name == "sms_consent" || member.name == "email_consent") {
             json.boolean(row.integer(member.column) == 1);

@@ -179,3 +179,26 @@ test('a registration field the admin hides is gone from reception’s form', asy
   await expect(page.locator('#reg-phone')).toBeVisible()
   await expect(page.locator('#reg-email')).toHaveCount(0)
 })
+
+test('the suppliers screen says when its list or a status change fails', async ({ page }) => {
+  await signIn(page, 'admin')
+  const list = '**/zirirave/suppliers?include_inactive=true'
+  await page.route(list, (route) => route.abort())
+  await page.goto('/admin/catalogue/suppliers')
+  const alert = page.getByRole('alert')
+  await expect(alert).toContainText('Unable to reach the server')
+  await page.unroute(list)
+  await alert.getByRole('button', { name: 'Retry' }).click()
+  await expect(alert).toBeHidden()
+  const deactivate = page.getByRole('button', { name: /^Deactivate / }).first()
+  await expect(deactivate).toBeVisible()
+
+  await page.route('**/zirirave/suppliers/*', (route) =>
+    route.request().method() === 'PATCH'
+      ? route.fulfill({ status: 409, json: { error: 'Supplier has open purchase orders' } })
+      : route.fallback(),
+  )
+  await deactivate.click()
+  await expect(page.getByText('Supplier has open purchase orders')).toBeVisible()
+  await expect(deactivate).toBeVisible() // unchanged: still active
+})

@@ -41,9 +41,15 @@ test('reception admits a new patient; the bed map follows live and a second admi
   const last = uniqueLastName('Ward')
   await fillCore(page, { first: 'सुनीता', last })
   await register(page)
+  // A list that fails to load is said on the form, and Retry fetches it again.
+  await page.route('**/api/v1/wards?*', (route) => route.abort(), { times: 1 })
   await page.getByRole('button', { name: 'Admit to IPD' }).click()
   await expect(page.getByRole('heading', { name: 'Admit Patient (IPD)' })).toBeVisible()
   await expect(page.getByText(`सुनीता ${last}`)).toBeVisible()
+  const failure = page.getByRole('alert').filter({ hasText: 'Failed to load wards' })
+  await expect(failure).toBeVisible()
+  await failure.getByRole('button', { name: 'Retry' }).click()
+  await expect(failure).toBeHidden()
 
   // Without a bed nothing is sent.
   await page.getByRole('button', { name: 'Confirm Admission' }).click()
