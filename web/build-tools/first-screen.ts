@@ -3,9 +3,10 @@ import { brotliCompressSync, constants } from 'node:zlib'
 import type { OutputBundle, OutputChunk } from 'rollup'
 import type { HtmlTagDescriptor, Plugin } from 'vite'
 
-// The first screen of a start is the sign-in route. Its chunks are loaded by the router only after
-// the entry script ran and the guard passed; announced in index.html they load in parallel with
-// the entry instead, and their style sheets block the first paint as the entry's does.
+// The first screen of a start is the sign-in route. Its components are either part of the entry
+// script or chunks of their own; chunks are loaded by the router only after the entry script ran
+// and the guard passed, so announced in index.html they load in parallel with the entry instead,
+// and their style sheets block the first paint as the entry's does.
 // The build also prints what the first screen weighs: every file it loads, Brotli-compressed as the
 // host stores them.
 
@@ -56,14 +57,25 @@ export function firstScreen(webRoot: string, routeComponents: string[]): Plugin 
         const bundle = ctx.bundle
         if (!bundle || !ctx.chunk) return []
         entryFiles = staticClosure(bundle, [ctx.chunk.fileName])
-        const routeRoots = Object.values(bundle)
-          .filter((f): f is OutputChunk => isChunk(f) && sources.has(f.facadeModuleId ?? ''))
-          .map((chunk) => chunk.fileName)
-        if (routeRoots.length !== sources.size) {
-          this.error(
-            `first screen: not every component of ${routeComponents.join(', ')} is a chunk`,
-          )
+        const routeChunks = Object.values(bundle).filter(
+          (f): f is OutputChunk => isChunk(f) && sources.has(f.facadeModuleId ?? ''),
+        )
+        // A component imported by the start-up code itself is already in its files (a component
+        // file may be there only as its script part, `<file>?vue&type=script...`).
+        const inEntry = (source: string) =>
+          [...entryFiles].some((file) => {
+            const chunk = bundle[file]
+            return (
+              isChunk(chunk) &&
+              chunk.moduleIds.some((id) => id === source || id.startsWith(`${source}?`))
+            )
+          })
+        const found = new Set(routeChunks.map((chunk) => chunk.facadeModuleId))
+        const lost = [...sources].filter((source) => !found.has(source) && !inEntry(source))
+        if (lost.length > 0) {
+          this.error(`first screen: ${lost.join(', ')} is neither a chunk nor in the start-up code`)
         }
+        const routeRoots = routeChunks.map((chunk) => chunk.fileName)
         routeFiles = [...staticClosure(bundle, routeRoots)].filter((f) => !entryFiles.has(f))
         const entryCss = new Set(cssOf(bundle, entryFiles))
         const tags: HtmlTagDescriptor[] = routeFiles.map((file) => ({

@@ -1,29 +1,14 @@
 import { useToast } from 'primevue/usetoast'
 import type { ToastMessageOptions } from 'primevue/toast'
-import { ref } from 'vue'
+import { whenToastAreaReady } from './toast-area'
 
 // Short confirmations in the window's corner. Failures belong in message blocks on the screen
-// concerned; toasts are for news that needs no action.
-//
-// The toast area is not part of the first screen: App draws it once something is to be shown
-// (toastAreaWanted), and messages wait here until it is mounted and listening.
-export const toastAreaWanted = ref(false)
-let areaReady = false
-const waiting: Array<() => void> = []
-
-/** Called by the toast area once it listens for messages. */
-export function toastAreaMounted(): void {
-  areaReady = true
-  for (const show of waiting.splice(0)) show()
-}
+// concerned; toasts are for news that needs no action. The toast area mounts on first use
+// (toast-area.ts).
 
 export function useNotify() {
   const toast = useToast()
-  const add = (message: ToastMessageOptions) => {
-    if (areaReady) return toast.add(message)
-    waiting.push(() => toast.add(message))
-    toastAreaWanted.value = true
-  }
+  const add = (message: ToastMessageOptions) => whenToastAreaReady(() => toast.add(message))
   return {
     success(detail: string, summary = 'Done', life = 3000) {
       add({ severity: 'success', summary, detail, life })

@@ -1,12 +1,26 @@
-import { defineAsyncComponent, type App, type Component } from 'vue'
+import type { App } from 'vue'
 
-// Every Vl component is registered by name so any screen can use it without importing it. Each is
-// loaded the first time a screen draws it, so the sign-in screen carries none it does not show.
-const files = import.meta.glob<{ default: Component }>('./Vl*.vue')
+// The Vl components are registered by name for every screen but sign-in and setup, which import
+// what they draw: the table of them (vl-components.ts) is not part of the first screen. It is
+// registered before any other screen is drawn (startup/first-screen.ts), in one step.
+let app: App | null = null
+let loading: Promise<void> | null = null
 
-export function registerVlComponents(app: App): void {
-  for (const [path, load] of Object.entries(files)) {
-    const name = /\/(Vl\w+)\.vue$/.exec(path)?.[1]
-    if (name) app.component(name, defineAsyncComponent(load))
-  }
+/** The application the components are registered in; called once at start-up. */
+export function deferVlComponents(target: App): void {
+  app = target
+}
+
+export function loadVlComponents(): Promise<void> {
+  const target = app
+  if (!target) return Promise.reject(new Error('the Vl components have no application'))
+  // A failed fetch may be retried by the next screen.
+  loading ??= import('./vl-components').then(
+    ({ registerVlComponents }) => registerVlComponents(target),
+    (error: unknown) => {
+      loading = null
+      throw error
+    },
+  )
+  return loading
 }

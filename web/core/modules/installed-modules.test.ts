@@ -1,18 +1,20 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
 import { createMemoryHistory, createRouter } from 'vue-router'
-import { buildRoutes } from '@/core/router/routes'
+import { addModuleRoutes, coreRoutes } from '@/core/router/routes'
 import { parseKeys } from '@/core/shortcuts/shortcuts'
 import { menuIdOf, pageOf, type ModuleDescriptor, type NavAction } from './define'
-import { modules } from './registry'
+import { loadModules } from './registry'
 
 // Walks every installed module: each menu entry, shortcut, palette entry and navigator call must
 // name an address or target that exists, so that no button leads to the error screen. A target
 // of a module that is not installed is allowed only where the frame disables it (descriptor
 // actions) or through navLink (buttons disabled until the module is there).
 
-const installed = modules()
-const router = createRouter({ history: createMemoryHistory(), routes: buildRoutes(installed) })
+// As the page loads them: after start-up, into a router that has core's screens only.
+const installed = await loadModules()
+const router = createRouter({ history: createMemoryHistory(), routes: coreRoutes() })
+addModuleRoutes(router, installed)
 const byId = new Map(installed.map((m) => [m.id, m]))
 
 function routeExists(path: string): boolean {

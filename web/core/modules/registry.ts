@@ -1,23 +1,36 @@
 import type { ModuleDescriptor } from './define'
 
-// Every web/modules/<m>/index.ts found at build time. A module whose folder is absent is simply
-// not here. Descriptors are small (lazy loaders only), so reading them eagerly costs little.
-const found = import.meta.glob<ModuleDescriptor>('../../modules/*/index.ts', {
-  eager: true,
-  import: 'default',
-})
+// The installed modules' descriptors. Sign-in and setup need none of them, so they are not part
+// of the start-up code: they are fetched once the first screen is drawn, and the router waits for
+// them (and adds their routes) before any other screen. Everything that reads them runs on a
+// screen after that point.
+let descriptors: readonly ModuleDescriptor[] | null = null
+let loading: Promise<readonly ModuleDescriptor[]> | null = null
 
-let descriptors: ModuleDescriptor[] = Object.values(found)
+/** Fetches the descriptors once; a failed fetch may be retried by the next call. */
+export function loadModules(): Promise<readonly ModuleDescriptor[]> {
+  if (descriptors) return Promise.resolve(descriptors)
+  loading ??= import('./installed').then(
+    (found) => (descriptors = found.installed),
+    (error: unknown) => {
+      loading = null
+      throw error
+    },
+  )
+  return loading
+}
 
 export function modules(): readonly ModuleDescriptor[] {
+  if (!descriptors) throw new Error('The modules are not loaded yet')
   return descriptors
 }
 
 export function findModule(id: string): ModuleDescriptor | undefined {
-  return descriptors.find((m) => m.id === id)
+  return modules().find((m) => m.id === id)
 }
 
-/** Replaces the discovered modules (tests). */
+/** Replaces the installed modules (tests). */
 export function setModulesForTests(list: ModuleDescriptor[]): void {
   descriptors = list
+  loading = null
 }

@@ -1,12 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createMemoryHistory, createRouter, type Router } from 'vue-router'
+import { createMemoryHistory, type Router } from 'vue-router'
 import { useAuthStore } from '@/core/auth/store'
-import { defineModule } from '@/core/modules/define'
+import { defineModule, type ModuleDescriptor } from '@/core/modules/define'
 import { fakeFetch, tokenExpiringIn } from '@/core/testing/fake-fetch'
 import { installFakeHost, removeFakeHost } from '@/core/testing/fake-host'
 import { freshPage, storeSession } from '@/core/testing/setup'
-import { sessionGuard } from './guard'
-import { buildRoutes } from './routes'
+import { createAppRouter } from './index'
 
 // The real frames and screens are not needed to test where navigations land.
 vi.mock('@/core/layouts/AuthLayout.vue', () => ({ default: { render: () => null } }))
@@ -37,10 +36,12 @@ const modules = [
   }),
 ]
 
-function makeRouter(installed = modules): Router {
-  const router = createRouter({ history: createMemoryHistory(), routes: buildRoutes(installed) })
-  router.beforeEach((to) => sessionGuard(to))
-  return router
+/** The page's router; its modules come when `load` answers. */
+function makeRouter(
+  installed = modules,
+  load: () => Promise<readonly ModuleDescriptor[]> = async () => installed,
+): Router {
+  return createAppRouter(createMemoryHistory(), load)
 }
 
 async function land(path: string, installed = modules): Promise<string> {
@@ -150,5 +151,88 @@ describe('guard inside the host', () => {
     installFakeHost({ serverUrl: 'http://10.0.0.5:3700' })
     storeSession(valid(), 'r', { role: 'NURSE' })
     expect(await land('/login')).toBe('/reception')
+  })
+})
+
+describe('module routes, added once the modules are loaded', () => {
+  /** A load that answers when the test says so, counting its calls. */
+  function deferredLoad() {
+    let answer: (list: readonly ModuleDescriptor[]) => void = () => {}
+    let fail: (error: Error) => void = () => {}
+    const load = vi.fn(
+      () =>
+        new Promise<readonly ModuleDescriptor[]>((resolve, reject) => {
+          answer = resolve
+          fail = reject
+        }),
+    )
+    return { load, answer: (list = modules) => answer(list), fail: (e: Error) => fail(e) }
+  }
+
+  it.each([
+    ['a reload on a module screen', '/patients/p-42', '/patients/p-42', 'PatientProfile'],
+    ['a module limited to other roles', '/opd', '/reception', undefined],
+    ['an unknown address', '/no/such/screen', '/no/such/screen', 'NotFound'],
+  ])('%s waits for the modules and then decides', async (_, target, expected, name) => {
+    storeSession(valid(), 'r', { role: 'NURSE' })
+    const modulesLoad = deferredLoad()
+    const router = makeRouter(modules, modulesLoad.load)
+    let done = false
+    const going = router.push(target).then(() => (done = true))
+    await vi.waitFor(() => expect(modulesLoad.load).toHaveBeenCalledOnce())
+    await new Promise((resolve) => setTimeout(resolve, 10))
+    expect(done).toBe(false) // not on the not-found screen meanwhile
+    modulesLoad.answer()
+    await going
+    expect(router.currentRoute.value.fullPath).toBe(expected)
+    if (name) expect(router.currentRoute.value.name).toBe(name)
+    expect(router.currentRoute.value.meta.missing ?? false).toBe(name === 'NotFound')
+  })
+
+  it.each([
+    ['sign-in', 'none', '/login', '/login'],
+    ['a start on / without a session', 'none', '/', '/login'],
+    ['setup', 'valid', '/setup', '/setup'],
+    ['the error screen', 'none', '/error?msg=x', '/error?msg=x'],
+  ])('%s is drawn without them', async (_, session, target, expected) => {
+    if (session === 'valid') storeSession(valid(), 'r', { role: 'NURSE' })
+    const never = vi.fn(() => new Promise<readonly ModuleDescriptor[]>(() => {}))
+    const router = makeRouter(modules, never)
+    await router.push(target)
+    expect(router.currentRoute.value.fullPath).toBe(expected)
+    expect(never).not.toHaveBeenCalled()
+  })
+
+  it('loads them once for every later navigation', async () => {
+    storeSession(valid(), 'r', { role: 'ADMIN' })
+    const load = vi.fn(async () => modules)
+    const router = makeRouter(modules, load)
+    for (const path of ['/reception', '/patients/p-1', '/admin/dashboard', '/no/such/screen']) {
+      await router.push(path)
+      expect(router.currentRoute.value.fullPath).toBe(path)
+    }
+    expect(load).toHaveBeenCalledOnce()
+  })
+
+  it('a failed load shows the error screen, and the next navigation tries again', async () => {
+    storeSession(valid(), 'r', { role: 'NURSE' })
+    const modulesLoad = deferredLoad()
+    const router = makeRouter(modules, modulesLoad.load)
+    const failing = router.push('/reception')
+    await vi.waitFor(() => expect(modulesLoad.load).toHaveBeenCalledOnce())
+    modulesLoad.fail(new Error('chunk lost'))
+    await failing
+    expect(router.currentRoute.value.name).toBe('AppError')
+    expect(router.currentRoute.value.query).toEqual({ msg: 'chunk lost', code: '/reception' })
+    expect(console.error).toHaveBeenCalledWith(
+      '[Velkor Router] Navigation error:',
+      new Error('chunk lost'),
+    )
+
+    const going = router.push('/reception')
+    await vi.waitFor(() => expect(modulesLoad.load).toHaveBeenCalledTimes(2))
+    modulesLoad.answer()
+    await going
+    expect(router.currentRoute.value.fullPath).toBe('/reception')
   })
 })

@@ -6,11 +6,13 @@ import {
   type RouterHistory,
 } from 'vue-router'
 import type { Role } from '@/core/auth/types'
-import { modules } from '@/core/modules/registry'
+import type { ModuleDescriptor } from '@/core/modules/define'
+import { loadModules } from '@/core/modules/registry'
 import { loadPage } from '@/core/startup/page'
 import { sessionGuard } from './guard'
 import { setRouter } from './instance'
-import { buildRoutes } from './routes'
+import { addModuleRoutesOnDemand } from './module-routes'
+import { coreRoutes } from './routes'
 
 declare module 'vue-router' {
   interface RouteMeta {
@@ -45,8 +47,25 @@ export function handleNavigationError(
   })
 }
 
-export function createAppRouter(history: RouterHistory = createWebHistory()): Router {
-  const router = createRouter({ history, routes: buildRoutes(modules()) })
+let registerModules: (() => Promise<void>) | null = null
+
+/**
+ * Loads the installed modules and adds their routes to the page's router, once. Any navigation
+ * past the first screens waits for it by itself; start-up calls it early once sign-in is drawn.
+ */
+export function loadModuleRoutes(): Promise<void> {
+  if (!registerModules) return Promise.reject(new Error('The router is not installed yet'))
+  return registerModules()
+}
+
+/** `load`: where the installed modules come from (tests hand in their own). */
+export function createAppRouter(
+  history: RouterHistory = createWebHistory(),
+  load: () => Promise<readonly ModuleDescriptor[]> = loadModules,
+): Router {
+  const router = createRouter({ history, routes: coreRoutes() })
+  // First: the session guard then decides on the complete route table.
+  registerModules = addModuleRoutesOnDemand(router, load)
   router.beforeEach((to) => sessionGuard(to))
   router.onError((error, to) => handleNavigationError(router, error, to))
   setRouter(router)

@@ -4,7 +4,6 @@ import { loadPage } from '@/core/startup/page'
 import { handleNavigationError } from './index'
 
 vi.mock('@/core/startup/page', () => ({ loadPage: vi.fn() }))
-vi.mock('@/core/modules/registry', () => ({ modules: () => [] }))
 
 beforeEach(() => {
   vi.mocked(loadPage).mockReset()

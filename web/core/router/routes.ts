@@ -1,8 +1,11 @@
-import type { RouteRecordRaw } from 'vue-router'
+import type { RouteRecordRaw, Router } from 'vue-router'
+import AuthLayout from '@/core/layouts/AuthLayout.vue'
 import type { ModuleDescriptor } from '@/core/modules/define'
+import LoginView from '@/core/views/LoginView.vue'
 import { adminOnly, rolesOnly } from './guard'
 
-const AuthLayout = () => import('@/core/layouts/AuthLayout.vue')
+// Sign-in, the commonest first screen, is part of the start-up code: no second round of requests
+// before it can be drawn. Every other screen is loaded on first use.
 const AppLayout = () => import('@/core/layouts/AppLayout.vue')
 const ErrorView = () => import('@/core/views/ErrorView.vue')
 
@@ -15,18 +18,21 @@ function withRoles(routes: RouteRecordRaw[], module: ModuleDescriptor): RouteRec
   })) as RouteRecordRaw[]
 }
 
-/** The route table: core's screens plus every discovered module's routes. */
-export function buildRoutes(modules: readonly ModuleDescriptor[]): RouteRecordRaw[] {
-  const appRoutes = modules.flatMap((m) => withRoles(m.routes ?? [], m))
-  const adminRoutes = modules.flatMap((m) => m.adminRoutes ?? [])
-  const adminFrame = modules.find((m) => m.adminFrame)?.adminFrame
+/** The frame that module routes go into (sign-in required). */
+export const APP_FRAME = 'AppFrame'
 
-  const routes: RouteRecordRaw[] = [
+/**
+ * Core's own screens. The modules' routes are added by addModuleRoutes once their descriptors are
+ * loaded; until then every module address matches the catch-all, which the router must not show
+ * before the modules are in (see module-routes.ts).
+ */
+export function coreRoutes(): RouteRecordRaw[] {
+  return [
     {
       path: '/',
       component: AuthLayout,
       children: [
-        { path: '/login', name: 'Login', component: () => import('@/core/views/LoginView.vue') },
+        { path: '/login', name: 'Login', component: LoginView },
         {
           path: '/setup',
           name: 'ServerSetup',
@@ -34,12 +40,29 @@ export function buildRoutes(modules: readonly ModuleDescriptor[]): RouteRecordRa
         },
       ],
     },
-    { path: '/', component: AppLayout, meta: { requiresAuth: true }, children: appRoutes },
+    {
+      path: '/',
+      name: APP_FRAME,
+      component: AppLayout,
+      meta: { requiresAuth: true },
+      children: [],
+    },
     { path: '/home', redirect: '/reception' },
+    { path: '/error', name: 'AppError', component: ErrorView },
+    { path: '/:pathMatch(.*)*', name: 'NotFound', component: ErrorView, meta: { missing: true } },
   ]
+}
+
+/** Adds every installed module's routes to a router built from coreRoutes(). */
+export function addModuleRoutes(router: Router, modules: readonly ModuleDescriptor[]): void {
+  for (const route of modules.flatMap((m) => withRoles(m.routes ?? [], m))) {
+    router.addRoute(APP_FRAME, route)
+  }
+  const adminRoutes = modules.flatMap((m) => m.adminRoutes ?? [])
+  const adminFrame = modules.find((m) => m.adminFrame)?.adminFrame
   // Every /admin address is for administrators, whether or not its screen is installed: others
   // go to reception before anything (even the error screen) is shown.
-  routes.push({
+  router.addRoute({
     path: '/admin',
     component: adminFrame ?? AppLayout,
     meta: { requiresAuth: true },
@@ -55,9 +78,4 @@ export function buildRoutes(modules: readonly ModuleDescriptor[]): RouteRecordRa
       },
     ],
   })
-  routes.push(
-    { path: '/error', name: 'AppError', component: ErrorView },
-    { path: '/:pathMatch(.*)*', name: 'NotFound', component: ErrorView, meta: { missing: true } },
-  )
-  return routes
 }

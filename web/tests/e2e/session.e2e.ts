@@ -76,13 +76,15 @@ test.describe('guard', () => {
   test('a screen that cannot be loaded leads to the error screen with its address as code', async ({
     page,
   }) => {
-    await page.route(/\/assets\/LoginView-[^/]+\.js$/, (route) => route.abort())
-    await page.goto('/login?from=test')
+    // Sign-in is part of the start-up code; a module's screen is loaded on first use.
+    await signIn(page)
+    await page.route(/\/assets\/PatientsHome-[^/]+\.js$/, (route) => route.abort())
+    await page.goto('/patients/home?from=test')
     await expect(page).toHaveURL(/\/error\?/)
     await expect(page.getByTestId('error-msg')).toContainText(
       /dynamically imported module|Failed to fetch/i,
     )
-    await expect(page.getByTestId('error-code')).toHaveText('Code: /login?from=test')
+    await expect(page.getByTestId('error-code')).toHaveText('Code: /patients/home?from=test')
   })
 })
 

@@ -18,8 +18,9 @@ test('the sign-in screen loads no module or frame code; its size is reported', a
   const readyMs = await page.evaluate(() => performance.now())
   await page.waitForLoadState('networkidle')
 
+  // The sign-in screen itself is part of the entry script.
   const names = files.map((f) => f.name)
-  expect(names.some((n) => /LoginView-/.test(n))).toBe(true)
+  expect(names.some((n) => /\/assets\/index-[^/]+\.js$/.test(n))).toBe(true)
   expect(
     names.filter((n) => /AppLayout|ModuleWorkspace|VlDataTable|Reception|Patient/.test(n)),
   ).toEqual([])
