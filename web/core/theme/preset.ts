@@ -38,12 +38,13 @@ const severityButtons = Object.fromEntries(
 )
 
 // Toast titles in the light theme: the toolkit's 600 shades on their pale toast reach 2.8–4.4:1;
-// one shade darker (two for yellow) reaches 4.5:1. The dark theme's are kept.
+// one shade darker (two for yellow) reaches 4.5:1. In the dark theme the red 500 title reaches
+// only 4.35:1 on its toast; one shade lighter passes. The other dark shades are kept.
 const toastTitles = {
   info: { color: shade('blue', 700, 500) },
   success: { color: shade('green', 700, 500) },
   warn: { color: shade('yellow', 800, 500) },
-  error: { color: shade('red', 700, 500) },
+  error: { color: shade('red', 700, 400) },
 }
 
 // Message text in the light theme: the same pale backgrounds as the toasts, so the same shades.
