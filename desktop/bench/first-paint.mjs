@@ -89,10 +89,17 @@ async function connect(url) {
 const READ_MARK = `(() => {
   const mark = performance.getEntriesByName('${MARK}')[0]
   if (!mark) {
+    // A client without the mark (an older build) is timed by the bench itself, but only when the
+    // mark has not come five seconds after the page drew anything: otherwise the bench's own
+    // mark, set as soon as the root element has a child, would beat the client's and time a
+    // frame that may not show the screen yet.
     const app = document.getElementById('app')
     if (app && app.children.length > 0 && !window.__benchMarking) {
-      window.__benchMarking = true
-      requestAnimationFrame(() => performance.mark('${MARK}'))
+      window.__benchDrawn ??= performance.now()
+      if (performance.now() - window.__benchDrawn > 5000) {
+        window.__benchMarking = true
+        requestAnimationFrame(() => performance.mark('${MARK}'))
+      }
     }
     return null
   }
