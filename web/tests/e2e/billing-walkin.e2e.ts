@@ -55,7 +55,9 @@ test('a walk-in patient is registered, two tests priced for a payer, paid and or
   // The laboratory's takings for today and this payer.
   await page.getByRole('button', { name: 'ZodOza' }).click()
   await page.getByRole('menuitem', { name: 'Collection Report' }).click()
-  await page.getByRole('combobox', { name: 'Payer Type' }).last().click()
+  // The walk-in tab stays open behind, with a payer drop-down of the same name.
+  const report = page.getByRole('tabpanel', { name: 'Collection Report' })
+  await report.getByRole('combobox', { name: 'Payer Type' }).click()
   await page.getByRole('option', { name: 'Insurance' }).click()
   await page.getByRole('button', { name: 'Generate Report' }).click()
   await expect(page.getByTestId('total-orders')).toHaveText('1')
