@@ -1,3 +1,4 @@
+import { loadOnce } from '@/core/startup/load-once'
 import type { ModuleDescriptor } from './define'
 
 // The installed modules' descriptors. Sign-in and setup need none of them, so they are not part
@@ -5,19 +6,13 @@ import type { ModuleDescriptor } from './define'
 // them (and adds their routes) before any other screen. Everything that reads them runs on a
 // screen after that point.
 let descriptors: readonly ModuleDescriptor[] | null = null
-let loading: Promise<readonly ModuleDescriptor[]> | null = null
+const fetchInstalled = loadOnce(() =>
+  import('./installed').then((found) => (descriptors = found.installed)),
+)
 
 /** Fetches the descriptors once; a failed fetch may be retried by the next call. */
 export function loadModules(): Promise<readonly ModuleDescriptor[]> {
-  if (descriptors) return Promise.resolve(descriptors)
-  loading ??= import('./installed').then(
-    (found) => (descriptors = found.installed),
-    (error: unknown) => {
-      loading = null
-      throw error
-    },
-  )
-  return loading
+  return descriptors ? Promise.resolve(descriptors) : fetchInstalled()
 }
 
 export function modules(): readonly ModuleDescriptor[] {
@@ -32,5 +27,4 @@ export function findModule(id: string): ModuleDescriptor | undefined {
 /** Replaces the installed modules (tests). */
 export function setModulesForTests(list: ModuleDescriptor[]): void {
   descriptors = list
-  loading = null
 }

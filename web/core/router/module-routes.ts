@@ -1,5 +1,6 @@
 import type { Router } from 'vue-router'
 import type { ModuleDescriptor } from '@/core/modules/define'
+import { loadOnce } from '@/core/startup/load-once'
 import { addModuleRoutes } from './routes'
 
 /** Screens shown without the modules: the first screens of a start and the error screen. */
@@ -18,20 +19,12 @@ export function addModuleRoutesOnDemand(
   load: () => Promise<readonly ModuleDescriptor[]>,
 ): () => Promise<void> {
   let added = false
-  let adding: Promise<void> | null = null
-  const register = () => {
-    adding ??= load().then(
-      (modules) => {
-        addModuleRoutes(router, modules)
-        added = true
-      },
-      (error: unknown) => {
-        adding = null
-        throw error
-      },
-    )
-    return adding
-  }
+  const register = loadOnce(() =>
+    load().then((modules) => {
+      addModuleRoutes(router, modules)
+      added = true
+    }),
+  )
   router.beforeEach(async (to) => {
     if (added || to.path === '/' || SCREENS_WITHOUT_MODULES.has(String(to.name))) return true
     try {

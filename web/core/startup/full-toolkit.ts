@@ -1,4 +1,5 @@
 import type { App } from 'vue'
+import { loadOnce } from './load-once'
 
 // The sign-in and setup screens are drawn without the component toolkit. Everything else the
 // toolkit needs (its configuration with the whole theme preset, the toast and confirmation
@@ -12,7 +13,6 @@ import type { App } from 'vue'
 // rarely waits for it. Anything that needs the toolkit (another screen, a toast, the update
 // dialog) loads it at once.
 let app: App | null = null
-let loading: Promise<void> | null = null
 let used = false
 const waiting: Array<() => void> = []
 
@@ -46,19 +46,16 @@ async function install(target: App): Promise<void> {
   target.directive('tooltip', tooltip.default)
 }
 
-function startInstall(target: App): Promise<void> {
-  // A failed fetch (a chunk that could not be read) may be retried by the next screen.
-  loading ??= install(target).catch((error: unknown) => {
-    loading = null
-    throw error
-  })
-  return loading
-}
+// A failed fetch (a chunk that could not be read) may be retried by the next screen.
+let started = false
+const installOnce = loadOnce(() => {
+  started = true
+  return install(app as App)
+})
 
 /** Installs the toolkit now, or (for a fetch ahead of need) at the page's first use. */
 export function loadFullToolkit(when: 'now' | 'on-first-use' = 'now'): Promise<void> {
-  const target = app
-  if (!target) return Promise.reject(new Error('the toolkit has no application to install into'))
-  if (loading || used || when === 'now') return startInstall(target)
-  return new Promise<void>((resolve) => waiting.push(resolve)).then(() => startInstall(target))
+  if (!app) return Promise.reject(new Error('the toolkit has no application to install into'))
+  if (started || used || when === 'now') return installOnce()
+  return new Promise<void>((resolve) => waiting.push(resolve)).then(installOnce)
 }
