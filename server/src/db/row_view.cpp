@@ -19,10 +19,6 @@ RowView::Type RowView::type(int column) const {
 
 bool RowView::is_null(int column) const { return type(column) == Type::Null; }
 
-bool RowView::is_integer(int column) const { return type(column) == Type::Integer; }
-
-bool RowView::is_real(int column) const { return type(column) == Type::Real; }
-
 std::string_view RowView::text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     if (text == nullptr) {

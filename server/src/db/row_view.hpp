@@ -17,8 +17,6 @@ class RowView final {
     [[nodiscard]] Type type(int column) const;
 
     [[nodiscard]] bool is_null(int column) const;
-    [[nodiscard]] bool is_integer(int column) const;
-    [[nodiscard]] bool is_real(int column) const;
     [[nodiscard]] std::string_view text(int column) const;
     [[nodiscard]] std::int64_t integer(int column) const;
     [[nodiscard]] double real(int column) const;
