@@ -15,4 +15,6 @@ interface Window {
   }
   __velkor_triggerCrashOverlay?: (message: string, context?: string) => void
   __velkor_close?: () => Promise<void>
+  /** The stored server address, asked for by the page's first script (index.html). */
+  __velkorServerUrlRead?: { opening: Promise<unknown>; address: Promise<unknown> }
 }

@@ -11,7 +11,11 @@ export default defineConfig({
   envDir: webRoot,
   plugins: [
     vue(),
-    firstScreen(webRoot, ['core/layouts/AuthLayout.vue', 'core/views/LoginView.vue']),
+    firstScreen(
+      webRoot,
+      ['core/layouts/AuthLayout.vue', 'core/views/LoginView.vue'],
+      'core/views/ServerSetupView.vue',
+    ),
   ],
   resolve: {
     alias: { '@': webRoot },

@@ -11,6 +11,8 @@
 //   client sets in the first animation frame after its first screen is in the page (the floor's
 //   page sets it the same way). A client without the mark is timed by polling for content in #app
 //   and marking the next frame (up to one poll, 20 ms, late).
+// - where that time went: navigation start (the host's share ends there), the document's response,
+//   interactive and DOMContentLoaded times, and any mark the client set before the first screen;
 // - the files the page has loaded by then, weighed Brotli-compressed from --dist;
 // - PSS of the whole process tree (host and engine processes) after it has been idle for a while;
 //   on the sign-in screen, also after signing in to the development server (--server) and after
@@ -107,7 +109,17 @@ const READ_MARK = `(() => {
   // loader adds a link for every file a lazily loaded screen needs).
   const resources = [...document.querySelectorAll('script[src], link[rel=stylesheet], link[rel=modulepreload]')]
     .map((e) => new URL(e.src || e.href).pathname)
-  return { at: performance.timeOrigin + mark.startTime, polled: !!window.__benchMarking, resources }
+  // Where the page's time went, in epoch ms: the document's own timing and the client's marks.
+  const nav = performance.getEntriesByType('navigation')[0]
+  const at = (t) => performance.timeOrigin + t
+  const phases = {
+    navigation: at(0),
+    response: nav && at(nav.responseEnd),
+    interactive: nav && at(nav.domInteractive),
+    loaded: nav && at(nav.domContentLoadedEventEnd),
+  }
+  for (const m of performance.getEntriesByType('mark')) phases[m.name] ??= at(m.startTime)
+  return { at: performance.timeOrigin + mark.startTime, polled: !!window.__benchMarking, resources, phases }
 })()`
 
 // The engine's processes by their role. This engine runs the GPU thread and the network service
@@ -272,6 +284,9 @@ async function once(kind, executable, serverUrl) {
           result.firstScreen = mark.at - started
           result.polled = mark.polled
           result.resources = mark.resources
+          result.phases = Object.fromEntries(
+            Object.entries(mark.phases).map(([name, at]) => [name, at && at - started]),
+          )
         }
       } catch {
         // not listening yet
@@ -358,6 +373,16 @@ for (const kind of ['floor', 'setup', 'sign-in']) {
   console.log(
     `  ${kind.padEnd(8)} ${fmt(t, 'ms').padStart(8)}  [${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)}]  ${kind === 'floor' ? '' : ratio(t, floorTime)}${polled}`,
   )
+}
+// The same time split at the page's milestones (ms after spawn, medians): the host's share ends
+// at navigation; the rest is the page's.
+const phaseNames = [...new Set(results.flatMap((r) => Object.keys(r.phases ?? {})))]
+console.log(`  phases, ms after spawn: ${phaseNames.join(', ')}`)
+for (const kind of ['floor', 'setup', 'sign-in']) {
+  const rows = of(kind)
+  if (!rows.length) continue
+  const cells = phaseNames.map((name) => fmt(median(rows.map((r) => r.phases?.[name])), '').trim())
+  console.log(`  ${kind.padEnd(8)} ${cells.join(', ')}`)
 }
 // Idle PSS per process role, each column the median of its own runs; the ratio compares totals.
 const COLUMNS = [...ROLES, 'host.anon', 'renderer.anon', 'renderer.file', 'total']

@@ -7,6 +7,9 @@ import type { HtmlTagDescriptor, Plugin } from 'vite'
 // script or chunks of their own; chunks are loaded by the router only after the entry script ran
 // and the guard passed, so announced in index.html they load in parallel with the entry instead,
 // and their style sheets block the first paint as the entry's does.
+// The other first screen, setup, comes only to an installation without a server address, which
+// index.html's first script learns from the host while the entry loads: the setup screen's files
+// are named in a meta tag (`velkor-setup-files`) for that script to fetch at once.
 // The build also prints what the first screen weighs: every file it loads, Brotli-compressed as the
 // host stores them.
 
@@ -35,15 +38,36 @@ function cssOf(bundle: OutputBundle, files: Iterable<string>): string[] {
   return [...css]
 }
 
+/**
+ * The page as shipped: without its indentation and whole-line `//` comments, which the inline
+ * scripts explain themselves with but the first screen should not load (index.html has no
+ * preformatted text, and a line break stays where each line ended).
+ */
+export function compactPage(html: string): string {
+  return html
+    .split('\n')
+    .map((line) => line.trimStart())
+    .filter((line) => !line.startsWith('//'))
+    .join('\n')
+}
+
 function brotliSize(source: string | Uint8Array): number {
   return brotliCompressSync(source, {
     params: { [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY },
   }).length
 }
 
-/** `routeComponents`: source files (relative to the web root) of the first route's components. */
-export function firstScreen(webRoot: string, routeComponents: string[]): Plugin {
+/**
+ * `routeComponents`: source files (relative to the web root) of the first route's components;
+ * `setupScreen`: the setup screen's component.
+ */
+export function firstScreen(
+  webRoot: string,
+  routeComponents: string[],
+  setupScreen: string,
+): Plugin {
   const sources = new Set(routeComponents.map((file) => resolve(webRoot, file)))
+  const setupSource = resolve(webRoot, setupScreen)
   let entryFiles = new Set<string>()
   let routeFiles: string[] = []
 
@@ -53,7 +77,7 @@ export function firstScreen(webRoot: string, routeComponents: string[]): Plugin 
     enforce: 'post',
     transformIndexHtml: {
       order: 'post',
-      handler(_html, ctx) {
+      handler(html, ctx) {
         const bundle = ctx.bundle
         if (!bundle || !ctx.chunk) return []
         entryFiles = staticClosure(bundle, [ctx.chunk.fileName])
@@ -91,7 +115,20 @@ export function firstScreen(webRoot: string, routeComponents: string[]): Plugin 
             injectTo: 'head',
           })
         }
-        return tags
+        const setupChunk = Object.values(bundle).find(
+          (f): f is OutputChunk => isChunk(f) && f.facadeModuleId === setupSource,
+        )
+        if (!setupChunk) this.error(`first screen: ${setupSource} is not a chunk of its own`)
+        const setupFiles = [...staticClosure(bundle, [setupChunk.fileName])].filter(
+          (f) => !entryFiles.has(f),
+        )
+        setupFiles.push(...cssOf(bundle, setupFiles).filter((css) => !entryCss.has(css)))
+        tags.push({
+          tag: 'meta',
+          attrs: { name: 'velkor-setup-files', content: setupFiles.map((f) => `/${f}`).join(' ') },
+          injectTo: 'head-prepend',
+        })
+        return { html: compactPage(html), tags }
       },
     },
     generateBundle: {

@@ -8,7 +8,9 @@ import { getServerUrl } from '@/core/server/server-url'
 export async function sessionGuard(to: RouteLocationNormalized): Promise<true | string> {
   const auth = useAuthStore()
 
-  // 1. Inside the host, an installation without a server address goes to setup, session dropped.
+  // 1. Setup is always open.
+  if (to.path === '/setup') return true
+  // 2. Inside the host, an installation without a server address goes to setup, session dropped.
   if (isHost()) {
     let address: string | null = null
     try {
@@ -16,13 +18,11 @@ export async function sessionGuard(to: RouteLocationNormalized): Promise<true | 
     } catch (error) {
       console.error('[Velkor] Could not read server URL from store:', error)
     }
-    if (!address && to.path !== '/setup') {
+    if (!address) {
       auth.clearLocal()
       return '/setup'
     }
   }
-  // 2.
-  if (to.path === '/setup') return true
   // 3. An expired stored session is ended (the server is told).
   if (auth.tokenExpired()) await auth.logout()
   // 4.

@@ -41,12 +41,53 @@ describe('server address store', () => {
   })
 
   it('caches the base address until reset', async () => {
-    const host = installFakeHost({ serverUrl: 'http://first' })
+    installFakeHost({ serverUrl: 'http://first' })
     expect(await getBaseUrl()).toBe('http://first')
-    host.settings.set('serverUrl', 'http://second')
+    await setServerUrl('http://second')
     expect(await getBaseUrl()).toBe('http://first')
     resetBaseUrl()
     expect(await getBaseUrl()).toBe('http://second')
+  })
+
+  it('asks the host once: later reads answer from what this page read or wrote', async () => {
+    const host = installFakeHost({ serverUrl: 'http://a' })
+    expect(await getServerUrl()).toBe('http://a')
+    expect(await getServerUrl()).toBe('http://a')
+    await setServerUrl('http://b/')
+    expect(await getServerUrl()).toBe('http://b')
+    expect(host.invoke.mock.calls.filter(([op]) => op === 'settings_get')).toHaveLength(1)
+  })
+
+  it('a read answered after a write does not bring back the old address', async () => {
+    let answer: (value: string) => void = () => {}
+    installFakeHost({
+      serverUrl: 'http://a',
+      ops: {
+        settings_load: () => null,
+        settings_get: () => new Promise<string>((resolve) => (answer = resolve)),
+      },
+    })
+    const reading = getServerUrl()
+    await setServerUrl('http://b')
+    answer('http://a')
+    expect(await reading).toBe('http://a')
+    expect(await getServerUrl()).toBe('http://b')
+  })
+
+  it('a failed read is not kept: the next read asks again', async () => {
+    let fail = true
+    installFakeHost({
+      ops: {
+        settings_load: () => null,
+        settings_get: () => {
+          if (fail) throw new Error('busy')
+          return 'http://a'
+        },
+      },
+    })
+    await expect(getServerUrl()).rejects.toThrow('busy')
+    fail = false
+    expect(await getServerUrl()).toBe('http://a')
   })
 
   it('an unreadable store gives the default for the page’s life, logged', async () => {
