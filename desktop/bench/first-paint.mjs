@@ -70,18 +70,19 @@ async function connect(url) {
     waiting.delete(message.id)
   })
   return {
-    async evaluate(expression) {
+    async send(method, params) {
       const id = ++next
       const answer = new Promise((resolve) => waiting.set(id, resolve))
-      socket.send(
-        JSON.stringify({
-          id,
-          method: 'Runtime.evaluate',
-          params: { expression, returnByValue: true, awaitPromise: true },
-        }),
-      )
-      const message = await answer
-      return message.result?.result?.value
+      socket.send(JSON.stringify({ id, method, params }))
+      return (await answer).result
+    },
+    async evaluate(expression) {
+      const result = await this.send('Runtime.evaluate', {
+        expression,
+        returnByValue: true,
+        awaitPromise: true,
+      })
+      return result?.result?.value
     },
     close: () => socket.close(),
   }
@@ -203,13 +204,19 @@ function treePss(rootPid) {
   return pss
 }
 
-/** PSS of the tree once no other engine's process is running (waiting up to 30 s for that). */
-async function idlePss(rootPid) {
+/**
+ * PSS of the tree once no other engine's process is running (waiting up to 30 s for that), with
+ * the page's JavaScript heap in use (`js heap`) and its DOM nodes.
+ */
+async function idlePss(rootPid, page) {
   let pss = treePss(rootPid)
   for (const deadline = Date.now() + 30_000; pss.foreign && Date.now() < deadline;) {
     await sleep(500)
     pss = treePss(rootPid)
   }
+  const heap = await page?.send('Runtime.getHeapUsage')
+  if (heap) pss['js heap'] = heap.usedSize / 1048576
+  pss.nodes = await page?.evaluate('document.getElementsByTagName("*").length')
   return pss
 }
 
@@ -294,17 +301,17 @@ async function once(kind, executable, serverUrl) {
       if (!result.firstScreen) await sleep(20)
     }
     await sleep(idleMs)
-    result.pss = await idlePss(child.pid)
+    result.pss = await idlePss(child.pid, page)
     if (kind === 'sign-in' && args.server) {
       const path = await page.evaluate(SIGN_IN(DEMO))
       if (path !== '/login') {
         await sleep(idleMs)
-        result.pssSignedIn = await idlePss(child.pid)
+        result.pssSignedIn = await idlePss(child.pid, page)
         result.pssModules = {}
         for (const path of MODULE_PAGES) {
           const reached = await page.evaluate(OPEN(path))
           await sleep(idleMs)
-          if (reached.startsWith(path)) result.pssModules[path] = await idlePss(child.pid)
+          if (reached.startsWith(path)) result.pssModules[path] = await idlePss(child.pid, page)
         }
       }
     }
@@ -385,7 +392,7 @@ for (const kind of ['floor', 'setup', 'sign-in']) {
   console.log(`  ${kind.padEnd(8)} ${cells.join(', ')}`)
 }
 // Idle PSS per process role, each column the median of its own runs; the ratio compares totals.
-const COLUMNS = [...ROLES, 'host.anon', 'renderer.anon', 'renderer.file', 'total']
+const COLUMNS = [...ROLES, 'host.anon', 'renderer.anon', 'renderer.file', 'js heap', 'total']
 let shared = 0
 const medianPss = (all) => {
   const clean = all.filter((s) => s && !s.foreign)
@@ -394,6 +401,7 @@ const medianPss = (all) => {
   const row = {}
   for (const column of COLUMNS) row[column] = median(samples.map((s) => s?.[column]))
   row.processes = median(samples.map((s) => s?.processes))
+  row.nodes = median(samples.map((s) => s?.nodes))
   return row
 }
 const rows = [
@@ -413,12 +421,12 @@ const heading = (column) => column.replace('renderer.', 'rend ').replace('.', ' 
 console.log(
   `idle PSS by process, MiB, median (host includes GPU and network; renderers summed; .anon/.file: anonymous/file share; load ${loadBefore} → ${loadavg()[0].toFixed(1)})`,
 )
-console.log(`  ${''.padEnd(13)}${shown.map(heading).join('')}  procs`)
+console.log(`  ${''.padEnd(13)}${shown.map(heading).join('')}  procs  nodes`)
 if (shared)
   console.log(`  (${shared} samples taken beside another engine's processes were left out)`)
 for (const [label, row] of rows) {
   console.log(
-    `  ${label.padEnd(13)}${shown.map((c) => cell(row[c])).join('')}  ${String(row.processes).padStart(5)}  ${label === 'floor' ? '' : ratio(row.total, floorPss)}`,
+    `  ${label.padEnd(13)}${shown.map((c) => cell(row[c])).join('')}  ${String(row.processes).padStart(5)}  ${String(row.nodes ?? '').padStart(5)}  ${label === 'floor' ? '' : ratio(row.total, floorPss)}`,
   )
 }
 for (const kind of ['setup', 'sign-in']) {
