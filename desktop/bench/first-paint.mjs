@@ -58,18 +58,27 @@ const freePort = () =>
     })
   })
 
-/** One DevTools connection to a page; evaluate() returns the expression's value. */
+/**
+ * One DevTools connection to a page; evaluate() returns the expression's value, and `requested`
+ * maps each file's path to when the page asked for it (epoch ms; once the Network domain is on).
+ */
 async function connect(url) {
   const socket = new WebSocket(url)
   await new Promise((resolve, reject) => socket.once('open', resolve).once('error', reject))
   let next = 0
   const waiting = new Map()
+  const requested = new Map()
   socket.on('message', (data) => {
     const message = JSON.parse(String(data))
+    if (message.method === 'Network.requestWillBeSent') {
+      const path = new URL(message.params.request.url).pathname
+      if (!requested.has(path)) requested.set(path, message.params.wallTime * 1000)
+    }
     waiting.get(message.id)?.(message)
     waiting.delete(message.id)
   })
   return {
+    requested,
     async send(method, params) {
       const id = ++next
       const answer = new Promise((resolve) => waiting.set(id, resolve))
@@ -284,13 +293,20 @@ async function once(kind, executable, serverUrl) {
         if (!page) {
           const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()
           const target = targets.find((t) => t.type === 'page' && t.url.startsWith('velkor://'))
-          if (target) page = await connect(target.webSocketDebuggerUrl)
+          if (target) {
+            page = await connect(target.webSocketDebuggerUrl)
+            await page.send('Network.enable')
+          }
         }
         const mark = page && (await page.evaluate(READ_MARK))
         if (mark) {
           result.firstScreen = mark.at - started
           result.polled = mark.polled
-          result.resources = mark.resources
+          // The page goes on fetching right after its mark (the modules' descriptors): what
+          // it asked for after the mark is not part of the first screen. Files asked for before
+          // the bench connected have no request time and were asked for before the mark.
+          await sleep(300)
+          result.resources = mark.resources.filter((path) => !(page.requested.get(path) > mark.at))
           result.phases = Object.fromEntries(
             Object.entries(mark.phases).map(([name, at]) => [name, at && at - started]),
           )
