@@ -24,15 +24,22 @@ test('the watcher renews the access token five minutes before it lapses', async 
 }) => {
   await page.clock.install()
   await signIn(page, 'reception')
-  const before = await storedTokens(page)
 
   const renewal = page.waitForResponse((r) => r.url().endsWith('/auth/refresh'))
   await page.clock.fastForward('10:01') // the default access lifetime is 15 minutes
-  expect((await renewal).status()).toBe(200)
+  const answer = await renewal
+  expect(answer.status()).toBe(200)
 
-  await expect.poll(async () => (await storedTokens(page)).token).not.toBe(before.token)
-  const after = await storedTokens(page)
-  expect(await verifyStatus(request, server, after.token!)).toBe(200)
+  // The renewed pair is stored. (Within the same second as sign-in the server issues the same
+  // access token again, so it is compared with the answer, not with the one before.)
+  const renewed = (await answer.json()) as { token: string; refreshToken: string }
+  await expect
+    .poll(async () => storedTokens(page))
+    .toEqual({
+      token: renewed.token,
+      refresh: renewed.refreshToken,
+    })
+  expect(await verifyStatus(request, server, renewed.token)).toBe(200)
   await expect(page).toHaveURL(/\/reception$/)
 })
 
@@ -112,10 +119,14 @@ test.describe('short-lived tokens', () => {
   }) => {
     test.setTimeout(60_000) // sign-in, expiry and a restart on a loaded machine
     await signIn(page, 'pharmacy')
-    const { token } = await storedTokens(page)
-    // The application is closed while its token runs out, so nothing renews it meanwhile.
+    // The application is closed while its token runs out, so nothing renews it meanwhile. With
+    // a two-second lifetime the watcher renews at once, so the token is read once it is closed.
     const home = page.url()
     await page.goto('about:blank')
+    const stored = await page.context().storageState()
+    const token = stored.origins
+      .find((origin) => origin.origin === server.url)
+      ?.localStorage.find((item) => item.name === 'velkor_token')?.value
     await expect.poll(() => verifyStatus(request, server, token!), { timeout: 10_000 }).toBe(401)
     const signOut = page.waitForRequest(
       (r) => r.method() === 'DELETE' && r.url().endsWith('/auth/sessions'),
