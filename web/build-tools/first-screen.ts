@@ -99,33 +99,34 @@ export function firstScreen(
         if (lost.length > 0) {
           this.error(`first screen: ${lost.join(', ')} is neither a chunk nor in the start-up code`)
         }
-        const routeRoots = routeChunks.map((chunk) => chunk.fileName)
-        routeFiles = [...staticClosure(bundle, routeRoots)].filter((f) => !entryFiles.has(f))
+        // The scripts and style sheets that chunks need beyond the entry's own.
         const entryCss = new Set(cssOf(bundle, entryFiles))
-        const tags: HtmlTagDescriptor[] = routeFiles.map((file) => ({
+        const beyondEntry = (roots: string[]) => {
+          const scripts = [...staticClosure(bundle, roots)].filter((f) => !entryFiles.has(f))
+          const styles = cssOf(bundle, scripts).filter((css) => !entryCss.has(css))
+          return { scripts, styles }
+        }
+        const route = beyondEntry(routeChunks.map((chunk) => chunk.fileName))
+        routeFiles = route.scripts
+        const tags: HtmlTagDescriptor[] = [
+          ...route.scripts.map((file) => ({ rel: 'modulepreload', file })),
+          ...route.styles.map((file) => ({ rel: 'stylesheet', file })),
+        ].map(({ rel, file }) => ({
           tag: 'link',
-          attrs: { rel: 'modulepreload', crossorigin: true, href: `/${file}` },
+          attrs: { rel, crossorigin: true, href: `/${file}` },
           injectTo: 'head',
         }))
-        for (const css of cssOf(bundle, routeFiles)) {
-          if (entryCss.has(css)) continue
-          tags.push({
-            tag: 'link',
-            attrs: { rel: 'stylesheet', crossorigin: true, href: `/${css}` },
-            injectTo: 'head',
-          })
-        }
         const setupChunk = Object.values(bundle).find(
           (f): f is OutputChunk => isChunk(f) && f.facadeModuleId === setupSource,
         )
         if (!setupChunk) this.error(`first screen: ${setupSource} is not a chunk of its own`)
-        const setupFiles = [...staticClosure(bundle, [setupChunk.fileName])].filter(
-          (f) => !entryFiles.has(f),
-        )
-        setupFiles.push(...cssOf(bundle, setupFiles).filter((css) => !entryCss.has(css)))
+        const setup = beyondEntry([setupChunk.fileName])
         tags.push({
           tag: 'meta',
-          attrs: { name: 'velkor-setup-files', content: setupFiles.map((f) => `/${f}`).join(' ') },
+          attrs: {
+            name: 'velkor-setup-files',
+            content: [...setup.scripts, ...setup.styles].map((f) => `/${f}`).join(' '),
+          },
           injectTo: 'head-prepend',
         })
         return { html: compactPage(html), tags }

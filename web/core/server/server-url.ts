@@ -8,14 +8,15 @@ const SERVER_URL_KEY = 'serverUrl'
 let storeOpening: Promise<unknown> | null = null
 let cachedBaseUrl: string | null = null
 // The stored address as this page last read or wrote it (undefined: not read yet). Only
-// setServerUrl changes the store, so a navigation need not ask the host again; `writes` keeps a
-// read that was under way during a write from bringing back the old address.
+// setServerUrl changes the store, so a navigation need not ask the host again.
 let knownAddress: string | null | undefined
-let writes = 0
 
-/** Opens the settings file once per page; a failed opening stays failed until the page reloads. */
+/**
+ * Opens the settings file once per page (the opening index.html's first script sent, if any); a
+ * failed opening stays failed until the page reloads.
+ */
 function openStore(): Promise<unknown> {
-  storeOpening ??= host.settingsLoad(SETTINGS_FILE)
+  storeOpening ??= window.__velkorServerUrlRead?.opening ?? host.settingsLoad(SETTINGS_FILE)
   return storeOpening
 }
 
@@ -30,35 +31,25 @@ export function defaultBaseUrl(): string {
 }
 
 /**
- * The read the page's first script started (index.html), taken by the first use of the store: its
- * opening is the store's, its address answers the first read. Later uses ask the host again.
+ * The stored address, or null (always null outside the host). Store errors reach the caller. The
+ * first read takes the answer to the read index.html's first script sent.
  */
-function takeStartupRead(): Promise<unknown> | undefined {
-  const read = window.__velkorServerUrlRead
-  window.__velkorServerUrlRead = undefined
-  if (read) storeOpening ??= read.opening
-  return read?.address
-}
-
-/** The stored address, or null (always null outside the host). Store errors reach the caller. */
 export async function getServerUrl(): Promise<string | null> {
   if (!isHost()) return null
   if (knownAddress !== undefined) return knownAddress
-  const writesBefore = writes
-  const startup = takeStartupRead()
   await openStore()
+  const startup = window.__velkorServerUrlRead?.address
+  window.__velkorServerUrlRead = undefined
   const value = await (startup ?? host.settingsGet(SETTINGS_FILE, SERVER_URL_KEY))
   const address = typeof value === 'string' && value !== '' ? value : null
-  if (writes === writesBefore) knownAddress = address
+  // A write that ended while this read was under way keeps its address.
+  knownAddress ??= address
   return address
 }
 
 /** Stores the address with one trailing slash removed and writes the file (no-op outside the host). */
 export async function setServerUrl(address: string): Promise<void> {
   if (!isHost()) return
-  void takeStartupRead()
-  writes++
-  knownAddress = undefined
   await openStore()
   await host.settingsSet(SETTINGS_FILE, SERVER_URL_KEY, stripOneSlash(address))
   knownAddress = stripOneSlash(address)
