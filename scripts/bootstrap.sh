@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin qt6-tools-dev-tools
   libbrotli-dev libsodium-dev libssl-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev
   libcairo2-dev libpango1.0-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy-22 faketime libfaketime
   chromium xvfb xauth xdotool x11-utils xclip poppler-utils pulseaudio minisign wrk fonts-dejavu-core curl
   fonts-lohit-deva zbar-tools sqlite3
 )

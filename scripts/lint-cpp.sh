@@ -15,4 +15,7 @@ mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '^(desktop|server)/
 mkdir -p build/tidy
 sed -E 's# -Winvalid-pch##g; s# -include [^ ]*cmake_pch[^ ]*\.hxx##g' build/compile_commands.json \
   >build/tidy/compile_commands.json
-clang-tidy -p build/tidy --quiet "${units[@]}"
+# clang-tidy 22 skips the AST of system headers (the JSON and HTTP libraries cost 14 version's
+# checks about 10 s in every unit); units are independent, so they run on every core.
+jobs=$(nproc)
+printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 4 clang-tidy-22 -p build/tidy --quiet

@@ -153,15 +153,22 @@ TEST_F(InvoicesTest, AVisitKeepsTheFeeItStartedWith) {
 
 TEST_F(InvoicesTest, SixteenDesksAtOnceGetSixteenNumbers) {
     const Json body = invoice_body(Json::array({line("Fee", 1, 500)}));
-    std::vector<std::future<Json>> desks;
+    std::vector<std::future<httplib::Result>> desks;
     for (int n = 0; n < 16; ++n) {
-        desks.push_back(std::async(std::launch::async, [&] {
-            return body_of(post("/billing/invoices", body, m_reception));
-        }));
+        desks.push_back(std::async(std::launch::async,
+                                   [&] { return post("/billing/invoices", body, m_reception); }));
     }
+    // Every desk's answer is checked before its body is read, so a refused creation names its
+    // status and error instead of failing on a missing member.
     std::set<std::string> numbers;
-    for (auto& desk : desks)
-        numbers.insert(desk.get()["data"]["invoice_number"].get<std::string>());
+    for (auto& desk : desks) {
+        const httplib::Result res = desk.get();
+        ASSERT_TRUE(res) << "no answer: " << httplib::to_string(res.error());
+        ASSERT_EQ(res->status, 201) << res->body;
+        const Json number = body_of(res)["data"]["invoice_number"];
+        ASSERT_TRUE(number.is_string()) << res->body;
+        numbers.insert(number.get<std::string>());
+    }
     EXPECT_EQ(numbers.size(), 16u);
 }
 

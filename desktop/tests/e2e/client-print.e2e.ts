@@ -205,14 +205,15 @@ describe('printing from the client in the host', () => {
     )
     expect(receipt).toContain(last)
 
-    // A demo admission's account, finalised (only a final bill prints), opened from the accounts
-    // list into its census.
+    // The open account of an admitted demo patient (found by what it is, not by its number, which
+    // carries the year), finalised (only a final bill prints), opened from the accounts list.
     const accounts = (await (await fetch(`${server.url}/zuruvav/billing`, { headers })).json()) as {
-      invoices: { admission_id: string; admission?: { admission_number?: string } }[]
+      invoices: { admission_id: string; status: string; admission?: { admission_number?: string } }[]
     }
-    const account = accounts.invoices.find((a) => a.admission?.admission_number === 'IPD-2026-0002')
+    const account = accounts.invoices.find((a) => a.status === 'OPEN' && a.admission?.admission_number)
     expect(account).toBeDefined()
     const admissionId = account!.admission_id
+    const admissionNumber = account!.admission!.admission_number!
     const finalised = await fetch(`${server.url}/zuruvav/billing/${admissionId}/finalize`, {
       method: 'POST',
       headers,
@@ -221,7 +222,7 @@ describe('printing from the client in the host', () => {
     expect(finalised.ok).toBe(true)
     await click(page, 'button', 'Billing')
     await click(page, '[role="menuitem"]', 'IPD Billing')
-    await clickInRow(page, '[data-testid="account-row"]', 'IPD-2026-0002', 'View Account')
+    await clickInRow(page, '[data-testid="account-row"]', admissionNumber, 'View Account')
     await click(page, 'button', 'Print Detailed Invoice')
     const bill = await waitUntil('the final bill', () =>
       host.stdout.find((l) => l.startsWith('PRINT_IPD_FINAL_BILL: ')),

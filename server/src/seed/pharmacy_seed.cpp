@@ -168,13 +168,16 @@ void seed_demo_pharmacy(db::Connection& connection, const std::string& facility_
         std::array<std::int64_t, 2> price;
     };
     const OrderRow kOrders[] = {
-        {"PO/2026/101", 0, "RECEIVED", {"Crocin", "Pantocid"}, {200, 100}, {200, 100}, {180, 800}},
-        {"PO/2026/102", 1, "PARTIAL", {"Augmentin", "Telma"}, {100, 60}, {40, 0}, {1800, 1000}},
-        {"PO/2026/103", 2, "PENDING", {"Azithral", "Mox"}, {150, 120}, {0, 0}, {1300, 700}},
+        {"101", 0, "RECEIVED", {"Crocin", "Pantocid"}, {200, 100}, {200, 100}, {180, 800}},
+        {"102", 1, "PARTIAL", {"Augmentin", "Telma"}, {100, 60}, {40, 0}, {1800, 1000}},
+        {"103", 2, "PENDING", {"Azithral", "Mox"}, {150, 120}, {0, 0}, {1300, 700}},
     };
     int day = 0;
     for (const auto& o : kOrders) {
         const std::string po = ids::new_id();
+        const std::string ordered_on = clock::add_days(today, -(10 - 3 * day++));
+        // Numbered in the year the order was placed, as a store numbers its orders.
+        const std::string number = "PO/" + ordered_on.substr(0, 4) + "/" + o.number;
         std::int64_t total = 0;
         for (std::size_t i = 0; i < 2; ++i) {
             total += o.ordered[i] * o.price[i];
@@ -182,8 +185,8 @@ void seed_demo_pharmacy(db::Connection& connection, const std::string& facility_
         connection.run(
             "INSERT INTO purchase_orders (id, facility_id, supplier_id, po_number, status,"
             " total_paise, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, 'user-pharmacy', ?)",
-            {po, facility_id, suppliers[o.supplier], std::string(o.number), std::string(o.status),
-             total, clock::add_days(today, -(10 - 3 * day++)) + "T05:30:00.000Z"});
+            {po, facility_id, suppliers[o.supplier], number, std::string(o.status), total,
+             ordered_on + "T05:30:00.000Z"});
         for (std::size_t i = 0; i < 2; ++i) {
             const std::string drug = drug_id(connection, facility_id, o.drugs[i]);
             connection.run(

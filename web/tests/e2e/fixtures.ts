@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createInterface } from 'node:readline'
 import { fileURLToPath } from 'node:url'
-import { test as base, expect, type Page } from '@playwright/test'
+import { test as base, expect, type BrowserContext, type Page } from '@playwright/test'
 import { expectAccessible } from './accessibility'
 
 // Browser end-to-end fixtures: a development server per test file (fresh data folder, free
@@ -87,11 +87,23 @@ class ServerPool {
   }
 }
 
+/**
+ * In a run at a chosen date (VELKOR_TEST_TIME) this process's clock is the moved one: pages get
+ * the same time, so browser, runner and development server agree on the day.
+ */
+export async function followTestClock(context: BrowserContext): Promise<void> {
+  if (process.env.VELKOR_TEST_TIME) await context.clock.install({ time: Date.now() })
+}
+
 export const test = base.extend<
   { server: DevServer; serverArgs: string[]; axeLastScreen: boolean; checkLastScreen: void },
   { serverPool: ServerPool }
 >({
   serverArgs: [[], { option: true }],
+  context: async ({ context }, use) => {
+    await followTestClock(context)
+    await use(context)
+  },
   // Every test also checks the screen it ends on (see accessibility.ts); tests check the screens
   // they pass through themselves with expectAccessible.
   axeLastScreen: [true, { option: true }],

@@ -1,13 +1,17 @@
 import type { APIRequestContext, Browser, Page } from '@playwright/test'
 import { sessionToken } from './clinic-helpers'
 import { fillCore, openRegistration, register, uniqueLastName } from './reception-helpers'
-import { DEMO_FACILITY, DEMO_PASSWORD, expect, signIn, test } from './fixtures'
+import { DEMO_FACILITY, DEMO_PASSWORD, expect, followTestClock, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 120_000 })
 
 /** A second signed-in window showing the in-patient home, to watch the live bed map. */
 async function watcher(browser: Browser, baseURL: string, role: 'nurse' | 'admin'): Promise<Page> {
-  const context = await browser.newContext({ baseURL })
+  const context = await browser.newContext({
+    baseURL,
+    timezoneId: process.env.VELKOR_TEST_TIMEZONE || undefined,
+  })
+  await followTestClock(context)
   const page = await context.newPage()
   await page.goto('/login')
   await page.getByLabel('Email').fill(`${role}@velkor.demo`)

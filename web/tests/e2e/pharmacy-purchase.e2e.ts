@@ -8,10 +8,15 @@ test('a purchase order received in two parts becomes stock, and stock can be add
 }) => {
   await signIn(page, 'pharmacy')
   await openPharmacyScreen(page, 'Purchase Orders')
-  const row = page.getByTestId('po-table').locator('tbody tr').filter({ hasText: 'PO/2026/103' })
-  await expect(row).toContainText('PENDING')
-
-  await row.getByRole('button', { name: 'Receive PO/2026/103' }).click()
+  // The demo order that nothing has been received for yet, found by its state (its number
+  // carries the year it was placed).
+  const rows = page.getByTestId('po-table').locator('tbody tr')
+  const pending = rows.filter({ hasText: 'PENDING' })
+  await expect(pending).toHaveCount(1)
+  const number = /PO\/\d{4}\/\d+/.exec(await pending.innerText())![0]
+  const row = rows.filter({ hasText: number })
+  const receive = row.getByRole('button', { name: `Receive ${number}` })
+  await receive.click()
   const lines = page.getByTestId('receive-line')
   await expect(lines).toHaveCount(2)
   await lines
@@ -33,7 +38,7 @@ test('a purchase order received in two parts becomes stock, and stock can be add
   await page.getByRole('button', { name: 'Receive Items' }).click()
   await expect(row).toContainText('PARTIAL')
 
-  await row.getByRole('button', { name: 'Receive PO/2026/103' }).click()
+  await receive.click()
   await expect(lines.nth(0)).toContainText('Ordered: 150 (Rec: 50)')
   await expect(lines.nth(0).getByLabel(/Quantity received/)).toHaveValue('100')
   await page.getByRole('button', { name: 'Receive Items' }).click()
