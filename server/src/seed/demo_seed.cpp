@@ -135,17 +135,26 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
         std::size_t doctor;
     };
     std::vector<PlannedVisit> planned;
+    // Patients arrive five minutes apart, closer together early in the facility's day, so that
+    // today's arrivals fall on today however soon after midnight the data is seeded.
+    const auto since_epoch =
+        std::chrono::duration_cast<std::chrono::seconds>(now_point.time_since_epoch());
+    const std::chrono::seconds since_midnight{(since_epoch.count() + kUtcOffsetMinutes * 60) %
+                                              (24 * 3600)};
+    const std::chrono::seconds step = std::min<std::chrono::seconds>(
+        std::chrono::minutes(5), since_midnight / (kDemoPatients + 1));
     for (int n = 0; n < kDemoPatients; ++n) {
         const int days_ago = (n * 7) % kDemoDays;
-        const auto registered_at = now_point - std::chrono::hours(24 * days_ago) -
-                                   std::chrono::minutes(5 * (kDemoPatients - n));
+        const auto registered_at =
+            now_point - std::chrono::hours(24 * days_ago) - step * (kDemoPatients - n);
         insert_patient(patients, sample_patient(static_cast<std::uint64_t>(n), today), today,
                        clock::iso_utc(registered_at));
         const std::string id =
             connection.query_one("SELECT id FROM patients ORDER BY mrn_number DESC LIMIT 1")
                 ->at("id");
-        planned.push_back({registered_at + std::chrono::minutes(2), id,
-                           static_cast<std::size_t>(n % 4), static_cast<std::size_t>(1 + n % 4)});
+        planned.push_back(
+            {registered_at + std::min<std::chrono::seconds>(std::chrono::minutes(2), step), id,
+             static_cast<std::size_t>(n % 4), static_cast<std::size_t>(1 + n % 4)});
         if (n % 3 == 0 && days_ago > 1) {
             planned.push_back({registered_at + std::chrono::hours(24) + std::chrono::minutes(2), id,
                                static_cast<std::size_t>(n % 4),
