@@ -32,17 +32,21 @@ describe('scheduled renewal', () => {
     ['exactly 5 minutes left → after 60 seconds', 300, seconds(60)],
     // Beyond the timer's 2^31-1 ms range (about 24.9 days): one renewal, at the right time.
     ['30 days left → after 30 days less 5 minutes', 30 * 86_400, seconds(30 * 86_400 - 300)],
-  ])('%s', async (_, lifetime, expectedDelay) => {
-    storeSession(tokenExpiringIn(lifetime, NOW), 'r1')
-    const { callsTo } = fakeFetch({
-      'POST /auth/refresh': () => ({ body: { token: tokenExpiringIn(3600) } }),
-    })
-    stop = startSessionWatcher()
-    await vi.advanceTimersByTimeAsync(expectedDelay - 1)
-    expect(callsTo('POST /auth/refresh')).toHaveLength(0)
-    await vi.advanceTimersByTimeAsync(1)
-    expect(callsTo('POST /auth/refresh')).toHaveLength(1)
-  })
+  ])(
+    '%s',
+    async (_, lifetime, expectedDelay) => {
+      storeSession(tokenExpiringIn(lifetime, NOW), 'r1')
+      const { callsTo } = fakeFetch({
+        'POST /auth/refresh': () => ({ body: { token: tokenExpiringIn(3600) } }),
+      })
+      stop = startSessionWatcher()
+      await vi.advanceTimersByTimeAsync(expectedDelay - 1)
+      expect(callsTo('POST /auth/refresh')).toHaveLength(0)
+      await vi.advanceTimersByTimeAsync(1)
+      expect(callsTo('POST /auth/refresh')).toHaveLength(1)
+    },
+    20_000,
+  ) // thirty simulated days run every 15-minute verification: seconds on a busy machine
 
   it('schedules the next renewal from the renewed token', async () => {
     storeSession(tokenExpiringIn(600, NOW), 'r1')
