@@ -4,11 +4,11 @@
 # case in its report, counts as one failure.
 #
 # VELKOR_TEST_TIME=<instant> (anything `date -d` reads, e.g. 2027-03-31T18:25:00Z) runs the suites
-# at that moment instead of now: the C++ tests, the web unit tests, the browser test runner and
-# every development server it starts see a clock moved by the same offset (libfaketime), and the
-# browser pages get the same time from Playwright's clock (see docs/testing.md). The host and
-# command suites drive the real web engine, which cannot run under the moved clock at a usable
-# speed, so a dated run leaves them out unless VELKOR_TEST_SUITES names them.
+# at that moment instead of now: the C++ tests, the web unit tests and every development server
+# the browser suite starts see a clock moved by one offset (libfaketime), and the browser pages
+# get the same time from Playwright's clock (see docs/testing.md). The host and command suites
+# drive the real web engine, which cannot run under the moved clock at a usable speed, so a dated
+# run leaves them out unless VELKOR_TEST_SUITES names them.
 # VELKOR_TEST_SUITES="cpp web-e2e" runs only the named suites; VELKOR_TEST_RESULTS moves the reports
 # (two runs at once need two folders).
 set -uo pipefail
@@ -26,8 +26,10 @@ if [[ -n ${VELKOR_TEST_TIME:-} ]]; then
   library=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
   [[ -f $library ]] || { echo "VELKOR_TEST_TIME needs libfaketime (scripts/bootstrap.sh installs it)" >&2; exit 2; }
   # Only the wall clock moves: timeouts and waits keep the real monotonic clock.
-  moved=(env LD_PRELOAD="$library" FAKETIME="$offset" FAKETIME_DONT_FAKE_MONOTONIC=1
-    VELKOR_TEST_TIMEZONE="${VELKOR_TEST_TIMEZONE:-Asia/Kolkata}")
+  moved=(env LD_PRELOAD="$library" FAKETIME="$offset" FAKETIME_DONT_FAKE_MONOTONIC=1)
+  # The browser suite's runner keeps the real clock (Playwright's page clock follows it); its
+  # fixtures start each development server under the same offset.
+  export VELKOR_TEST_CLOCK_OFFSET=$offset VELKOR_TEST_TIMEZONE=${VELKOR_TEST_TIMEZONE:-Asia/Kolkata}
   default_suites="cpp web-unit web-e2e"
   echo "=== running at $(date -u -d "@$target" +%Y-%m-%dT%H:%M:%SZ) (clock offset ${offset}s)"
 fi
@@ -50,7 +52,7 @@ run_suite cpp "${moved[@]}" ctest --test-dir build --output-on-failure --output-
 run_suite web-unit "${moved[@]}" npx vitest run --reporter=default --reporter=junit --outputFile.junit="$results/web-unit.xml"
 
 # Client end to end in Debian's chromium against the development server.
-run_suite web-e2e "${moved[@]}" env PLAYWRIGHT_JUNIT_OUTPUT_NAME="$results/web-e2e.xml" \
+run_suite web-e2e env PLAYWRIGHT_JUNIT_OUTPUT_NAME="$results/web-e2e.xml" \
   npx playwright test --config web/tests/e2e/playwright.config.ts --reporter=list,junit
 
 # The real host executable under Xvfb, driven over the DevTools protocol.

@@ -4,16 +4,21 @@ import { expect, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 150_000 })
 
-// The demo's first admission is numbered in the facility's (India's) current year.
-const firstAdmission = `IPD-${new Intl.DateTimeFormat('en-CA', { timeZone: 'Asia/Kolkata', year: 'numeric' }).format(new Date())}-0001`
-
-// The demo's running account (the first admission), opened from the accounts list.
-async function openAccount(page: Page): Promise<void> {
+/**
+ * A running account of the demo, opened from the accounts list: the first open one, found by its
+ * state (admission numbers carry the year), or the one of the admission number given.
+ */
+async function openAccount(page: Page, admission?: string): Promise<string> {
   await openBillingScreen(page, 'IPD Billing')
-  const row = page.getByTestId('account-row').filter({ hasText: firstAdmission })
+  const rows = page.getByTestId('account-row')
+  const row = admission
+    ? rows.filter({ hasText: admission })
+    : rows.filter({ hasText: 'OPEN' }).first()
   await expect(row).toHaveCount(1)
+  const number = /IPD-\d{4}-\d+/.exec(await row.innerText())![0]
   await row.getByRole('button', { name: 'View Account' }).click()
   await expect(page.getByRole('heading', { name: 'Account Ledger' })).toBeVisible()
+  return number
 }
 
 async function choose(
@@ -30,7 +35,7 @@ test('an admission account is charged, reversed once, finalised, paid and refund
   page,
 }) => {
   await signIn(page, 'admin')
-  await openAccount(page)
+  const admission = await openAccount(page)
   const summary = page.getByRole('region', { name: 'Account Summary' })
   await expect(summary.getByTestId('account-status')).toHaveText('OPEN')
   // Rent has accrued for every facility day of the stay begun so far.
@@ -112,7 +117,7 @@ test('an admission account is charged, reversed once, finalised, paid and refund
   // A nurse sees the same account and is offered no refund.
   await page.evaluate(() => localStorage.clear())
   await signIn(page, 'nurse')
-  await openAccount(page)
+  await openAccount(page, admission)
   await expect(summary.getByTestId('account-status')).toHaveText('PARTIAL_PAID')
   await expect(summary.getByRole('button', { name: 'Record Due Payment' })).toBeVisible()
   await expect(summary.getByRole('button', { name: 'Issue Refund Voucher' })).toHaveCount(0)

@@ -36,7 +36,7 @@ interface Running extends DevServer {
 async function startServer(extraArgs: string[]): Promise<Running> {
   const dataDir = mkdtempSync(join(tmpdir(), 'velkor-e2e-'))
   const args = ['--port', '0', '--data', dataDir, '--demo', '--static', STATIC_DIR, ...extraArgs]
-  const child = spawn(SERVER_BIN, args, { stdio: ['ignore', 'pipe', 'pipe'] })
+  const child = spawn(SERVER_BIN, args, { stdio: ['ignore', 'pipe', 'pipe'], env: serverEnv() })
   const output: string[] = []
   child.stderr.on('data', (chunk: Buffer) => output.push(chunk.toString()))
 
@@ -88,11 +88,31 @@ class ServerPool {
 }
 
 /**
- * In a run at a chosen date (VELKOR_TEST_TIME) this process's clock is the moved one: pages get
- * the same time, so browser, runner and development server agree on the day.
+ * A run at a chosen date (scripts/test.sh, VELKOR_TEST_TIME) moves the clock of every
+ * development server by this offset (libfaketime) and the pages' clock by the same.
  */
+const clockOffsetMs = Number(process.env.VELKOR_TEST_CLOCK_OFFSET ?? 0) * 1000
+const FAKETIME_LIBRARY = '/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1'
+
+/** Now as the development server and the pages see it: the test's chosen moment in a dated run. */
+export function testNow(): Date {
+  return new Date(Date.now() + clockOffsetMs)
+}
+
+/** Gives a browser context the dated run's clock (every context of the `context` fixture has it). */
 export async function followTestClock(context: BrowserContext): Promise<void> {
-  if (process.env.VELKOR_TEST_TIME) await context.clock.install({ time: Date.now() })
+  if (clockOffsetMs) await context.clock.install({ time: testNow() })
+}
+
+function serverEnv(): NodeJS.ProcessEnv {
+  if (!clockOffsetMs) return process.env
+  const seconds = clockOffsetMs / 1000
+  return {
+    ...process.env,
+    LD_PRELOAD: FAKETIME_LIBRARY,
+    FAKETIME: seconds >= 0 ? `+${seconds}` : String(seconds),
+    FAKETIME_DONT_FAKE_MONOTONIC: '1',
+  }
 }
 
 export const test = base.extend<

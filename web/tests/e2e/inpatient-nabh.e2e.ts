@@ -86,7 +86,9 @@ test('a doctor sees the indicators the server computed from the demo history', a
   if (now.bed_occupancy_pct !== null && before.bed_occupancy_pct !== null) {
     const delta =
       Number(now.bed_occupancy_pct.toFixed(1)) - Number(before.bed_occupancy_pct.toFixed(1))
-    await expect(page.getByTestId('nabh-tile-change').nth(1)).toContainText(
+    // The bed occupancy tile's (the length-of-stay tile has none in a month without discharges).
+    const occupancyTile = page.getByTestId('nabh-tile').nth(1)
+    await expect(occupancyTile.getByTestId('nabh-tile-change')).toContainText(
       Math.abs(delta).toFixed(1),
     )
   }

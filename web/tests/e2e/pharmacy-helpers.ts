@@ -1,4 +1,5 @@
 import { expect, type Page } from '@playwright/test'
+import { testNow } from './fixtures'
 
 // Steps shared by the pharmacy's browser tests.
 
@@ -24,7 +25,7 @@ export async function chooseDrug(page: Page, field: string, name: string): Promi
 
 /** The local calendar date `days` from today as YYYY-MM-DD. */
 export function localDate(days: number): string {
-  const d = new Date()
+  const d = testNow()
   d.setDate(d.getDate() + days)
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`
 }

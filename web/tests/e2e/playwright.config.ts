@@ -5,10 +5,8 @@ const repo = fileURLToPath(new URL('../../../', import.meta.url))
 // One results folder per run: runs started at the same time must not clean each other's files.
 process.env.VELKOR_E2E_RUN ??= `${Date.now()}-${process.pid}`
 
-// A run at a chosen date (scripts/test.sh, VELKOR_TEST_TIME) moves this process's clock with
-// libfaketime; the browser is kept out of it (the engine slows to a crawl under it) and gets the
-// moved time from Playwright's clock instead (fixtures.ts), in the facility's time zone.
-const { LD_PRELOAD: _moved, ...browserEnv } = process.env
+// A run at a chosen date (scripts/test.sh, VELKOR_TEST_TIME) gives the pages the moved time
+// through Playwright's clock (fixtures.ts), in the facility's time zone.
 const timezoneId = process.env.VELKOR_TEST_TIMEZONE || undefined
 
 // Debian's chromium, no browser download. Each test file gets its own development server on a
@@ -30,7 +28,6 @@ export default defineConfig({
     timezoneId,
     launchOptions: {
       executablePath: '/usr/bin/chromium',
-      env: browserEnv,
       args: [
         '--no-sandbox',
         '--disable-gpu',

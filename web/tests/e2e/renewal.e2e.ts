@@ -1,4 +1,4 @@
-import { expect, signIn, test, type DevServer } from './fixtures'
+import { expect, signIn, test, testNow, type DevServer } from './fixtures'
 import type { APIRequestContext, Page } from '@playwright/test'
 
 // Token renewal and the end of a session, against the real server.
@@ -22,7 +22,7 @@ test('the watcher renews the access token five minutes before it lapses', async 
   server,
   request,
 }) => {
-  await page.clock.install()
+  await page.clock.install({ time: testNow() })
   await signIn(page, 'reception')
 
   const renewal = page.waitForResponse((r) => r.url().endsWith('/auth/refresh'))
@@ -99,7 +99,7 @@ test('a revoked session ends at the sign-in screen when the network returns', as
 })
 
 test('a failed renewal ends the session', async ({ page }) => {
-  await page.clock.install()
+  await page.clock.install({ time: testNow() })
   await signIn(page, 'lab')
   await page.route('**/auth/refresh', (route) =>
     route.fulfill({ status: 401, contentType: 'application/json', body: '{"error":"revoked"}' }),
