@@ -17,13 +17,17 @@ web: bootstrap
 	@scripts/build-web.sh build/web-local --mode same-origin
 
 # Configured once; afterwards ninja re-runs cmake itself when a CMakeLists.txt changes.
+# VELKOR_CMAKE_PRESET=ci (what .ci/run uses) keeps line tables only instead of full debug
+# information: the same code and warnings at about two thirds of the compile time.
+VELKOR_CMAKE_PRESET ?= default
+export VELKOR_CMAKE_PRESET
 build/.configured: CMakePresets.json | bootstrap
-	cmake --preset default
+	cmake --preset $(VELKOR_CMAKE_PRESET)
 	@touch $@
 
 # The host embeds web/dist, so the client is built first.
 host: web build/.configured
-	cmake --build --preset default
+	cmake --build --preset $(VELKOR_CMAKE_PRESET)
 
 build: host
 

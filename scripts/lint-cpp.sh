@@ -11,7 +11,7 @@ clang-format --dry-run -Werror "${sources[@]}"
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '^(desktop|server)/src/.*\.cpp$' | grep -v '^desktop/src/app/')
 # clang-tidy reads the compile commands of the configured build, without the precompiled
 # headers: those are GCC's, which clang cannot load (every unit includes what it uses anyway).
-[ -f build/compile_commands.json ] || cmake --preset default >/dev/null
+[ -f build/compile_commands.json ] || cmake --preset "${VELKOR_CMAKE_PRESET:-default}" >/dev/null
 mkdir -p build/tidy
 sed -E 's# -Winvalid-pch##g; s# -include [^ ]*cmake_pch[^ ]*\.hxx##g' build/compile_commands.json \
   >build/tidy/compile_commands.json
