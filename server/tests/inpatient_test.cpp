@@ -125,6 +125,52 @@ TEST_F(InpatientTest, AdmissionRequestsAreChecked) {
         400);
 }
 
+TEST_F(InpatientTest, AnAdmissionNeedsNoDoctorButNeverTakesAnOperatingTable) {
+    const std::string patient = new_patient("Night", "Arrival");
+    const std::string g4 = bed("ward-general-a", "G-4");
+    Json body = admission_body(patient, "ward-general-a", g4);
+    body.erase("attending_doctor_id");
+    const auto res = post("/zuruvav/admissions", body, m_reception);
+    ASSERT_EQ(res->status, 201) << res->body;
+    const std::string admission = body_of(res)["id"];
+    const Json detail = one(admission);
+    EXPECT_TRUE(detail["attending_doctor_id"].is_null());
+    EXPECT_TRUE(detail["doc_first"].is_null());
+    EXPECT_TRUE(detail["doctor_name"].is_null());
+    // The documents and the discharge read the stay without a doctor too.
+    for (const std::string path : {"/zuruvav/admissions/" + admission + "/print",
+                                   "/zuruvav/discharge/" + admission + "/summary",
+                                   std::string("/zuruvav/admissions?status=ACTIVE")}) {
+        EXPECT_EQ(get(path, m_doctor)->status, 200) << path;
+    }
+    const Json register_rows =
+        body_of(get("/zuruvav/reports/admission-discharge-register?status=ACTIVE", m_nurse));
+    EXPECT_NE(register_rows.dump().find("Arrival"), std::string::npos);
+
+    // An empty choice counts as none; a doctor that is not one is still refused.
+    Json blank = admission_body(new_patient(), "ward-general-a", bed("ward-general-a", "G-10"));
+    blank["attending_doctor_id"] = "";
+    EXPECT_EQ(post("/zuruvav/admissions", blank, m_reception)->status, 201);
+
+    // Operating tables belong to the theatre schedule: no admission, no transfer, no bed map.
+    const std::string ot1 = bed("ward-ot", "OT-1");
+    const auto theatre =
+        post("/zuruvav/admissions", admission_body(new_patient(), "ward-ot", ot1), m_reception);
+    EXPECT_EQ(theatre->status, 400);
+    EXPECT_NE(body_of(theatre)["error"].get<std::string>().find("OT ward"), std::string::npos);
+    EXPECT_EQ(patch("/zuruvav/admissions/" + admission + "/transfer-bed",
+                    {{"new_ward_id", "ward-ot"}, {"new_bed_id", ot1}}, m_nurse)
+                  ->status,
+              400);
+    EXPECT_EQ(bed_status(ot1), "AVAILABLE");
+    const Json map = body_of(get("/zuruvav/bed-map", m_nurse));
+    ASSERT_FALSE(map["wards"].empty());
+    for (const auto& ward : map["wards"]) {
+        EXPECT_NE(ward["ward_type"], "OT") << ward["name"];
+        EXPECT_NE(ward["id"], "ward-ot");
+    }
+}
+
 TEST_F(InpatientTest, ReferralAndMlcFieldsAreKeptOnlyWhereTheyBelong) {
     const std::string walk_in = new_patient("Walk", "In");
     Json body = admission_body(walk_in, "ward-general-a", bed("ward-general-a", "G-1"));

@@ -75,6 +75,26 @@ TEST_F(OpdQueueTest, ServerOrdersPriorityFirstAndMissedTokensLast) {
     EXPECT_EQ(numbers(), (std::vector<int>{1}));
 }
 
+TEST_F(OpdQueueTest, YesterdaysUnfinishedVisitsStayOffTodaysBoard) {
+    const Json left = start_ent_visit();
+    const Json today = start_ent_visit();
+    // Left waiting overnight: token #1 of yesterday, while today's numbering starts again.
+    m_server->database().connection().run(
+        "UPDATE opd_tokens SET token_date = date(token_date, '-1 day'), token_number = 1"
+        " WHERE id = ?",
+        {left["token_id"].get<std::string>()});
+    const Json body = body_of(get("/opd/queue/dept-ent", m_reception));
+    ASSERT_EQ(body["queue"].size(), 1u);
+    EXPECT_EQ(body["queue"][0]["visit_id"], today["visit_id"]);
+    EXPECT_EQ(body["earlier_unfinished"], 1);
+    // "Call Next" works today's queue only: the old token cannot be called in it.
+    EXPECT_EQ(patch(token_path(left, "call")), 409);
+    EXPECT_EQ(patch(token_path(today, "call")), 200);
+    // The earlier visit can still be closed.
+    EXPECT_EQ(patch(status_path(left), {{"status", "CANCELLED"}}), 200);
+    EXPECT_EQ(body_of(get("/opd/queue/dept-ent", m_reception))["earlier_unfinished"], 0);
+}
+
 TEST_F(OpdQueueTest, RefusesActionsTheTokenStateDoesNotAllow) {
     const Json waiting = start_ent_visit();
     const Json called = start_ent_visit();
@@ -144,6 +164,26 @@ TEST_F(OpdQueueTest, StreamCarriesEveryChangeOfItsDepartmentOnly) {
     EXPECT_LT(created, updated);
     // One creation only: the dermatology visit went to its own topic.
     EXPECT_EQ(text.find("\"action\":\"created\"", created + 1), std::string::npos);
+}
+
+TEST_F(OpdQueueTest, TheClinicWideStreamCarriesEveryDepartment) {
+    const std::string topic = "opd.queue.*";
+    StreamReader reader(m_server->port(), "/opd/realtime/queue?dept=all&token=" + m_reception);
+    for (int i = 0; i < 500 && m_server->hub().subscriber_count(kFacility, topic) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(m_server->hub().subscriber_count(kFacility, topic), 1U);
+    post("/opd/visits", {{"patientId", m_patient}, {"departmentId", "dept-dermatology"}},
+         m_reception);
+    const Json row = start_ent_visit();
+    ASSERT_EQ(patch(status_path(row), {{"status", "CANCELLED"}}), 200);
+    ASSERT_TRUE(reader.wait_for([](const std::string& text, int) {
+        return text.find("status_changed") != std::string::npos;
+    })) << reader.text();
+    const std::string text = reader.text();
+    const auto first = text.find("\"action\":\"created\"");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("\"action\":\"created\"", first + 1), std::string::npos);
 }
 
 TEST_F(OpdQueueTest, StreamNeedsATokenAndADepartmentOfTheFacility) {

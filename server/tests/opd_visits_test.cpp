@@ -110,6 +110,11 @@ TEST_F(OpdVisitsTest, ListAndSingleVisit) {
     const Json waiting = body_of(get("/opd/visits?status=WAITING&department_id=dept-ent", m_token));
     EXPECT_EQ(waiting["data"].size(), 1u);
     EXPECT_EQ(get("/opd/visits?status=DONE", m_token)->status, 400);
+    // `today` is the facility's day: the visit just started is in it, whatever the clock zone.
+    const Json today = body_of(get("/opd/visits?date=today&department_id=dept-ent", m_token));
+    ASSERT_EQ(today["data"].size(), 1u);
+    EXPECT_EQ(today["data"][0]["id"], id);
+    EXPECT_EQ(get("/opd/visits?date=yesterday", m_token)->status, 400);
     EXPECT_EQ(body_of(get("/opd/visits?limit=2&offset=1", m_token))["data"].size(), 2u);
 
     const auto single = get("/opd/visits/" + id, m_token);

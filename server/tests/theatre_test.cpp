@@ -94,6 +94,15 @@ TEST_F(TheatreTest, ACaseRunsFromBookingToCompletionKeepingItsWallTime) {
         200);
     const auto done = patch(path(id, "status"), {{"status", "COMPLETED"}}, m_doctor);
     ASSERT_EQ(status_of(done), 200);
+    // Ticking the boxes after the operation would raise the checklist indicator after the fact.
+    const auto late = patch(path(id, "checklist"),
+                            {{"consent_signed", true},
+                             {"fasting_confirmed", true},
+                             {"site_marked", true},
+                             {"blood_arranged", true}},
+                            m_nurse);
+    EXPECT_EQ(status_of(late), 409);
+    EXPECT_NE(body_of(late)["error"].get<std::string>().find("completed"), std::string::npos);
     // Notes may still be completed once the case is over.
     ASSERT_EQ(
         status_of(put(path(id, "post-op"), {{"post_op_notes", "No complications."}}, m_doctor)),
@@ -105,6 +114,15 @@ TEST_F(TheatreTest, ACaseRunsFromBookingToCompletionKeepingItsWallTime) {
     EXPECT_EQ(finished["post_op_notes"], "No complications.");
     EXPECT_EQ(finished["scheduled_at"], "2030-03-05T07:30");
     EXPECT_FALSE(finished["started_at"].is_null());
+    EXPECT_EQ(finished["started_by_name"], "Sunita Patil");
+    // The start went ahead with two checks open, and the record names them.
+    const auto start = sql().query_one(
+        "SELECT user_id, details FROM audit_log WHERE entity_id = ? AND action ="
+        " 'ot.schedule_status' ORDER BY created_at, rowid LIMIT 1",
+        {id});
+    EXPECT_EQ(start->at("user_id"), "user-nurse");
+    EXPECT_EQ(Json::parse(start->at("details").get<std::string>())["unchecked"],
+              Json({"fasting_confirmed", "blood_arranged"}));
     EXPECT_FALSE(finished["completed_at"].is_null());
     EXPECT_EQ(newest_audit(m_admin)["action"], "ot.post_op_notes");
     const auto audited =

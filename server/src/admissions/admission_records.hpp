@@ -30,8 +30,8 @@ struct Admission {
     std::string ward_name;
     std::string bed_id;
     std::string bed_number;
-    std::string attending_doctor_id;
-    std::string doctor_name;
+    std::optional<std::string> attending_doctor_id;  // none until a doctor takes the case
+    std::string doctor_name;                          // empty without a doctor
     std::string status;
     std::string admitted_at;
     std::optional<std::string> discharged_at;
@@ -62,7 +62,7 @@ struct AdmissionRequest {
     std::optional<std::string> opd_visit_id;
     std::string ward_id;
     std::string bed_id;
-    std::string attending_doctor_id;
+    std::optional<std::string> attending_doctor_id;
     std::string admission_type;
     std::string chief_complaint;
     std::string provisional_diagnosis;

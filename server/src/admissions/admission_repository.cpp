@@ -13,14 +13,14 @@ namespace {
 // Dates the register filters on and the stay's length follow the facility's calendar.
 constexpr const char* kSelect =
     "SELECT a.*, p.first_name, p.last_name, p.mrn, p.gender, p.dob, p.phone,"
-    " w.name AS ward_name, b.bed_number, d.name AS doctor_name,"
+    " w.name AS ward_name, b.bed_number, COALESCE(d.name, '') AS doctor_name,"
     " CAST(julianday(COALESCE(date(a.discharged_at, f.utc_offset_minutes || ' minutes'),"
     " date('now', f.utc_offset_minutes || ' minutes')))"
     " - julianday(date(a.admitted_at, f.utc_offset_minutes || ' minutes')) AS INTEGER) + 1"
     " AS los_days"
     " FROM admissions a JOIN patients p ON p.id = a.patient_id"
     " JOIN wards w ON w.id = a.ward_id JOIN beds b ON b.id = a.bed_id"
-    " JOIN staff_users d ON d.id = a.attending_doctor_id"
+    " LEFT JOIN staff_users d ON d.id = a.attending_doctor_id"
     " JOIN facilities f ON f.id = a.facility_id";
 
 std::optional<std::string> opt(const db::Json& row, const char* key) {
@@ -45,7 +45,7 @@ Admission from_row(const db::Json& row) {
                      .ward_name = row.at("ward_name"),
                      .bed_id = row.at("bed_id"),
                      .bed_number = row.at("bed_number"),
-                     .attending_doctor_id = row.at("attending_doctor_id"),
+                     .attending_doctor_id = opt(row, "attending_doctor_id"),
                      .doctor_name = row.at("doctor_name"),
                      .status = row.at("status"),
                      .admitted_at = row.at("admitted_at"),
@@ -158,7 +158,7 @@ void AdmissionRepository::insert(const std::string& id, const std::string& facil
          db::text_or_null(r.opd_visit_id),
          r.ward_id,
          r.bed_id,
-         r.attending_doctor_id,
+         db::text_or_null(r.attending_doctor_id),
          r.admission_type,
          r.chief_complaint,
          r.provisional_diagnosis,

@@ -41,9 +41,11 @@ Json to_json(const Admission& a) {
               {"first_name", a.first_name},
               {"last_name", a.last_name},
               {"mrn", a.mrn}}},
-            {"attending_doctor_id", a.attending_doctor_id},
-            {"doc_first", a.doctor_name.substr(0, a.doctor_name.find(' '))},
-            {"doctor_name", a.doctor_name},
+            {"attending_doctor_id", opt(a.attending_doctor_id)},
+            {"doc_first", a.doctor_name.empty()
+                              ? Json(nullptr)
+                              : Json(a.doctor_name.substr(0, a.doctor_name.find(' ')))},
+            {"doctor_name", a.doctor_name.empty() ? Json(nullptr) : Json(a.doctor_name)},
             {"los_days", a.los_days},
             {"status", a.status},
             {"admitted_at", a.admitted_at},

@@ -37,6 +37,12 @@ std::optional<std::string> one_of(const db::Json& body, const std::string& key,
     throw BadRequest("Field '" + key + "' has an unknown value");
 }
 
+// An admission may have no attending doctor yet.
+std::string doctor_line(const std::string& name) { return name.empty() ? "-" : "Dr. " + name; }
+
+constexpr const char* kTheatreNotBed =
+    "An OT ward holds operating tables, not beds: choose an in-patient ward";
+
 std::string name_of(const Admission& a) { return a.first_name + " " + a.last_name; }
 
 std::string row(std::string_view label, std::string_view value) {
@@ -57,7 +63,11 @@ AdmissionRequest parse_admission(const db::Json& body) {
     r.patient_id = required_id(body, "patient_id", "Patient");
     r.ward_id = required_id(body, "ward_id", "Ward");
     r.bed_id = required_id(body, "bed_id", "Bed");
-    r.attending_doctor_id = required_id(body, "attending_doctor_id", "Attending doctor");
+    // The attending doctor is optional: a consultant may take the case after the admission.
+    r.attending_doctor_id = admin::optional_field(body, "attending_doctor_id", 64);
+    if (r.attending_doctor_id && !ids::is_valid_id(*r.attending_doctor_id)) {
+        throw BadRequest("Unknown attending doctor");
+    }
     r.opd_visit_id = admin::optional_field(body, "opd_visit_id", 64);
     if (r.opd_visit_id && !ids::is_valid_id(*r.opd_visit_id)) throw BadRequest("Unknown OPD visit");
     r.admission_type =
@@ -127,10 +137,12 @@ Admitted AdmissionService::admit(const AuthUser& user, const db::Json& body) {
             throw BadRequest("The bed is not in the chosen ward");
         }
         if (!bed->active) throw BadRequest("The bed is not in use");
+        if (bed->theatre) throw BadRequest(kTheatreNotBed);
         if (bed->status != "AVAILABLE" || !beds.occupy(bed->id, now)) {
             throw Conflict("Bed " + bed->bed_number + " is no longer available");
         }
-        if (!admissions.active_doctor(user.facility_id, request.attending_doctor_id)) {
+        if (request.attending_doctor_id &&
+            !admissions.active_doctor(user.facility_id, *request.attending_doctor_id)) {
             throw BadRequest("The attending doctor must be an active doctor of this facility");
         }
         if (request.referral_doctor_id) {
@@ -179,6 +191,7 @@ void AdmissionService::transfer(const AuthUser& user, const std::string& admissi
             throw BadRequest("The bed is not in the chosen ward");
         }
         if (!bed->active) throw BadRequest("The bed is not in use");
+        if (bed->theatre) throw BadRequest(kTheatreNotBed);
         if (bed->status != "AVAILABLE" || !beds.occupy(bed->id, now)) {
             throw Conflict("Bed " + bed->bed_number + " is no longer available");
         }
@@ -233,7 +246,7 @@ std::string AdmissionService::slip_html(const AuthUser& user, const std::string&
     body += row("Gender", a.gender);
     if (a.phone) body += row("Phone", *a.phone);
     body += row("Ward / Bed", a.ward_name + " - " + a.bed_number);
-    body += row("Attending Doctor", "Dr. " + a.doctor_name);
+    body += row("Attending Doctor", doctor_line(a.doctor_name));
     body += row("Admission Type", a.admission_type);
     body += row("Admitted At", a.admitted_at);
     if (!a.chief_complaint.empty()) body += row("Chief Complaint", a.chief_complaint);
@@ -277,7 +290,8 @@ std::string AdmissionService::register_html(const AuthUser& user, const Register
                 escape_html(a.admitted_at) + "</td><td>" + escape_html(name_of(a)) + "</td><td>" +
                 escape_html(a.mrn) + "</td><td>" + escape_html(a.gender) + "</td><td>" +
                 escape_html(a.ward_name + " - " + a.bed_number) + "</td><td>" +
-                escape_html(a.doctor_name) + "</td><td>" + escape_html(referral) + "</td><td>" +
+                escape_html(a.doctor_name.empty() ? "N/A" : a.doctor_name) + "</td><td>" +
+                escape_html(referral) + "</td><td>" +
                 escape_html(a.status) + "</td><td>" + escape_html(a.discharged_at.value_or("-")) +
                 "</td></tr>";
     }
@@ -297,7 +311,7 @@ std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
     body += row("MRN", a.mrn);
     body += row("IPD No.", a.admission_number);
     body += row("Ward / Bed", a.ward_name + " - " + a.bed_number);
-    body += row("Attending Doctor", "Dr. " + a.doctor_name);
+    body += row("Attending Doctor", doctor_line(a.doctor_name));
     body += row("Admitted At", a.admitted_at);
     body += row("Chief Complaint", a.chief_complaint.empty() ? "Not recorded" : a.chief_complaint);
     if (!a.provisional_diagnosis.empty()) {

@@ -8,7 +8,8 @@ std::vector<MapWard> BedMapRepository::wards(const std::string& facility_id) {
     std::vector<MapWard> wards;
     std::map<std::string, std::size_t> index;
     for (const auto& row : m_db.query("SELECT id, name, ward_type FROM wards WHERE facility_id = ?"
-                                      " AND is_active = 1 ORDER BY name, id",
+                                      " AND is_active = 1 AND ward_type <> 'OT'"
+                                      " ORDER BY name, id",
                                       {facility_id})) {
         index[row.at("id")] = wards.size();
         wards.push_back({.id = row.at("id"),
@@ -35,7 +36,8 @@ std::optional<Bed> BedMapRepository::find_bed(const std::string& facility_id,
                                               const std::string& bed_id) {
     const auto row = m_db.query_one(
         "SELECT b.id, b.ward_id, w.name AS ward_name, b.bed_number, b.status,"
-        " b.is_active AND w.is_active AS active, b.daily_rent_paise FROM beds b"
+        " b.is_active AND w.is_active AS active, w.ward_type = 'OT' AS theatre,"
+        " b.daily_rent_paise FROM beds b"
         " JOIN wards w ON w.id = b.ward_id WHERE b.facility_id = ? AND b.id = ?",
         {facility_id, bed_id});
     if (!row) return std::nullopt;
@@ -45,6 +47,7 @@ std::optional<Bed> BedMapRepository::find_bed(const std::string& facility_id,
                .bed_number = row->at("bed_number"),
                .status = row->at("status"),
                .active = row->at("active").get<int>() == 1,
+               .theatre = row->at("theatre").get<int>() == 1,
                .daily_rent_paise = row->at("daily_rent_paise").get<std::int64_t>()};
 }
 

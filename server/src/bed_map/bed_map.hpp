@@ -35,7 +35,8 @@ struct Bed {
     std::string ward_name;
     std::string bed_number;
     std::string status;
-    bool active = false;  // the bed and its ward are both in use
+    bool active = false;   // the bed and its ward are both in use
+    bool theatre = false;  // an operating table of an OT ward, booked on the theatre schedule
     std::int64_t daily_rent_paise = 0;
 };
 
@@ -43,7 +44,8 @@ class BedMapRepository final {
   public:
     explicit BedMapRepository(db::Connection& connection) : m_db(connection) {}
 
-    // Active wards with their active beds, by ward name and bed number.
+    // Active in-patient wards with their active beds, by ward name and bed number. Theatre
+    // (OT) wards hold operating tables, not beds: they belong to the theatre schedule.
     std::vector<MapWard> wards(const std::string& facility_id);
     std::optional<Bed> find_bed(const std::string& facility_id, const std::string& bed_id);
     // AVAILABLE -> OCCUPIED; false when the bed was no longer free.

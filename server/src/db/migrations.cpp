@@ -2,10 +2,28 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "shared/clock.hpp"
 
 namespace velkor::db {
+
+namespace {
+constexpr std::string_view kRebuildsTables = "-- migration: rebuilds tables";
+
+void apply(Connection& connection, const Migration& migration, bool rebuilds) {
+    Transaction tx(connection);
+    connection.exec(migration.sql);
+    if (rebuilds && !connection.query("PRAGMA foreign_key_check").empty()) {
+        throw DbError(std::string("migration ") + migration.name + " broke a foreign key");
+    }
+    connection.run("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",
+                   {static_cast<std::int64_t>(migration.version), std::string(migration.name),
+                    clock::now_iso()});
+    tx.commit();
+}
+
+}  // namespace
 
 int migrate(Connection& connection, const std::vector<Migration>& migrations) {
     connection.exec(
@@ -23,12 +41,18 @@ int migrate(Connection& connection, const std::vector<Migration>& migrations) {
         if (applied.count(migration.version) != 0) {
             continue;
         }
-        Transaction tx(connection);
-        connection.exec(migration.sql);
-        connection.run("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",
-                       {static_cast<std::int64_t>(migration.version), std::string(migration.name),
-                        clock::now_iso()});
-        tx.commit();
+        // A migration that rebuilds a table (SQLite cannot change a column's constraints in place)
+        // runs with foreign keys off, as SQLite's own procedure asks, and is checked before it
+        // commits. The pragma has no effect inside a transaction, hence outside.
+        const bool rebuilds = std::string_view(migration.sql).starts_with(kRebuildsTables);
+        if (rebuilds) connection.exec("PRAGMA foreign_keys = OFF");
+        try {
+            apply(connection, migration, rebuilds);
+        } catch (...) {
+            if (rebuilds) connection.exec("PRAGMA foreign_keys = ON");
+            throw;
+        }
+        if (rebuilds) connection.exec("PRAGMA foreign_keys = ON");
         current = std::max(current, migration.version);
     }
     return current;

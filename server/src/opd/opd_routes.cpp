@@ -26,8 +26,9 @@ VisitFilter read_filter(const httplib::Request& req) {
     if (filter.status && !kStatuses.contains(*filter.status)) {
         throw BadRequest("Unknown visit status");
     }
-    if (filter.date && !clock::is_valid_date(*filter.date)) {
-        throw BadRequest("date must be YYYY-MM-DD");
+    // `today` is the facility's calendar day, whatever the workstation's clock says.
+    if (filter.date && *filter.date != "today" && !clock::is_valid_date(*filter.date)) {
+        throw BadRequest("date must be YYYY-MM-DD or today");
     }
     return filter;
 }

@@ -62,8 +62,8 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     visits.insert(visit, token_number);
     tx.commit();
 
-    m_app.hub.publish(
-        user.facility_id, queue_topic(department_id),
+    publish_queue(
+        m_app.hub, user.facility_id, department_id,
         {{"action", "created"}, {"visit_id", visit.id}, {"token_number", token_number}});
     return {*visits.find(user.facility_id, visit.id), token_number};
 }
@@ -80,8 +80,11 @@ db::Json VisitService::get(const AuthUser& user, const std::string& id) {
     return *visit;
 }
 
-db::Json VisitService::list(const AuthUser& user, const VisitFilter& filter) {
-    VisitRepository visits(m_app.db.connection());
+db::Json VisitService::list(const AuthUser& user, const VisitFilter& given) {
+    auto& connection = m_app.db.connection();
+    VisitFilter filter = given;
+    if (filter.date == "today") filter.date = facilities::facility_today(connection, user.facility_id);
+    VisitRepository visits(connection);
     return {{"data", visits.list(user.facility_id, filter)},
             {"pagination",
              {{"limit", filter.limit},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app_context.hpp"
+#include "events/sse_hub.hpp"
 #include "opd/visit_repository.hpp"
 #include "shared/auth_user.hpp"
 
@@ -25,6 +26,15 @@ class VisitService final {
 
     static std::string queue_topic(const std::string& department_id) {
         return "opd.queue." + department_id;
+    }
+    // Every department's queue changes at once, for lists of the whole clinic's day (the
+    // workspace's "Today's Queue"): one stream instead of one per department.
+    static constexpr const char* kAllQueuesTopic = "opd.queue.*";
+    // Publishes a queue change on its department's topic and on the clinic-wide one.
+    static void publish_queue(events::SseHub& hub, const std::string& facility_id,
+                              const std::string& department_id, const db::Json& event) {
+        hub.publish(facility_id, queue_topic(department_id), event);
+        hub.publish(facility_id, kAllQueuesTopic, event);
     }
 
   private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velkor::queue {
 
@@ -32,6 +33,13 @@ struct QueueRow {
 };
 
 // What the state rules of a token action look at.
+// A department's queue for the facility's today, and how many visits of earlier days were left
+// unfinished (shown apart, never mixed in).
+struct DayQueue {
+    std::vector<QueueRow> rows;
+    std::int64_t earlier_unfinished = 0;
+};
+
 struct TokenState {
     std::string token_id;
     std::string visit_id;

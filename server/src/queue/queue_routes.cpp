@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "opd/visit_service.hpp"
 #include "queue/queue_service.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
@@ -45,11 +46,13 @@ Module make_queue_module(AppContext& app) {
          .access = Access::Bearer,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const DayQueue day = service->queue(user, req.matches[1]);
                  Json rows = Json::array();
-                 for (const auto& row : service->queue(user, req.matches[1])) {
+                 for (const auto& row : day.rows) {
                      rows.push_back(to_json(row));
                  }
-                 send_json(res, 200, {{"queue", rows}});
+                 send_json(res, 200,
+                           {{"queue", rows}, {"earlier_unfinished", day.earlier_unfinished}});
              }},
         {.method = Method::Get,
          .path = "/opd/realtime/queue",
@@ -61,7 +64,10 @@ Module make_queue_module(AppContext& app) {
                  if (!dept) {
                      throw BadRequest("dept is required");
                  }
-                 app.hub.stream(res, user, service->topic_for(user, *dept));
+                 // dept=all: every department of the facility (the clinic's whole day).
+                 app.hub.stream(res, user,
+                                *dept == "all" ? opd::VisitService::kAllQueuesTopic
+                                               : service->topic_for(user, *dept));
              }},
         {.method = Method::Patch,
          .path = std::string(kTokenPath) + "/call",

@@ -1,6 +1,7 @@
 #include "queue/queue_service.hpp"
 
 #include "departments/department_repository.hpp"
+#include "facilities/facility_repository.hpp"
 #include "opd/visit_service.hpp"
 #include "queue/token_repository.hpp"
 #include "shared/clock.hpp"
@@ -37,9 +38,17 @@ std::optional<TokenStatus> token_after(VisitStatus to) {
 
 }  // namespace
 
-std::vector<QueueRow> QueueService::queue(const AuthUser& user, const std::string& department_id) {
+DayQueue QueueService::queue(const AuthUser& user, const std::string& department_id) {
     topic_for(user, department_id);
-    return TokenRepository(m_app.db.connection()).live_queue(user.facility_id, department_id);
+    auto& connection = m_app.db.connection();
+    // Tokens are numbered per day: yesterday's unfinished visits would head the board with
+    // numbers that repeat today's. The board is the facility's today; earlier ones are counted
+    // apart.
+    const std::string today = facilities::facility_today(connection, user.facility_id);
+    TokenRepository tokens(connection);
+    return DayQueue{.rows = tokens.live_queue(user.facility_id, department_id, today),
+                    .earlier_unfinished =
+                        tokens.earlier_unfinished(user.facility_id, department_id, today)};
 }
 
 std::string QueueService::topic_for(const AuthUser& user, const std::string& department_id) {
@@ -65,6 +74,9 @@ void QueueService::call(const AuthUser& user, const std::string& token_id) {
     const TokenState state = token(user, token_id);
     auto& connection = m_app.db.connection();
     db::Transaction tx(connection);
+    if (state.token_date != facilities::facility_today(connection, user.facility_id)) {
+        throw Conflict("This token is from an earlier day and is not in today's queue");
+    }
     if (state.visit_status != VisitStatus::Waiting ||
         !TokenRepository(connection).call(state, clock::now_iso())) {
         throw Conflict("Only a waiting token can be called");
@@ -118,8 +130,8 @@ void QueueService::change_visit_status(const AuthUser& user, const std::string& 
 
 void QueueService::publish(const AuthUser& user, const TokenState& state,
                            const std::string& action) {
-    m_app.hub.publish(
-        user.facility_id, opd::VisitService::queue_topic(state.department_id),
+    opd::VisitService::publish_queue(
+        m_app.hub, user.facility_id, state.department_id,
         {{"action", action}, {"visit_id", state.visit_id}, {"token_id", state.token_id}});
 }
 

@@ -15,7 +15,7 @@ class QueueService final {
   public:
     explicit QueueService(AppContext& app) : m_app(app) {}
 
-    std::vector<QueueRow> queue(const AuthUser& user, const std::string& department_id);
+    DayQueue queue(const AuthUser& user, const std::string& department_id);
     // The topic of a department of the user's facility (404 for any other).
     std::string topic_for(const AuthUser& user, const std::string& department_id);
 

@@ -30,7 +30,8 @@ std::optional<std::string> text_or_none(const db::Json& value) {
 }  // namespace
 
 std::vector<QueueRow> TokenRepository::live_queue(const std::string& facility_id,
-                                                  const std::string& department_id) {
+                                                  const std::string& department_id,
+                                                  const std::string& day) {
     const auto rows = m_db.query(
         "SELECT t.id AS token_id, v.id AS visit_id, v.patient_id, v.department_id,"
         " t.token_number, p.first_name, p.last_name, p.mrn, t.token_status, v.visit_status,"
@@ -38,11 +39,11 @@ std::vector<QueueRow> TokenRepository::live_queue(const std::string& facility_id
         " FROM opd_visits v JOIN opd_tokens t ON t.visit_id = v.id"
         " JOIN patients p ON p.id = v.patient_id"
         " LEFT JOIN staff_users u ON u.id = v.doctor_id"
-        " WHERE v.facility_id = ? AND v.department_id = ?"
+        " WHERE v.facility_id = ? AND v.department_id = ? AND t.token_date = ?"
         " AND v.visit_status IN ('WAITING', 'IN_PROGRESS')"
-        " ORDER BY (t.token_status = 'WAITING' AND t.is_priority = 1) DESC, t.token_date,"
+        " ORDER BY (t.token_status = 'WAITING' AND t.is_priority = 1) DESC,"
         " COALESCE(t.queue_place, t.token_number), t.token_number",
-        {facility_id, department_id});
+        {facility_id, department_id, day});
     std::vector<QueueRow> queue;
     queue.reserve(rows.size());
     for (const auto& row : rows) {
@@ -64,6 +65,19 @@ std::vector<QueueRow> TokenRepository::live_queue(const std::string& facility_id
         });
     }
     return queue;
+}
+
+std::int64_t TokenRepository::earlier_unfinished(const std::string& facility_id,
+                                                 const std::string& department_id,
+                                                 const std::string& day) {
+    return m_db
+        .query_one(
+            "SELECT count(*) AS n FROM opd_visits v JOIN opd_tokens t ON t.visit_id = v.id"
+            " WHERE v.facility_id = ? AND v.department_id = ? AND t.token_date < ?"
+            " AND v.visit_status IN ('WAITING', 'IN_PROGRESS')",
+            {facility_id, department_id, day})
+        ->at("n")
+        .get<std::int64_t>();
 }
 
 std::optional<TokenState> TokenRepository::find_token(const std::string& facility_id,

@@ -57,6 +57,7 @@ struct Schedule {
     std::optional<Checklist> pre_op_checklist;  // none until first saved
     std::string post_op_notes;
     std::optional<std::string> started_at;
+    std::optional<std::string> started_by_name;
     std::optional<std::string> completed_at;
     std::optional<std::string> cancellation_reason;
     std::optional<std::string> cancelled_at;

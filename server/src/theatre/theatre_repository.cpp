@@ -11,11 +11,12 @@ namespace {
 constexpr const char* kSelect =
     "SELECT s.*, w.name AS ward_name, p.first_name AS patient_first,"
     " p.last_name AS patient_last, p.mrn AS uhid, su.name AS surgeon_name,"
-    " an.name AS anaesthetist_name"
+    " an.name AS anaesthetist_name, st.name AS started_by_name"
     " FROM ot_schedules s JOIN wards w ON w.id = s.ward_id"
     " JOIN patients p ON p.id = s.patient_id"
     " JOIN staff_users su ON su.id = s.surgeon_id"
-    " LEFT JOIN staff_users an ON an.id = s.anaesthetist_id";
+    " LEFT JOIN staff_users an ON an.id = s.anaesthetist_id"
+    " LEFT JOIN staff_users st ON st.id = s.started_by";
 
 std::string text(const db::Json& row, const char* key) {
     return db::text_column(row, key).value_or("");
@@ -60,6 +61,7 @@ Schedule schedule_of(const db::Json& r) {
     }
     s.post_op_notes = text(r, "post_op_notes");
     s.started_at = db::text_column(r, "started_at");
+    s.started_by_name = db::text_column(r, "started_by_name");
     s.completed_at = db::text_column(r, "completed_at");
     s.cancellation_reason = db::text_column(r, "cancellation_reason");
     s.cancelled_at = db::text_column(r, "cancelled_at");
@@ -171,11 +173,18 @@ void TheatreRepository::insert(const std::string& id, const std::string& facilit
 }
 
 bool TheatreRepository::move_status(const std::string& id, const std::string& from,
-                                    const std::string& to, const std::string& now) {
-    const char* stamp = to == "IN_PROGRESS" ? "started_at" : "completed_at";
-    return m_db.run("UPDATE ot_schedules SET status = ?, " + std::string(stamp) +
-                        " = ?, updated_at = ? WHERE id = ? AND status = ?",
-                    {to, now, now, id, from}) == 1;
+                                    const std::string& to, const std::string& user_id,
+                                    const std::string& now) {
+    if (to == "IN_PROGRESS") {
+        return m_db.run(
+                   "UPDATE ot_schedules SET status = ?, started_at = ?, started_by = ?,"
+                   " updated_at = ? WHERE id = ? AND status = ?",
+                   {to, now, user_id, now, id, from}) == 1;
+    }
+    return m_db.run(
+               "UPDATE ot_schedules SET status = ?, completed_at = ?, updated_at = ?"
+               " WHERE id = ? AND status = ?",
+               {to, now, now, id, from}) == 1;
 }
 
 bool TheatreRepository::cancel(const std::string& id, const std::string& reason,

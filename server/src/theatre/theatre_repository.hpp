@@ -31,9 +31,10 @@ class TheatreRepository final {
 
     void insert(const std::string& id, const std::string& facility_id, const Booking& booking,
                 const std::string& patient_id, const std::string& user_id, const std::string& now);
-    // Moves the status from `from` to `to`; false when it was no longer `from`.
+    // Moves the status from `from` to `to`; false when it was no longer `from`. A start records
+    // who opened the theatre.
     bool move_status(const std::string& id, const std::string& from, const std::string& to,
-                     const std::string& now);
+                     const std::string& user_id, const std::string& now);
     bool cancel(const std::string& id, const std::string& reason, const std::string& now);
     void save_checklist(const std::string& id, const Checklist& checklist, const std::string& now);
     void save_post_op(const std::string& id, const std::string& notes, const std::string& now);

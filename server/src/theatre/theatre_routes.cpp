@@ -58,6 +58,7 @@ Json to_json(const Schedule& s) {
             {"pre_op_checklist", checklist},
             {"post_op_notes", s.post_op_notes},
             {"started_at", optional_json(s.started_at)},
+            {"started_by_name", optional_json(s.started_by_name)},
             {"completed_at", optional_json(s.completed_at)},
             {"cancellation_reason", optional_json(s.cancellation_reason)},
             {"cancelled_at", optional_json(s.cancelled_at)},

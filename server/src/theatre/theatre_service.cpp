@@ -39,6 +39,20 @@ Schedule require(TheatreRepository& repository, const AuthUser& user, const std:
     return *schedule;
 }
 
+// The checklist items not ticked, by their field names; all of them before a first save.
+Json unchecked_items(const Schedule& s) {
+    const Checklist c = s.pre_op_checklist.value_or(Checklist{});
+    Json open = Json::array();
+    const std::pair<const char*, bool> items[] = {{"consent_signed", c.consent_signed},
+                                                  {"fasting_confirmed", c.fasting_confirmed},
+                                                  {"site_marked", c.site_marked},
+                                                  {"blood_arranged", c.blood_arranged}};
+    for (const auto& [key, ticked] : items) {
+        if (!ticked) open.push_back(key);
+    }
+    return open;
+}
+
 const Json& object_body(const Json& body) {
     if (!body.is_object()) throw BadRequest("The body must be a JSON object");
     return body;
@@ -183,14 +197,18 @@ Schedule TheatreService::change_status(const AuthUser& user, const std::string& 
     {
         db::Transaction tx(connection);
         const Schedule current = require(repository, user, id);
-        if (current.status != from || !repository.move_status(id, from, status, clock::now_iso())) {
+        if (current.status != from ||
+            !repository.move_status(id, from, status, user.id, clock::now_iso())) {
             throw Conflict("A " + current.status + " procedure cannot be set to " + status);
         }
+        Json details = {{"from", from}, {"to", status}};
+        // A start with checks still open is allowed (the desk asked first) and recorded as such.
+        if (status == "IN_PROGRESS") details["unchecked"] = unchecked_items(current);
         audit::record(connection, user,
                       {.action = "ot.schedule_status",
                        .entity_type = "ot_schedule",
                        .entity_id = id,
-                       .details = {{"from", from}, {"to", status}}});
+                       .details = details});
         updated = require(repository, user, id);
         tx.commit();
     }
@@ -243,8 +261,12 @@ Schedule TheatreService::save_checklist(const AuthUser& user, const std::string&
     Schedule updated;
     {
         db::Transaction tx(connection);
-        require(repository, user, id);
-        // The checklist is a record of what was checked, kept in every status.
+        const Schedule current = require(repository, user, id);
+        // The checklist records what was checked before the operation: once the case is
+        // completed, ticking a box would only make a record look compliant after the fact.
+        if (current.status == "COMPLETED") {
+            throw Conflict("The checklist of a completed procedure can no longer be changed");
+        }
         repository.save_checklist(id, checklist, clock::now_iso());
         audit::record(connection, user,
                       {.action = "ot.checklist_update",
