@@ -6,7 +6,7 @@
 import { apiFetch, apiJson, jsonBody, withFacility } from '@/core/api/client'
 import { ApiError, refusalOf } from '@/core/api/errors'
 import { isAbortError } from '@/core/api/latest'
-import { admissionBody } from './inpatient-rules'
+import { admissionBody, isInpatientWard } from './inpatient-rules'
 import type {
   Admission,
   AdmissionRequest,
@@ -124,8 +124,12 @@ export const fetchDiagnosticSummary = (admissionId: string) =>
 
 // --- admission look-ups
 
+/** The wards a patient may be admitted to: active in-patient wards, never a theatre. */
 export async function fetchWards(): Promise<WardOption[]> {
-  return listOf(member(await apiJson(withFacility('/api/v1/wards') + '&is_active=true'), 'data'))
+  const wards = listOf<WardOption>(
+    member(await apiJson(withFacility('/api/v1/wards') + '&is_active=true'), 'data'),
+  )
+  return wards.filter(isInpatientWard)
 }
 
 export async function fetchFreeBeds(wardId: string): Promise<BedOption[]> {

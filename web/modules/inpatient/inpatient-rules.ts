@@ -12,10 +12,16 @@ export interface BedCounts {
   cleaning: number
 }
 
-/** Every bed of every ward counts in the total; MAINTENANCE and RESERVED only there. */
+/** Theatre (OT) wards hold operating tables for the theatre schedule, not in-patient beds. */
+export const isInpatientWard = (ward: { ward_type?: string | null }) => ward.ward_type !== 'OT'
+
+/**
+ * Every bed of every in-patient ward counts in the total; MAINTENANCE and RESERVED only there.
+ * Operating tables never count, even from a server that lists them.
+ */
 export function bedCounts(map: BedMap | null | undefined): BedCounts {
   const counts: BedCounts = { total: 0, occupied: 0, available: 0, cleaning: 0 }
-  for (const ward of map?.wards ?? []) {
+  for (const ward of (map?.wards ?? []).filter(isInpatientWard)) {
     for (const bed of ward.beds ?? []) {
       counts.total++
       if (bed.status === 'OCCUPIED') counts.occupied++
@@ -78,6 +84,24 @@ export function canTransfer(role: Role | null, status: string | undefined): bool
 
 export function canDischarge(role: Role | null, status: string | undefined): boolean {
   return status === 'ACTIVE' && (role === 'ADMIN' || role === 'DOCTOR')
+}
+
+export type RoundEntry = 'rounds' | 'nursing' | 'vitals' | 'orders'
+
+/**
+ * Who writes each ward-round record, as the server allows it: round notes and bedside orders
+ * are a doctor's (or an administrator's); nurse notes and vitals any clinician's. Other roles
+ * read the records only.
+ */
+export function canWriteRoundEntry(role: Role | null, entry: RoundEntry): boolean {
+  const doctor = role === 'ADMIN' || role === 'DOCTOR'
+  if (entry === 'rounds' || entry === 'orders') return doctor
+  return doctor || role === 'NURSE'
+}
+
+/** Ordered care is carried out and marked complete by any clinician. */
+export function canCompleteOrder(role: Role | null): boolean {
+  return role === 'ADMIN' || role === 'DOCTOR' || role === 'NURSE'
 }
 
 export function genderShort(gender: string | null | undefined): string {

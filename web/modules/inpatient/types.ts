@@ -89,6 +89,7 @@ export interface Admitted {
 export interface WardOption {
   id: string
   name: string
+  ward_type?: string
 }
 
 export interface BedOption {

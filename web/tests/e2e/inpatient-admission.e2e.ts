@@ -243,3 +243,67 @@ test('a doctor works a census: bed transfer, round note with fee, nurse note, vi
   await order.getByRole('button', { name: 'Mark Complete' }).click()
   await expect(order).toContainText('Completed at')
 })
+
+test('an admission without a doctor, never to a theatre; a nurse is offered only her forms', async ({
+  page,
+  request,
+  browser,
+  server,
+}) => {
+  await signIn(page, 'reception')
+  const token = await sessionToken(page)
+  const last = uniqueLastName('NoDoc')
+  const registered = await request.post(`${server.url}/registration/patients`, {
+    headers: { Authorization: `Bearer ${token}` },
+    data: { first_name: 'Tara', last_name: last, gender: 'Female' },
+  })
+  expect(registered.ok()).toBe(true)
+
+  await page.goto('/ipd')
+  // Operating tables are no in-patient beds: not on the map, not in the occupancy.
+  await expect(page.locator('[data-ward]').first()).toBeVisible()
+  await expect(page.locator('[data-ward="Main Theatre"]')).toHaveCount(0)
+  await page.getByRole('button', { name: 'Admit Patient' }).first().click()
+  await page.getByLabel('Search Patient (Name, Phone or MRN)').fill(last)
+  await page.getByRole('button', { name: new RegExp(last) }).click()
+  await page.getByRole('combobox', { name: 'Select Ward' }).click()
+  await expect(page.getByRole('option', { name: 'General Ward B' })).toBeVisible()
+  await expect(page.getByRole('option', { name: 'Main Theatre' })).toHaveCount(0)
+  await page.getByRole('option', { name: 'General Ward B' }).click()
+  await choose(page, 'Select Available Bed', /^GB-\d+ /)
+  // The attending doctor is left for the consultant who takes the case.
+  await page.getByRole('button', { name: 'Confirm Admission' }).click()
+  await expect(
+    page.getByText(/Patient admitted successfully\. Admission #: IPD-\d{4}-\d{4}/),
+  ).toBeVisible()
+
+  const context = await browser.newContext({ baseURL: server.url })
+  const nurse = await context.newPage()
+  await signIn(nurse, 'nurse')
+  await nurse.goto('/ipd')
+  await nurse.getByLabel('Search admitted patients by name, MRN or ward').fill(last)
+  await nurse.getByTestId('admitted-patient').filter({ hasText: last }).click()
+  await expect(nurse.getByText(`Tara ${last} •`)).toBeVisible()
+  const sections = nurse.getByRole('navigation', { name: 'Census sections' })
+  for (const [section, form] of [
+    ['Round Notes', false],
+    ['Nurse Notes', true],
+    ['Vitals Flowsheet', true],
+    ['Orders', false],
+  ] as const) {
+    await sections.getByRole('button', { name: section }).click()
+    const readOnly = nurse.getByTestId('census-read-only')
+    if (form) {
+      await expect(readOnly).toHaveCount(0)
+      await expect(
+        nurse.getByRole('button', {
+          name: section === 'Nurse Notes' ? 'Save Note' : 'Save Vitals',
+        }),
+      ).toBeVisible()
+    } else {
+      await expect(readOnly).toBeVisible()
+      await expect(nurse.getByRole('button', { name: /Save Note|Place Order/ })).toHaveCount(0)
+    }
+  }
+  await context.close()
+})

@@ -60,15 +60,30 @@ test('a doctor discharges an admitted patient through the four steps', async ({
   await expect(page.getByTestId('net-payable')).toHaveText(/^₹\d+\.\d{2}$/)
   await choose(page, 'Settle via', 'UPI')
   await page.getByLabel('Reference No. (Optional)').fill('UPI-4471')
+  const due = (await page.getByTestId('net-payable').textContent())!.trim()
+  // Money is taken only once the amount and the method were confirmed.
   await page.getByRole('button', { name: 'Confirm Settlement' }).click()
+  const ask = page.getByRole('alertdialog')
+  await expect(ask).toContainText(`Collect ${due} by UPI (reference UPI-4471) and settle the bill?`)
+  await ask.getByRole('button', { name: 'Back' }).click()
+  await expect(ask).toHaveCount(0)
+  const before = await (await request.get(`${server.url}/zuruvav/billing/${stay.id}`, auth)).json()
+  expect(before.invoice.status).not.toBe('SETTLED')
+  await page.getByRole('button', { name: 'Confirm Settlement' }).click()
+  await ask.getByRole('button', { name: `Collect ${due}` }).click()
   await expect(page.getByText('Bill settled successfully')).toBeVisible()
   const account = await (await request.get(`${server.url}/zuruvav/billing/${stay.id}`, auth)).json()
   expect(account.invoice.status).toBe('SETTLED')
   expect(account.invoice.due_balance).toBe('0.00')
 
-  // Going back offers no second payment.
+  // Going back shows the settled bill and offers no second payment.
   await page.getByRole('button', { name: '← Back' }).click()
   await expect(page.getByRole('button', { name: 'Confirm Settlement' })).toHaveCount(0)
+  await expect(page.getByTestId('settled-state')).toHaveText(
+    `Bill settled (SETTLED): ${due} received. No dues pending.`,
+  )
+  await expect(page.getByTestId('settled-figures')).toContainText(/Balance Due\s*₹0\.00/)
+  await expect(page.getByText('collected at the billing desk')).toHaveCount(0)
   await page.getByRole('button', { name: 'Proceed to Clinical Summary' }).click()
 
   // Step 2: a refused save keeps the step and what was typed.

@@ -82,12 +82,27 @@ test('a case booked from the census runs to completion; a refused change leaves 
   expect(booked.scheduled_at).toBe(`${day}T07:05`)
   expect((booked.team as unknown[]).length).toBe(1)
 
-  // Start, tick one box (all four are saved), write the notes, complete.
+  // Start with the checklist open: the desk names what is missing and asks first.
   await card.click()
   const detail = page.getByRole('dialog', { name: 'Electrical cardioversion' })
   await expect(detail.getByLabel('Post-Op Notes')).toHaveCount(0)
+  await detail.getByLabel('Site Marked').check()
+  await expect(detail.getByLabel('Site Marked')).toBeEnabled()
   await detail.getByRole('button', { name: 'Start Procedure' }).click()
+  const ask = detail.getByRole('alertdialog', {
+    name: 'Start the procedure with checks still open?',
+  })
+  await expect(ask).toContainText(
+    'Not yet checked: Consent Signed, Fasting Confirmed, Blood Arranged.',
+  )
+  await expect(detail.getByTestId('ot-detail-status')).toHaveText('SCHEDULED')
+  await ask.getByRole('button', { name: 'Back' }).click()
+  await expect(ask).toBeHidden()
+  await detail.getByRole('button', { name: 'Start Procedure' }).click()
+  await ask.getByRole('button', { name: 'Start Anyway' }).click()
   await expect(detail.getByTestId('ot-detail-status')).toHaveText('IN PROGRESS')
+  await expect(detail.getByTestId('ot-started-by')).toContainText('Started by Rahul Mehta')
+  // Tick one more box (all four are saved), write the notes, complete.
   await detail.getByLabel('Consent Signed').check()
   await expect(detail.getByLabel('Consent Signed')).toBeEnabled()
   await detail.getByLabel('Post-Op Notes').fill('Sinus rhythm restored after one 100 J shock.')
@@ -95,6 +110,11 @@ test('a case booked from the census runs to completion; a refused change leaves 
   await expect(page.getByText('Post-op notes saved')).toBeVisible()
   await detail.getByRole('button', { name: 'Mark Completed' }).click()
   await expect(detail.getByTestId('ot-detail-status')).toHaveText('COMPLETED')
+  // After the operation the checklist is a record: read-only here, refused at the server.
+  for (const box of ['Consent Signed', 'Fasting Confirmed', 'Site Marked', 'Blood Arranged']) {
+    await expect(detail.getByLabel(box)).toBeDisabled()
+  }
+  await expect(detail.getByText('Read-only: the procedure is completed.')).toBeVisible()
   const done = (
     (
       await (
@@ -105,9 +125,10 @@ test('a case booked from the census runs to completion; a refused change leaves 
   expect(done.pre_op_checklist).toEqual({
     consent_signed: true,
     fasting_confirmed: false,
-    site_marked: false,
+    site_marked: true,
     blood_arranged: false,
   })
+  expect(done.started_by_name).toBe('Rahul Mehta')
   expect(done.post_op_notes).toBe('Sinus rhythm restored after one 100 J shock.')
   await page.keyboard.press('Escape')
 
@@ -135,6 +156,7 @@ test('a case booked from the census runs to completion; a refused change leaves 
   })
   expect(cancelled.status()).toBe(200)
   await other.getByRole('button', { name: 'Start Procedure' }).click()
+  await other.getByRole('button', { name: 'Start Anyway' }).click()
   await expect(other.getByRole('alert')).toContainText('CANCELLED procedure cannot be set')
   await expect(other.getByTestId('ot-detail-status')).toHaveText('SCHEDULED')
   await page.keyboard.press('Escape')

@@ -59,6 +59,9 @@ export interface DischargeAccount {
   total_charges?: unknown
   total_advance?: unknown
   net_payable?: unknown
+  /** What has been received against the bill, and what is still owed after it. */
+  amount_paid?: unknown
+  due_balance?: unknown
 }
 
 const CONDITIONS: DischargeCondition[] = ['STABLE', 'IMPROVED', 'UNCHANGED', 'DETERIORATED']
@@ -139,6 +142,32 @@ export function canSettle(account: DischargeAccount | null): boolean {
 /** Whether the settlement form is offered: an open account with something to pay. */
 export function needsPayment(account: DischargeAccount | null): boolean {
   return canSettle(account) && parseMoney(account?.net_payable) > 0
+}
+
+/** What settling collects now: the balance still due, or the net payable when none is given. */
+export function amountToCollect(account: DischargeAccount | null): number {
+  if (!account) return 0
+  return parseMoney(account.due_balance ?? account.net_payable)
+}
+
+const MODE_LABELS: Record<PaymentMode, string> = { CASH: 'Cash', CARD: 'Card', UPI: 'UPI' }
+
+/** The question asked before money is taken, naming the amount and how it is paid. */
+export function settlementQuestion(amount: string, mode: PaymentMode, reference: string): string {
+  const ref = reference.trim() ? ` (reference ${reference.trim()})` : ''
+  return `Collect ${amount} by ${MODE_LABELS[mode]}${ref} and settle the bill?`
+}
+
+/**
+ * The state of a bill that can no longer be settled here: fully paid, or finalised with a
+ * balance the billing desk still collects.
+ */
+export function settledState(
+  account: DischargeAccount | null,
+): { paid: number; due: number; cleared: boolean } | null {
+  if (!account || account.status === undefined || canSettle(account)) return null
+  const due = parseMoney(account.due_balance ?? 0)
+  return { paid: parseMoney(account.amount_paid ?? 0), due, cleared: due <= 0 }
 }
 
 /**

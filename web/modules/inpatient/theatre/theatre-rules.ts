@@ -41,6 +41,8 @@ export interface OtSchedule {
   uhid?: string
   pre_op_checklist?: PreOpChecklist | null
   post_op_notes?: string | null
+  started_at?: string | null
+  started_by_name?: string | null
   cancellation_reason?: string | null
   cancelled_at?: string | null
   team?: TeamRow[]
@@ -141,6 +143,24 @@ export const EMPTY_CHECKLIST: PreOpChecklist = {
 export function checklistOf(schedule: Pick<OtSchedule, 'pre_op_checklist'>): PreOpChecklist {
   return { ...EMPTY_CHECKLIST, ...(schedule.pre_op_checklist ?? {}) }
 }
+
+export const CHECKLIST_ITEMS: ReadonlyArray<[keyof PreOpChecklist, string]> = [
+  ['consent_signed', 'Consent Signed'],
+  ['fasting_confirmed', 'Fasting Confirmed'],
+  ['site_marked', 'Site Marked'],
+  ['blood_arranged', 'Blood Arranged'],
+]
+
+/** The labels of the boxes still unticked, in checklist order. */
+export function uncheckedItems(checklist: PreOpChecklist): string[] {
+  return CHECKLIST_ITEMS.filter(([key]) => !checklist[key]).map(([, label]) => label)
+}
+
+/**
+ * The checklist records what was checked before the operation: once the case is completed it
+ * is read-only (the server refuses changes then).
+ */
+export const checklistLocked = (status: string) => status === 'COMPLETED'
 
 /** The one status a procedure may move to next, if any. */
 export function nextStatus(status: string): ScheduleStatus | null {
