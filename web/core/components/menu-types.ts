@@ -7,6 +7,8 @@ export interface VlMenuItem {
   disabled?: boolean
   /** Tooltip, e.g. why an entry is disabled. */
   title?: string
+  /** A second, smaller line under the label: what the entry also does. */
+  hint?: string
   command?: () => void
 }
 

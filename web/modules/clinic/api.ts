@@ -44,14 +44,29 @@ export async function fetchDepartments(): Promise<Department[]> {
   return dataOf(await apiJson(withFacility('/api/v1/departments')), isList)
 }
 
-export async function fetchQueue(departmentId: string, signal?: AbortSignal): Promise<QueueRow[]> {
-  return listOf(await apiJson(`/opd/queue/${id(departmentId)}`, { signal }), 'queue')
+/** The department's queue of the facility's today, and the count of earlier days' leftovers. */
+export async function fetchQueue(
+  departmentId: string,
+  signal?: AbortSignal,
+): Promise<{ rows: QueueRow[]; earlierUnfinished: number }> {
+  const body = await apiJson<{ earlier_unfinished?: unknown } | null>(
+    `/opd/queue/${id(departmentId)}`,
+    { signal },
+  )
+  const earlier = body?.earlier_unfinished
+  return {
+    rows: listOf(body, 'queue'),
+    earlierUnfinished: typeof earlier === 'number' && earlier > 0 ? earlier : 0,
+  }
 }
 
 /** The department's live stream (the token travels as a query parameter, added by core). */
 export function queueStreamPath(departmentId: string): string {
   return `/opd/realtime/queue?dept=${id(departmentId)}`
 }
+
+/** Every department's queue changes: one stream for lists of the clinic's whole day. */
+export const ALL_QUEUES_STREAM_PATH = '/opd/realtime/queue?dept=all'
 
 // These two take no data, but a PATCH without a body goes out without a length, which a server
 // may refuse: an empty object is sent instead.
@@ -92,9 +107,12 @@ export async function countVisits(
   return total
 }
 
-/** Today's visits of every department (for the workspace's "Today's Queue"). */
-export async function fetchTodayVisits(date: string, signal?: AbortSignal): Promise<TodayVisit[]> {
-  const query = new URLSearchParams({ date, limit: '200' })
+/**
+ * The facility's today's visits of every department (for the workspace's "Today's Queue"): the
+ * server judges the day, whatever the workstation's clock and zone.
+ */
+export async function fetchTodayVisits(signal?: AbortSignal): Promise<TodayVisit[]> {
+  const query = new URLSearchParams({ date: 'today', limit: '200' })
   return dataOf(await apiJson(withFacility(`/opd/visits?${query}`), { signal }), isList)
 }
 

@@ -104,6 +104,24 @@ test('unsaved typing survives a restart and is asked about before completing', a
   await expect(ask).toContainText('not saved')
   await ask.getByRole('button', { name: 'Keep Editing' }).click()
   await expect(editor(page, 'plan')).toHaveText('Emollients twice daily')
+
+  // Signing out on purpose takes the draft along (the menu says so, and does not ask).
+  const drafts = () =>
+    page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('velkor-draft:')))
+  expect(await drafts()).toHaveLength(1)
+  await page.getByRole('button', { name: 'Profile' }).click()
+  const logOut = page.getByRole('menuitem', { name: 'Log Out' })
+  await expect(logOut).toContainText('Unsaved drafts will be discarded')
+  await logOut.click()
+  await expect(page).toHaveURL(/\/login$/)
+  expect(await drafts()).toHaveLength(0)
+  await signIn(page, 'doctor')
+  await page.goto('/opd')
+  await openClinicScreen(page, 'DirIrar (Consultation)')
+  await chooseDepartment(page, 'Dermatology')
+  await queueRow(page, `Lata ${last}`).click()
+  await expect(page.getByTestId('patient-banner')).toContainText(`Lata ${last}`)
+  await expect(page.getByRole('button', { name: 'Restore Draft' })).toHaveCount(0)
 })
 
 test("a fast switch between two patients never shows the first one's note", async ({
@@ -198,4 +216,62 @@ test('writes a prescription from the formulary and by hand, and prints it', asyn
     headers: { Authorization: `Bearer ${token}` },
   })
   expect(((await note.json()) as { note: { rx_ai_used: boolean } }).note.rx_ai_used).toBe(true)
+})
+
+test('the note is stored as typed, and Tab moves from field to field', async ({
+  page,
+  request,
+  server,
+}) => {
+  await openClinicScreen(page, 'DirIrar (Consultation)')
+  await chooseDepartment(page, 'Cardiology')
+  const token = await sessionToken(page)
+  const last = uniqueLastName('Typed')
+  const visit = await startVisit(
+    request,
+    server.url,
+    token,
+    { first: 'Ravi', last },
+    'dept-cardiology',
+  )
+  await queueRow(page, `Ravi ${last}`).click()
+
+  // By keyboard only: Tab forward through the five fields, Shift+Tab back.
+  await editor(page, 'chiefComplaint').click()
+  await page.keyboard.type('Chest pain')
+  for (const [field, text] of [
+    ['subjective', 'fever and cough'],
+    ['objective', 'BP 130/80'],
+    ['assessment', 'Viral  fever'],
+    ['plan', 'Rest'],
+  ] as const) {
+    await page.keyboard.press('Tab')
+    await expect(editor(page, field)).toBeFocused()
+    await page.keyboard.type(text)
+  }
+  await page.keyboard.press('Shift+Tab')
+  await expect(editor(page, 'assessment')).toBeFocused()
+  await page.keyboard.press('Shift+Tab')
+  await expect(editor(page, 'objective')).toBeFocused()
+
+  const posted = page.waitForRequest(
+    (r) => r.url().endsWith('/dirirar/notes') && r.method() === 'POST',
+  )
+  await page.getByRole('button', { name: 'Save Notes' }).click()
+  const body = (await posted).postDataJSON() as Record<string, string>
+  expect(body.chiefComplaint).toBe('<p>Chest pain</p>')
+  expect(body.subjective).toBe('<p>fever and cough</p>')
+  expect(body.objective).toBe('<p>BP 130/80</p>')
+  expect(body.assessment).toBe('<p>Viral  fever</p>')
+  expect(body.plan).toBe('<p>Rest</p>')
+  await expect(page.getByText('Notes saved successfully')).toBeVisible()
+
+  const stored = await request.get(`${server.url}/clinical/notes/visit/${visit.visitId}`, {
+    headers: { Authorization: `Bearer ${token}` },
+  })
+  const note = ((await stored.json()) as { note: Record<string, string> }).note
+  for (const field of ['chief_complaint', 'subjective', 'objective', 'assessment', 'plan']) {
+    expect(note[field]).not.toMatch(/&nbsp;|\u00a0|\t/)
+  }
+  expect(note.subjective).toBe('<p>fever and cough</p>')
 })

@@ -75,3 +75,38 @@ test('a board whose stream drops reconnects ten seconds later and reloads', asyn
   await expect(page.getByTestId('token-card')).toHaveCount(1, { timeout: 15_000 })
   expect(attempts).toBe(2)
 })
+
+test("Today's Queue follows the stream, and a called patient opens on the desk with one key", async ({
+  page,
+  request,
+  server,
+}) => {
+  await signIn(page, 'doctor')
+  await openClinicScreen(page, 'OPD Queue')
+  await chooseDepartment(page, 'ENT')
+  const token = await sessionToken(page)
+  const last = uniqueLastName('Onekey')
+  const visit = await startVisit(request, server.url, token, { first: 'Esha', last }, 'dept-ent')
+
+  // The side list learns of the visit from the live stream, like the board.
+  const entry = page.getByTestId('today-entry').filter({ hasText: `Esha ${last}` })
+  await expect(entry).toContainText('Waiting')
+  await expect(page.getByTestId('token-card').filter({ hasText: `Esha ${last}` })).toBeVisible()
+
+  await page.getByRole('button', { name: 'Call Next Patient' }).click()
+  const called = page.getByTestId('token-card').filter({ hasText: 'CALLED' })
+  await expect(called).toHaveCount(1)
+  const name = (await called.locator('.name').textContent())!.trim()
+  // The called card's desk button has the focus: Enter opens that visit on the desk.
+  await expect(called.getByRole('button', { name: `Open ${name} on the desk` })).toBeFocused()
+  await page.keyboard.press('Enter')
+  await expect(page.getByTestId('patient-banner')).toContainText(name)
+
+  // A visit closed elsewhere leaves Today's Queue at once.
+  const cancelled = await request.patch(`${server.url}/opd/visits/${visit.visitId}/status`, {
+    headers: { Authorization: `Bearer ${token}` },
+    data: { status: 'CANCELLED' },
+  })
+  expect(cancelled.ok()).toBe(true)
+  await expect(entry).toHaveCount(0)
+})

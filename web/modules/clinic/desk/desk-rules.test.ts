@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest'
+import { freshPage, storeSession } from '@/core/testing/setup'
 import { clearDraft, loadDraft, saveDraft } from './note-drafts'
 import { referralNoteLines } from './referral-note'
 import { emptySoap, htmlToText } from './soap'
@@ -37,7 +38,10 @@ describe('referral note', () => {
 })
 
 describe('note drafts', () => {
-  beforeEach(() => localStorage.clear())
+  beforeEach(() => {
+    freshPage()
+    storeSession('tok', null, { username: 'doctor@x.test', facilityId: 'fac-1' })
+  })
 
   it('keeps a draft per visit until cleared', () => {
     saveDraft('v1', { ...emptySoap(), plan: '<p>Rest</p>' })
@@ -47,8 +51,12 @@ describe('note drafts', () => {
     expect(loadDraft('v1')).toBeNull()
   })
 
-  it.each(['not json', '{"note":{"plan":5}}', '{}'])('ignores an unreadable draft %s', (text) => {
-    localStorage.setItem('velkor-soap-draft:v1', text)
+  it.each([
+    'not json',
+    '{}',
+    JSON.stringify({ owner: 'fac-1/doctor@x.test', savedAt: Date.now(), value: { plan: 5 } }),
+  ])('ignores an unreadable draft %s', (text) => {
+    localStorage.setItem('velkor-draft:soap:v1', text)
     expect(loadDraft('v1')).toBeNull()
   })
 })

@@ -24,6 +24,15 @@ export function soapFromStored(note: StoredNote): SoapNote {
   }
 }
 
+/**
+ * An editor's HTML with the spaces that were typed. The editor writes every typed space as the
+ * entity `&nbsp;` (a non-breaking space typed as such stays the character U+00A0, never the
+ * entity), so the entity always stands for an ordinary space: the note is stored as typed.
+ */
+export function typedHtml(html: string): string {
+  return html.replace(/&nbsp;/g, ' ')
+}
+
 export function sameSoap(a: SoapNote, b: SoapNote): boolean {
   return SOAP_FIELDS.every((field) => a[field] === b[field])
 }

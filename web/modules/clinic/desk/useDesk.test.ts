@@ -50,7 +50,7 @@ function desk() {
 beforeEach(() => {
   freshPage()
   FakeEventSource.install()
-  storeSession('tok', null, { role: 'DOCTOR', facilityId: 'fac-1' })
+  storeSession('tok', null, { username: 'doctor@x.test', role: 'DOCTOR', facilityId: 'fac-1' })
 })
 afterEach(() => scope?.stop())
 

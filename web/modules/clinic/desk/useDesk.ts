@@ -6,7 +6,7 @@ import { useLabOrders } from '../orders/useLabOrders'
 import type { OpdQueue } from '../queue/useOpdQueue'
 import type { EarlierVisit, Problem, QueueRow, RxLine, SoapNote, VitalsTrend } from '../types'
 import { clearDraft, loadDraft, saveDraft } from './note-drafts'
-import { emptySoap, sameSoap, soapFromStored, type SoapField } from './soap'
+import { emptySoap, sameSoap, soapFromStored, typedHtml, type SoapField } from './soap'
 
 export type Desk = ReturnType<typeof useDesk>
 
@@ -132,7 +132,7 @@ export function useDesk(queue: OpdQueue) {
 
   /** An edit in one of the note's editors; the draft follows every change. */
   function editField(field: SoapField, html: string): void {
-    soap[field] = html
+    soap[field] = typedHtml(html)
     const visitId = selectedVisit.value
     if (!visitId) return
     if (sameSoap(soap, savedSoap.value)) clearDraft(visitId)

@@ -24,7 +24,11 @@ export function useOpdQueue() {
   const departments = ref<Department[]>([])
   const selectedDept = ref('')
   const queuePatients = shallowRef<QueueRow[]>([])
+  /** Visits of earlier days left unfinished: kept off today's board, counted apart. */
+  const earlierUnfinished = ref(0)
   const loadingDepts = ref(true)
+  /** The token "Call Next Patient" called last: its card offers the desk at once. */
+  const lastCalled = ref<string | null>(null)
   /** The token or visit id whose action is running: its buttons are busy. */
   const busyId = ref<string | null>(null)
   let stopStream: (() => void) | null = null
@@ -41,8 +45,10 @@ export function useOpdQueue() {
     if (!dept) return
     const ticket = latest.begin()
     try {
-      const rows = await api.fetchQueue(dept, ticket.signal)
-      if (ticket.current) queuePatients.value = keepLiveRows(rows)
+      const { rows, earlierUnfinished: earlier } = await api.fetchQueue(dept, ticket.signal)
+      if (!ticket.current) return
+      queuePatients.value = keepLiveRows(rows)
+      earlierUnfinished.value = earlier
     } catch (error) {
       if (!isAbortError(error)) console.warn('[Velkor] Failed to load the OPD queue', error)
     }
@@ -86,6 +92,7 @@ export function useOpdQueue() {
   async function onDeptChange(departmentId: string): Promise<void> {
     selectedDept.value = departmentId
     queuePatients.value = []
+    earlierUnfinished.value = 0
     setupRealtime()
     await fetchQueue()
   }
@@ -106,9 +113,12 @@ export function useOpdQueue() {
     }
   }
 
-  function callNext(): Promise<boolean> {
+  async function callNext(): Promise<boolean> {
     const row = nextWaiting(queuePatients.value)
-    return row ? act(row.token_id, () => api.callToken(row.token_id)) : Promise.resolve(false)
+    if (!row) return false
+    const called = await act(row.token_id, () => api.callToken(row.token_id))
+    if (called) lastCalled.value = row.token_id
+    return called
   }
   const markMissed = (row: QueueRow) => act(row.token_id, () => api.markTokenMissed(row.token_id))
   const togglePriority = (row: QueueRow) =>
@@ -128,8 +138,10 @@ export function useOpdQueue() {
     departments,
     selectedDept,
     queuePatients,
+    earlierUnfinished,
     loadingDepts,
     busyId,
+    lastCalled,
     deptOptions,
     estimates,
     canCallNext,

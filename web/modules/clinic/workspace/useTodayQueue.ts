@@ -1,9 +1,11 @@
-import { computed, onMounted, ref, watch } from 'vue'
-import { todayLocal } from '@/core/format/dates'
+import { computed, onMounted, onScopeDispose, ref, watch } from 'vue'
+import { watchStream } from '@/core/api/event-stream'
+import { useAuthStore } from '@/core/auth/store'
 import { createLatest, isAbortError } from '@/core/api/latest'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
-import { fetchTodayVisits } from '../api'
-import type { TodayVisit } from '../types'
+import { ALL_QUEUES_STREAM_PATH, fetchTodayVisits } from '../api'
+import { RELOAD_ACTIONS } from '../queue/queue-rules'
+import type { QueueEvent, TodayVisit } from '../types'
 
 const LIVE = new Set(['WAITING', 'IN_PROGRESS'])
 
@@ -20,7 +22,10 @@ export function matchesVisit(visit: TodayVisit, text: string): boolean {
   )
 }
 
-/** Today's live visits of every department, reloaded whenever the clinic tab changes. */
+/**
+ * Today's live visits of every department. It follows the queue's live stream (all
+ * departments at once) as the board does, and reloads whenever the clinic tab changes.
+ */
 export function useTodayQueue() {
   const visits = ref<TodayVisit[]>([])
   const text = ref('')
@@ -34,7 +39,7 @@ export function useTodayQueue() {
   async function load() {
     const ticket = latest.begin()
     try {
-      const today = await fetchTodayVisits(todayLocal(), ticket.signal)
+      const today = await fetchTodayVisits(ticket.signal)
       if (!ticket.current) return
       failed.value = false
       visits.value = today.filter((v) => LIVE.has(v.visit_status))
@@ -47,7 +52,22 @@ export function useTodayQueue() {
     }
   }
 
-  onMounted(load)
+  let stopStream: (() => void) | null = null
+  onMounted(() => {
+    void load()
+    if (!useAuthStore().token) return
+    stopStream = watchStream(ALL_QUEUES_STREAM_PATH, {
+      onEvent(_type, data) {
+        if (RELOAD_ACTIONS.has((data as QueueEvent | null)?.action ?? '')) void load()
+      },
+      onError: () => void load(),
+      onReconnect: () => void load(),
+    })
+  })
+  onScopeDispose(() => {
+    stopStream?.()
+    latest.cancel()
+  })
   watch(() => tabs.activeTabId, load)
   return { visits, shown, text, loaded, failed, load }
 }
