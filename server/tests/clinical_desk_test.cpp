@@ -155,3 +155,52 @@ TEST_F(ClinicalDeskTest, VitalsTrendInFacilityTimeWithOnlyRecordedSigns) {
 
 }  // namespace
 }  // namespace velkor::testing
+
+namespace velkor::testing {
+namespace {
+
+// The demo data shows the desk as it is meant to be seen: earlier visits with the doctor's
+// diagnosis, and vitals trends for the patients of the wards and of today's queue.
+TEST_F(ClinicalDeskTest, DemoPatientsComeWithDiagnosedVisitsAndVitalsTrends) {
+    auto& db = m_server->database().connection();
+    const auto with_history = db.query(
+        "SELECT DISTINCT patient_id FROM opd_visits WHERE visit_status = 'COMPLETED'"
+        " AND patient_id <> ?",
+        {m_patient});
+    ASSERT_FALSE(with_history.empty());
+    for (const auto& row : with_history) {
+        const std::string patient = row.at("patient_id");
+        const Json visits =
+            body_of(get("/dirirar/patients/" + patient + "/history", m_doctor))["visits"];
+        ASSERT_FALSE(visits.empty()) << patient;
+        for (const auto& visit : visits) {
+            EXPECT_FALSE(visit["diagnosis"].get<std::string>().empty()) << patient;
+            EXPECT_FALSE(visit["doctor_name"].is_null()) << patient;
+        }
+    }
+
+    const auto trend_of = [&](const std::string& patient) {
+        return body_of(get("/dirirar/patients/" + patient + "/vitals/trend", m_doctor));
+    };
+    // Everyone in a ward bed has the ward's readings on the trend (one a day of the stay).
+    const auto admitted = db.query("SELECT patient_id FROM admissions WHERE status = 'ACTIVE'");
+    ASSERT_FALSE(admitted.empty());
+    for (const auto& row : admitted) {
+        const Json trend = trend_of(row.at("patient_id"));
+        EXPECT_FALSE(trend["labels"].empty()) << row.at("patient_id");
+        EXPECT_FALSE(trend["datasets"].empty());
+    }
+    // Most of today's queue has been in before, and their trend shows it.
+    const auto queued = db.query(
+        "SELECT DISTINCT patient_id FROM opd_visits WHERE visit_status = 'WAITING'"
+        " AND patient_id <> ?",
+        {m_patient});
+    std::size_t with_trend = 0;
+    for (const auto& row : queued) {
+        if (!trend_of(row.at("patient_id"))["labels"].empty()) ++with_trend;
+    }
+    EXPECT_GE(with_trend * 2, queued.size()) << with_trend << " of " << queued.size();
+}
+
+}  // namespace
+}  // namespace velkor::testing

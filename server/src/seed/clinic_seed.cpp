@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "clinical/clinical_repository.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 
@@ -78,6 +79,36 @@ constexpr std::array<Stay, 2> kStays{{
     {"DC-02", "Wound debridement", 2, 170},
 }};
 
+// What the doctor wrote at a finished visit: the complaint and the diagnosis the desk's history
+// shows (the diagnoses match the prescription protocols above).
+struct Consultation {
+    const char* complaint;
+    const char* findings;
+    const char* diagnosis;
+    const char* plan;
+};
+
+constexpr std::array<Consultation, 8> kConsultations{{
+    {"Fever and body ache for three days", "Temp 101 F, throat congested", "Fever",
+     "Paracetamol, fluids, rest; review if fever persists"},
+    {"Sore throat and pain on swallowing", "Tonsils enlarged, no exudate", "Acute pharyngitis",
+     "Warm saline gargles, antibiotics for five days"},
+    {"Headache and giddiness", "BP 156/98 mmHg", "Essential hypertension",
+     "Start antihypertensive; low-salt diet; BP check in two weeks"},
+    {"Sneezing and running nose every morning", "Pale boggy turbinates", "Allergic rhinitis",
+     "Antihistamine at night, nasal drops"},
+    {"Burning in the chest after meals", "Epigastric tenderness", "Gastro-oesophageal reflux disease",
+     "PPI before breakfast; avoid late meals"},
+    {"Loose stools since yesterday", "Mild dehydration", "Acute gastroenteritis",
+     "ORS, antibiotics, bland diet"},
+    {"Increased thirst and frequent urination", "Random blood sugar 246 mg/dL",
+     "Type 2 diabetes mellitus", "Metformin; diet advice; HbA1c in three months"},
+    {"Right ear pain for two days", "Right tympanic membrane bulging", "Otitis media",
+     "Antibiotics and analgesics; review in five days"},
+}};
+
+std::string paragraph(const char* text) { return std::string("<p>") + text + "</p>"; }
+
 }  // namespace
 
 void seed_clinic_demo(db::Connection& connection, const std::string& facility_id,
@@ -104,6 +135,28 @@ void seed_clinic_demo(db::Connection& connection, const std::string& facility_id
                  std::string(line->frequency), std::string(line->duration),
                  std::string(line->instructions)});
         }
+    }
+
+    // Every finished demo visit has the doctor's note, so the desk's visit history shows a
+    // diagnosis for each earlier visit.
+    clinical::ClinicalRepository notes(connection);
+    const auto finished = connection.query(
+        "SELECT id, patient_id, doctor_id, created_at FROM opd_visits WHERE facility_id = ?"
+        " AND visit_status = 'COMPLETED' AND doctor_id IS NOT NULL ORDER BY created_at, id",
+        {facility_id});
+    for (std::size_t i = 0; i < finished.size(); ++i) {
+        const auto& visit = finished[i];
+        const auto& c = kConsultations[i % kConsultations.size()];
+        notes.add_note_version(
+            facility_id,
+            {.id = visit.at("id"), .patient_id = visit.at("patient_id"), .visit_status = "COMPLETED"},
+            {.chief_complaint = paragraph(c.complaint),
+             .subjective = paragraph(c.complaint),
+             .objective = paragraph(c.findings),
+             .assessment = paragraph(c.diagnosis),
+             .plan = paragraph(c.plan),
+             .rx_ai_used = false},
+            visit.at("doctor_id"), visit.at("created_at"));
     }
 
     const auto waiting = connection.query(

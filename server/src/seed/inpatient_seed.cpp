@@ -9,6 +9,7 @@
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 #include "ward_rounds/round_repository.hpp"
+#include "ward_rounds/trend_reading.hpp"
 
 namespace velkor::seed {
 
@@ -165,6 +166,9 @@ void seed_inpatient_demo(db::Connection& connection, const std::string& facility
     static constexpr std::array<const char*, 3> kShifts{"MORNING", "EVENING", "NIGHT"};
     for (std::size_t i = 0; i < admitted.size(); ++i) {
         const auto& [stay, id] = admitted[i];
+        const std::string patient =
+            connection.query_one("SELECT patient_id FROM admissions WHERE id = ?", {id})
+                ->at("patient_id");
         for (int day = stay->days_ago; day >= 0; --day) {
             const auto morning =
                 now_point - std::chrono::hours(24 * day) + std::chrono::minutes(20 * (int)i);
@@ -172,8 +176,9 @@ void seed_inpatient_demo(db::Connection& connection, const std::string& facility
                 return clock::iso_utc(morning - std::chrono::hours(hours));
             };
             const int pulse = 76 + static_cast<int>((i * 7 + day * 3) % 24);
-            rounds.insert_vitals(
-                id,
+            // Through the bedside form's path, so the readings reach the desk's trend too.
+            ward_rounds::record_ward_vitals(
+                connection, facility_id, id, patient,
                 {.id = ids::new_id(),
                  .temperature = std::to_string(98 + (day + i) % 3) + "." + std::to_string(i % 10),
                  .pulse = std::to_string(pulse),

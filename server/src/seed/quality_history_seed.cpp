@@ -16,6 +16,7 @@
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 #include "ward_rounds/round_repository.hpp"
+#include "ward_rounds/trend_reading.hpp"
 
 namespace velkor::seed {
 
@@ -227,6 +228,7 @@ void seed_quality_history(db::Connection& connection, const std::string& facilit
     ward_rounds::RoundRepository rounds(connection);
     Sequence seq{0x5851f42d4c957f2dULL};
     std::size_t next_bed = 0;
+    std::size_t stay_no = 0;
     int theatre_cases = 0;
     for (const auto& s : stays) {
         const auto admitted = at_local(s.admitted_day, s.admitted_hour, seq.next(60));
@@ -280,6 +282,29 @@ void seed_quality_history(db::Connection& connection, const std::string& facilit
                             .author_last_name = {},
                             .created_at = clock::iso_utc(assessed)},
                            std::nullopt, s.doctor);
+        // Vitals on arrival and on the last morning: the desk's trend shows the patient's stays.
+        // (Figures from the stay's place in the list, so the rest of the history is unchanged.)
+        ++stay_no;
+        for (int k = 0; k < (s.length > 0 ? 2 : 1); ++k) {
+            const auto taken = k == 0 ? assessed : at_local(discharge_day, 8, 0);
+            const std::size_t v = stay_no * 7 + static_cast<std::size_t>(k) * 5;
+            ward_rounds::record_ward_vitals(
+                connection, facility_id, admission_id, s.patient_id,
+                {.id = ids::new_id(),
+                 .temperature = k == 0 ? "100." + std::to_string(v % 10) : "98." + std::to_string(v % 9),
+                 .pulse = std::to_string(k == 0 ? 92 + v % 18 : 74 + v % 12),
+                 .spo2 = std::to_string(k == 0 ? 94 + v % 4 : 97 + v % 3),
+                 .systolic_bp = std::to_string(k == 0 ? 132 + v % 20 : 118 + v % 12),
+                 .diastolic_bp = std::to_string(k == 0 ? 86 + v % 10 : 76 + v % 8),
+                 .respiratory_rate = std::to_string(16 + v % 5),
+                 .blood_glucose = "",
+                 .gcs_score = "15",
+                 .notes = "",
+                 .author_first_name = {},
+                 .author_last_name = {},
+                 .recorded_at = clock::iso_utc(taken)},
+                "user-nurse");
+        }
         if (s.length > 0) {
             const bool died = s.discharge_type == "DEATH";
             rounds.insert_note(

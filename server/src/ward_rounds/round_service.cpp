@@ -167,14 +167,9 @@ std::string RoundService::add_vitals(const AuthUser& user, const std::string& ad
     auto& connection = m_app.db.connection();
     db::Transaction tx(connection);
     const auto admission = require_active(connection, user, admission_id);
-    RoundRepository repository(connection);
-    repository.insert_vitals(admission_id, vitals, user.id);
-    if (const TrendReading reading = trend_reading(vitals); !empty(reading)) {
-        // The readable figures join the patient's vitals trend beside the clinic's.
-        clinical::ClinicalRepository(connection)
-            .add_vital_sign(ids::new_id(), user.facility_id, admission.patient_id, "WARD", reading,
-                            user.id, vitals.recorded_at);
-    }
+    // The readable figures join the patient's vitals trend beside the clinic's.
+    record_ward_vitals(connection, user.facility_id, admission_id, admission.patient_id, vitals,
+                       user.id);
     audit::record(connection, user,
                   {.action = "ipd.vitals.add",
                    .entity_type = "admission",

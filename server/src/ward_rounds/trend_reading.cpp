@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "shared/ids.hpp"
+#include "ward_rounds/round_repository.hpp"
+
 namespace velkor::ward_rounds {
 
 namespace {
@@ -42,6 +45,17 @@ TrendReading trend_reading(const Vitals& vitals) {
                         .diastolic = whole_in(vitals.diastolic_bp, 20, 200),
                         .spo2 = whole_in(vitals.spo2, 0, 100),
                         .temperature = fahrenheit(vitals.temperature)};
+}
+
+void record_ward_vitals(db::Connection& connection, const std::string& facility_id,
+                        const std::string& admission_id, const std::string& patient_id,
+                        const Vitals& vitals, const std::string& author) {
+    RoundRepository(connection).insert_vitals(admission_id, vitals, author);
+    if (const TrendReading reading = trend_reading(vitals); !empty(reading)) {
+        clinical::ClinicalRepository(connection)
+            .add_vital_sign(ids::new_id(), facility_id, patient_id, "WARD", reading, author,
+                            vitals.recorded_at);
+    }
 }
 
 }  // namespace velkor::ward_rounds
