@@ -31,7 +31,7 @@ struct Admission {
     std::string bed_id;
     std::string bed_number;
     std::optional<std::string> attending_doctor_id;  // none until a doctor takes the case
-    std::string doctor_name;                          // empty without a doctor
+    std::string doctor_name;                         // empty without a doctor
     std::string status;
     std::string admitted_at;
     std::optional<std::string> discharged_at;

@@ -291,9 +291,8 @@ std::string AdmissionService::register_html(const AuthUser& user, const Register
                 escape_html(a.mrn) + "</td><td>" + escape_html(a.gender) + "</td><td>" +
                 escape_html(a.ward_name + " - " + a.bed_number) + "</td><td>" +
                 escape_html(a.doctor_name.empty() ? "N/A" : a.doctor_name) + "</td><td>" +
-                escape_html(referral) + "</td><td>" +
-                escape_html(a.status) + "</td><td>" + escape_html(a.discharged_at.value_or("-")) +
-                "</td></tr>";
+                escape_html(referral) + "</td><td>" + escape_html(a.status) + "</td><td>" +
+                escape_html(a.discharged_at.value_or("-")) + "</td></tr>";
     }
     if (list.empty()) body += "<tr><td colspan=\"10\">No admissions in this period.</td></tr>";
     body += "</tbody></table>";

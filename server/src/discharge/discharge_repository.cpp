@@ -40,8 +40,8 @@ std::optional<Stay> DischargeRepository::stay(const std::string& facility_id,
                                               const std::string& admission_id) {
     const auto row = m_db.query_one(
         "SELECT a.id, a.admission_number, a.status, a.bed_id, w.name AS ward_name, b.bed_number,"
-        " p.first_name, p.last_name, p.mrn, p.gender, COALESCE(d.name, '') AS doctor_name, a.admitted_at,"
-        " a.discharged_at, a.discharge_type"
+        " p.first_name, p.last_name, p.mrn, p.gender, COALESCE(d.name, '') AS doctor_name,"
+        " a.admitted_at, a.discharged_at, a.discharge_type"
         " FROM admissions a JOIN patients p ON p.id = a.patient_id"
         " JOIN wards w ON w.id = a.ward_id JOIN beds b ON b.id = a.bed_id"
         " LEFT JOIN staff_users d ON d.id = a.attending_doctor_id"

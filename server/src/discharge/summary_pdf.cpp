@@ -160,7 +160,8 @@ std::string render_summary_pdf(const SummaryHeader& header, const Stay& stay,
     };
     pairs("Patient", stay.first_name + " " + stay.last_name, "IPD No.", stay.admission_number);
     pairs("MRN", stay.mrn, "Ward / Bed", stay.ward_name + " - " + stay.bed_number);
-    pairs("Gender", stay.gender, "Doctor", stay.doctor_name.empty() ? "-" : "Dr. " + stay.doctor_name);
+    pairs("Gender", stay.gender, "Doctor",
+          stay.doctor_name.empty() ? "-" : "Dr. " + stay.doctor_name);
     pairs("Admitted", header.admitted_local, "Discharged", header.discharged_local);
     pairs("Discharge Type", type_label(stay.discharge_type), "Condition",
           condition_label(summary.discharge_condition));

@@ -62,9 +62,8 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     visits.insert(visit, token_number);
     tx.commit();
 
-    publish_queue(
-        m_app.hub, user.facility_id, department_id,
-        {{"action", "created"}, {"visit_id", visit.id}, {"token_number", token_number}});
+    publish_queue(m_app.hub, user.facility_id, department_id,
+                  {{"action", "created"}, {"visit_id", visit.id}, {"token_number", token_number}});
     return {*visits.find(user.facility_id, visit.id), token_number};
 }
 
@@ -83,7 +82,9 @@ db::Json VisitService::get(const AuthUser& user, const std::string& id) {
 db::Json VisitService::list(const AuthUser& user, const VisitFilter& given) {
     auto& connection = m_app.db.connection();
     VisitFilter filter = given;
-    if (filter.date == "today") filter.date = facilities::facility_today(connection, user.facility_id);
+    if (filter.date == "today") {
+        filter.date = facilities::facility_today(connection, user.facility_id);
+    }
     VisitRepository visits(connection);
     return {{"data", visits.list(user.facility_id, filter)},
             {"pagination",

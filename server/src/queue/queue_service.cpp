@@ -46,9 +46,9 @@ DayQueue QueueService::queue(const AuthUser& user, const std::string& department
     // apart.
     const std::string today = facilities::facility_today(connection, user.facility_id);
     TokenRepository tokens(connection);
-    return DayQueue{.rows = tokens.live_queue(user.facility_id, department_id, today),
-                    .earlier_unfinished =
-                        tokens.earlier_unfinished(user.facility_id, department_id, today)};
+    return DayQueue{
+        .rows = tokens.live_queue(user.facility_id, department_id, today),
+        .earlier_unfinished = tokens.earlier_unfinished(user.facility_id, department_id, today)};
 }
 
 std::string QueueService::topic_for(const AuthUser& user, const std::string& department_id) {

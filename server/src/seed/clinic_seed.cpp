@@ -97,8 +97,8 @@ constexpr std::array<Consultation, 8> kConsultations{{
      "Start antihypertensive; low-salt diet; BP check in two weeks"},
     {"Sneezing and running nose every morning", "Pale boggy turbinates", "Allergic rhinitis",
      "Antihistamine at night, nasal drops"},
-    {"Burning in the chest after meals", "Epigastric tenderness", "Gastro-oesophageal reflux disease",
-     "PPI before breakfast; avoid late meals"},
+    {"Burning in the chest after meals", "Epigastric tenderness",
+     "Gastro-oesophageal reflux disease", "PPI before breakfast; avoid late meals"},
     {"Loose stools since yesterday", "Mild dehydration", "Acute gastroenteritis",
      "ORS, antibiotics, bland diet"},
     {"Increased thirst and frequent urination", "Random blood sugar 246 mg/dL",
@@ -147,16 +147,17 @@ void seed_clinic_demo(db::Connection& connection, const std::string& facility_id
     for (std::size_t i = 0; i < finished.size(); ++i) {
         const auto& visit = finished[i];
         const auto& c = kConsultations[i % kConsultations.size()];
-        notes.add_note_version(
-            facility_id,
-            {.id = visit.at("id"), .patient_id = visit.at("patient_id"), .visit_status = "COMPLETED"},
-            {.chief_complaint = paragraph(c.complaint),
-             .subjective = paragraph(c.complaint),
-             .objective = paragraph(c.findings),
-             .assessment = paragraph(c.diagnosis),
-             .plan = paragraph(c.plan),
-             .rx_ai_used = false},
-            visit.at("doctor_id"), visit.at("created_at"));
+        notes.add_note_version(facility_id,
+                               {.id = visit.at("id"),
+                                .patient_id = visit.at("patient_id"),
+                                .visit_status = "COMPLETED"},
+                               {.chief_complaint = paragraph(c.complaint),
+                                .subjective = paragraph(c.complaint),
+                                .objective = paragraph(c.findings),
+                                .assessment = paragraph(c.diagnosis),
+                                .plan = paragraph(c.plan),
+                                .rx_ai_used = false},
+                               visit.at("doctor_id"), visit.at("created_at"));
     }
 
     const auto waiting = connection.query(

@@ -291,7 +291,8 @@ void seed_quality_history(db::Connection& connection, const std::string& facilit
             ward_rounds::record_ward_vitals(
                 connection, facility_id, admission_id, s.patient_id,
                 {.id = ids::new_id(),
-                 .temperature = k == 0 ? "100." + std::to_string(v % 10) : "98." + std::to_string(v % 9),
+                 .temperature =
+                     k == 0 ? "100." + std::to_string(v % 10) : "98." + std::to_string(v % 9),
                  .pulse = std::to_string(k == 0 ? 92 + v % 18 : 74 + v % 12),
                  .spo2 = std::to_string(k == 0 ? 94 + v % 4 : 97 + v % 3),
                  .systolic_bp = std::to_string(k == 0 ? 132 + v % 20 : 118 + v % 12),

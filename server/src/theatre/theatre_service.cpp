@@ -1,5 +1,6 @@
 #include "theatre/theatre_service.hpp"
 
+#include <array>
 #include <regex>
 
 #include "admin/admin_input.hpp"
@@ -43,10 +44,11 @@ Schedule require(TheatreRepository& repository, const AuthUser& user, const std:
 Json unchecked_items(const Schedule& s) {
     const Checklist c = s.pre_op_checklist.value_or(Checklist{});
     Json open = Json::array();
-    const std::pair<const char*, bool> items[] = {{"consent_signed", c.consent_signed},
-                                                  {"fasting_confirmed", c.fasting_confirmed},
-                                                  {"site_marked", c.site_marked},
-                                                  {"blood_arranged", c.blood_arranged}};
+    const std::array<std::pair<const char*, bool>, 4> items{
+        {{"consent_signed", c.consent_signed},
+         {"fasting_confirmed", c.fasting_confirmed},
+         {"site_marked", c.site_marked},
+         {"blood_arranged", c.blood_arranged}}};
     for (const auto& [key, ticked] : items) {
         if (!ticked) open.push_back(key);
     }
