@@ -1,6 +1,6 @@
 import { chooseDepartment, openClinicScreen, sessionToken, startVisit } from './clinic-helpers'
 import { uniqueLastName } from './reception-helpers'
-import { expect, signIn, test } from './fixtures'
+import { expect, expectAccessible, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 90_000 })
 
@@ -97,8 +97,9 @@ test("Today's Queue follows the stream, and a called patient opens on the desk w
   const called = page.getByTestId('token-card').filter({ hasText: 'CALLED' })
   await expect(called).toHaveCount(1)
   const name = (await called.locator('.name').textContent())!.trim()
+  await expectAccessible(page, 'the board with a called patient')
   // The called card's desk button has the focus: Enter opens that visit on the desk.
-  await expect(called.getByRole('button', { name: `Open ${name} on the desk` })).toBeFocused()
+  await expect(called.getByRole('button', { name: `Open on Desk: ${name}` })).toBeFocused()
   await page.keyboard.press('Enter')
   await expect(page.getByTestId('patient-banner')).toContainText(name)
 

@@ -3,7 +3,7 @@ import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import type { APIRequestContext, Page } from '@playwright/test'
 import { sessionToken } from './clinic-helpers'
-import { expect, signIn, test } from './fixtures'
+import { expect, expectAccessible, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 120_000 })
 
@@ -65,6 +65,7 @@ test('a doctor discharges an admitted patient through the four steps', async ({
   await page.getByRole('button', { name: 'Confirm Settlement' }).click()
   const ask = page.getByRole('alertdialog')
   await expect(ask).toContainText(`Collect ${due} by UPI (reference UPI-4471) and settle the bill?`)
+  await expectAccessible(page, 'the settlement confirmation')
   await ask.getByRole('button', { name: 'Back' }).click()
   await expect(ask).toHaveCount(0)
   const before = await (await request.get(`${server.url}/zuruvav/billing/${stay.id}`, auth)).json()

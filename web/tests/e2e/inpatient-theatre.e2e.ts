@@ -1,6 +1,6 @@
 import type { APIRequestContext, Locator, Page } from '@playwright/test'
 import { sessionToken } from './clinic-helpers'
-import { expect, signIn, test } from './fixtures'
+import { expect, expectAccessible, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 120_000 })
 // The schedule's day is the workstation's; the ward's workstations keep India's time, whatever the
@@ -96,6 +96,7 @@ test('a case booked from the census runs to completion; a refused change leaves 
     'Not yet checked: Consent Signed, Fasting Confirmed, Blood Arranged.',
   )
   await expect(detail.getByTestId('ot-detail-status')).toHaveText('SCHEDULED')
+  await expectAccessible(page, 'the start confirmation')
   await ask.getByRole('button', { name: 'Back' }).click()
   await expect(ask).toBeHidden()
   await detail.getByRole('button', { name: 'Start Procedure' }).click()
@@ -115,6 +116,7 @@ test('a case booked from the census runs to completion; a refused change leaves 
     await expect(detail.getByLabel(box)).toBeDisabled()
   }
   await expect(detail.getByText('Read-only: the procedure is completed.')).toBeVisible()
+  await expectAccessible(page, 'a completed case')
   const done = (
     (
       await (
