@@ -1,10 +1,13 @@
 import { describe, expect, it } from 'vitest'
 import {
   addMedication,
+  amountToCollect,
   canSettle,
   emptySummary,
   needsPayment,
   openingStep,
+  settledState,
+  settlementQuestion,
   summaryBody,
   summaryForm,
 } from './discharge-flow'
@@ -72,5 +75,30 @@ describe('summary form', () => {
     expect(addMedication([], { ...blank, name: ' पैरासिटामोल ' })).toEqual([
       { name: 'पैरासिटामोल', dose: '5 mg', frequency: '', duration: '' },
     ])
+  })
+})
+
+describe('money taken at discharge', () => {
+  it('asks with the balance due and the method, and reads the settled bill', () => {
+    const open = { status: 'OPEN', net_payable: '900.00', due_balance: '900.00' }
+    expect(amountToCollect(open)).toBe(900)
+    expect(amountToCollect({ status: 'OPEN', net_payable: '250.5' })).toBe(250.5)
+    expect(settlementQuestion('₹900.00', 'CASH', '  ')).toBe(
+      'Collect ₹900.00 by Cash and settle the bill?',
+    )
+    expect(settledState(open)).toBeNull()
+    expect(
+      settledState({
+        status: 'SETTLED',
+        net_payable: '900.00',
+        amount_paid: '900.00',
+        due_balance: '0.00',
+      }),
+    ).toEqual({ paid: 900, due: 0, cleared: true })
+    expect(settledState({ status: 'FINAL', amount_paid: '500', due_balance: '400' })).toEqual({
+      paid: 500,
+      due: 400,
+      cleared: false,
+    })
   })
 })
