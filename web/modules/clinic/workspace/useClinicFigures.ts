@@ -1,8 +1,11 @@
-import { onMounted, ref, watch } from 'vue'
-import { todayLocal } from '@/core/format/dates'
+import { onMounted, onScopeDispose, ref, watch } from 'vue'
+import { watchStream } from '@/core/api/event-stream'
+import { useAuthStore } from '@/core/auth/store'
 import { createLatest, isAbortError } from '@/core/api/latest'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
-import { countVisits } from '../api'
+import { ALL_QUEUES_STREAM_PATH, countVisits } from '../api'
+import { RELOAD_ACTIONS } from '../queue/queue-rules'
+import type { QueueEvent } from '../types'
 
 export interface ClinicFigures {
   arrived: number | null
@@ -11,7 +14,8 @@ export interface ClinicFigures {
 }
 
 /**
- * Today's figures from the server's visit list, reloaded whenever the clinic tab changes. A
+ * Today's figures (the facility's day) from the server's visit list, following the clinic-wide
+ * queue stream (shared with "Today's Queue") and reloaded whenever the clinic tab changes. A
  * figure that cannot be read is null and is left off the panel rather than shown as a guess.
  */
 export function useClinicFigures() {
@@ -30,7 +34,7 @@ export function useClinicFigures() {
 
   async function load() {
     const ticket = latest.begin()
-    const date = todayLocal()
+    const date = 'today'
     try {
       const [arrived, waiting, completed] = await Promise.all([
         count(date, ticket.signal),
@@ -43,7 +47,21 @@ export function useClinicFigures() {
     }
   }
 
-  onMounted(load)
+  let stopStream: (() => void) | null = null
+  onMounted(() => {
+    void load()
+    if (!useAuthStore().token) return
+    stopStream = watchStream(ALL_QUEUES_STREAM_PATH, {
+      onEvent(_type, data) {
+        if (RELOAD_ACTIONS.has((data as QueueEvent | null)?.action ?? '')) void load()
+      },
+      onReconnect: () => void load(),
+    })
+  })
+  onScopeDispose(() => {
+    stopStream?.()
+    latest.cancel()
+  })
   watch(() => tabs.activeTabId, load)
   return { figures, load }
 }
