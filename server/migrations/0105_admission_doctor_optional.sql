@@ -3,6 +3,12 @@
 -- to a bed before a consultant takes the case. SQLite cannot drop NOT NULL from a column, so
 -- the table is rebuilt with the same columns, rows and indexes (the runner turns foreign keys
 -- off around this migration and checks them before it commits).
+-- The copy names every column the table has had so far (0020, 0060). Should another migration
+-- before this one have added a column, the copy would drop it: this check stops the migration
+-- instead, so the column is added to the copy first.
+CREATE TEMP TABLE admissions_columns_known (n INTEGER NOT NULL CHECK (n = 34));
+INSERT INTO admissions_columns_known SELECT count(*) FROM pragma_table_info('admissions');
+DROP TABLE admissions_columns_known;
 CREATE TABLE admissions_rebuilt (
   id TEXT PRIMARY KEY,
   facility_id TEXT NOT NULL REFERENCES facilities(id),
