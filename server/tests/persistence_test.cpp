@@ -123,6 +123,42 @@ TEST_F(PersistenceTest, OlderSchemaUpgradesInPlace) {
     server.stop();
 }
 
+TEST_F(PersistenceTest, AKeptDatabaseLosesNoStayWhenTheAdmissionsTableIsRebuilt) {
+    m_server.reset();
+    TempDir dir;
+    db::Database database(dir.path() / "velkor.db");
+    auto& c = database.connection();
+    const auto& all = db::builtin_migrations();
+    std::vector<db::Migration> before;
+    for (const auto& m : all) {
+        if (m.version < 105) before.push_back(m);
+    }
+    db::migrate(c, before);
+    ASSERT_TRUE(seed::seed_demo(database, kDemoPassword));
+    const auto count = [&](const char* sql) { return c.query_one(sql)->at("n").get<int>(); };
+    const int stays = count("SELECT count(*) AS n FROM admissions");
+    const int accounts = count("SELECT count(*) AS n FROM ipd_accounts");
+    const char* const indexes = "SELECT count(*) AS n FROM pragma_index_list('admissions')";
+    const int indexed = count(indexes);
+    ASSERT_GT(stays, 0);
+
+    db::migrate(c);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM admissions"), stays);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM ipd_accounts a JOIN admissions s"
+                    " ON s.id = a.admission_id"),
+              accounts);
+    EXPECT_TRUE(c.query("PRAGMA foreign_key_check").empty());
+    EXPECT_EQ(count("SELECT foreign_keys AS n FROM pragma_foreign_keys"), 1);
+    EXPECT_EQ(count(indexes), indexed);
+    // The doctor may now be left out; the one-bed, one-stay rules still hold.
+    EXPECT_EQ(c.run("UPDATE admissions SET attending_doctor_id = NULL WHERE rowid ="
+                    " (SELECT min(rowid) FROM admissions)"),
+              1);
+    EXPECT_THROW(c.run("UPDATE admissions SET attending_doctor_id = 'nobody' WHERE rowid ="
+                       " (SELECT min(rowid) FROM admissions)"),
+                 db::DbError);
+}
+
 TEST_F(PersistenceTest, SeedPatientsFillsTheRegistryOnce) {
     restart([](Options& o) { o.seed_patients = 500; });
     const auto count = [&] {
