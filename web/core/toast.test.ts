@@ -50,11 +50,13 @@ describe('toast area', () => {
       notify.success('Visit started')
       notify.warn('Printer offline')
     })
-    await vi.waitFor(() => expect(document.querySelector('.p-toast')).not.toBeNull())
+    // The toolkit loads on the first message: well over the default second on a busy machine.
+    const loading = { timeout: 10_000 }
+    await vi.waitFor(() => expect(document.querySelector('.p-toast')).not.toBeNull(), loading)
     await vi.waitFor(() => {
       expect(document.body.textContent).toContain('Visit started')
       expect(document.body.textContent).toContain('Printer offline')
-    })
+    }, loading)
     expect(document.body.textContent?.match(/Visit started/g)).toHaveLength(1)
   })
 })
