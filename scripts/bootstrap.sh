@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy-22 faketime libfaketime
   chromium xvfb xauth xdotool x11-utils xclip poppler-utils pulseaudio minisign wrk fonts-dejavu-core curl
   fonts-lohit-deva zbar-tools sqlite3
+  libpocketsphinx-dev pocketsphinx-en-us libopus-dev libwebm-dev espeak-ng
 )
 
 # One dpkg query for all (a query per package costs seconds on every `make run`).

@@ -1,5 +1,5 @@
 // The desk's assistant: prescription suggestions from the facility's treatment protocols, and
-// the health answer that tells the desk what it may offer.
+// the health answer that tells the desk what it may offer (dictation: transcription_test).
 #include "assistant/rx_suggestion.hpp"
 #include "support/test_server.hpp"
 
@@ -25,7 +25,6 @@ TEST_F(AssistantTest, SuggestsTheProtocolLinesOfTheDiagnosis) {
     const Json health = body_of(get("/ai/health", doctor));
     EXPECT_EQ(health["available"], true);
     EXPECT_EQ(health["suggest"], true);
-    EXPECT_EQ(health["transcribe"], false);
 
     struct Case {
         std::string complaint;
@@ -67,12 +66,11 @@ TEST_F(AssistantTest, RefusesWhatItCannotRead) {
     EXPECT_EQ(post("/ai/suggest-rx", {{"diagnosis", std::string(200'001, 'a')}}, doctor)->status,
               400);
     EXPECT_EQ(post("/ai/suggest-rx", {{"diagnosis", "I10"}}, token_for())->status, 403);
-    EXPECT_EQ(post("/ai/transcribe", Json::object(), doctor)->status, 503);
 
     // A facility without protocols offers no suggestions.
     m_server->database().connection().exec(
         "DELETE FROM rx_protocol_lines; DELETE FROM rx_protocols;");
-    EXPECT_EQ(body_of(get("/ai/health", doctor))["available"], false);
+    EXPECT_EQ(body_of(get("/ai/health", doctor))["suggest"], false);
     EXPECT_TRUE(suggest({{"diagnosis", "I10"}}, doctor)["items"].empty());
 }
 

@@ -41,6 +41,8 @@ std::string usage() {
                           hold 4 and each user 8
   --max-connections N     connections held at once (default 256)
   --log-requests          print one line per request (method, path, status)
+  --speech-model DIR      US-English speech model for dictation
+                          (default /usr/share/pocketsphinx/model/en-us)
   --synchronous MODE      SQLite durability, FULL (default) or NORMAL (measurements only:
                           may lose the last acknowledged writes on a power cut)
   --help                  show this text
@@ -79,6 +81,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.data_dir = text;
+        } else if (arg == "--speech-model") {
+            if (!value(text)) {
+                return parsed;
+            }
+            o.speech_model_dir = text;
         } else if (arg == "--static") {
             if (!value(text)) {
                 return parsed;

@@ -33,6 +33,9 @@ struct Options {
     // Time from a request's first byte to its last.
     int request_timeout_ms = 10000;
     bool log_requests = false;
+    // The speech recogniser's US-English model (Debian's pocketsphinx-en-us); transcription is
+    // unavailable while it is missing.
+    std::filesystem::path speech_model_dir = "/usr/share/pocketsphinx/model/en-us";
     // SQLite's `synchronous` setting: FULL keeps acknowledged writes through a power cut; NORMAL
     // only exists to measure what FULL costs.
     bool synchronous_full = true;

@@ -4,6 +4,8 @@
 
 #include "assistant/protocol_repository.hpp"
 #include "assistant/rx_suggestion.hpp"
+#include "assistant/speech_recognizer.hpp"
+#include "assistant/webm_opus.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 
@@ -14,6 +16,9 @@ namespace {
 const std::vector<Role> kPrescribers{Role::Admin, Role::Doctor};
 // The note's fields are editor HTML; the desk caps them at this size too.
 constexpr std::size_t kMaxNoteField = 200'000;
+// Longer dictation is refused rather than holding the recogniser for minutes. (The upload is
+// also bounded by the server's body limit.)
+constexpr std::size_t kMaxDictationSeconds = 5 * 60;
 
 std::string note_field(const Json& body, const char* key) {
     std::string value = optional_text(body, key).value_or("");
@@ -48,19 +53,45 @@ Json suggest(db::Connection& connection, const AuthUser& user, const Json& body)
     return {{"suggestion", {{"items", items}, {"protocols", matched}}}};
 }
 
+// The recording lives in this request's memory only: it is decoded there, never written to disk,
+// and neither it nor the transcript is logged.
+Json transcribe(SpeechRecognizer& recognizer, const httplib::Request& req) {
+    if (!recognizer.available()) {
+        throw HttpError(503, "Transcription is not available on this server");
+    }
+    if (!req.has_file("audio")) {
+        throw BadRequest("Send the recording as the form field audio");
+    }
+    const auto& upload = req.get_file_value("audio");
+    if (upload.content.empty()) throw BadRequest("The recording is empty");
+    const auto samples =
+        decode_webm_opus(upload.content, kMaxDictationSeconds * kSpeechSampleRate);
+    try {
+        return {{"transcript", recognizer.transcribe(samples)}};
+    } catch (const std::runtime_error&) {
+        throw HttpError(503, "Transcription failed on this server");
+    }
+}
+
 }  // namespace
 
 Module make_assistant_module(AppContext& app) {
     Module module{"assistant", {{"ai"}}, {}};
+    std::shared_ptr<SpeechRecognizer> recognizer =
+        make_speech_recognizer(app.options.speech_model_dir);
     module.routes = {
         {.method = Method::Get,
          .path = "/ai/health",
          .access = Access::Bearer,
          .handler =
-             [&app](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+             [&app, recognizer](const httplib::Request&, httplib::Response& res,
+                                const AuthUser& user) {
                  const bool suggest = ProtocolRepository(app.db.connection()).any(user.facility_id);
+                 const bool transcribe = recognizer->available();
                  send_json(res, 200,
-                           {{"available", suggest}, {"transcribe", false}, {"suggest", suggest}});
+                           {{"available", suggest || transcribe},
+                            {"transcribe", transcribe},
+                            {"suggest", suggest}});
              }},
         {.method = Method::Post,
          .path = "/ai/suggest-rx",
@@ -75,9 +106,8 @@ Module make_assistant_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kPrescribers,
          .handler =
-             [](const httplib::Request&, httplib::Response& res, const AuthUser&) {
-                 // The upload is neither read nor kept.
-                 send_json(res, 503, {{"error", "Transcription is not available on this server"}});
+             [recognizer](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
+                 send_json(res, 200, transcribe(*recognizer, req));
              }},
     };
     return module;

@@ -6,8 +6,9 @@
 namespace velkor::assistant {
 
 // The desk's assistant services. Prescription suggestions come from the facility's treatment
-// protocols in the database. This server has no speech recogniser: GET /ai/health says
-// `transcribe` false, so the desk hides the microphone, and POST /ai/transcribe answers 503.
+// protocols in the database; dictation is transcribed offline by the speech recogniser. GET
+// /ai/health says which of the two this server offers (`suggest`, `transcribe`; `available` when
+// either is), and POST /ai/transcribe answers 503 while no recogniser is installed.
 Module make_assistant_module(AppContext& app);
 
 }  // namespace velkor::assistant

@@ -118,10 +118,18 @@ export async function fetchTodayVisits(signal?: AbortSignal): Promise<TodayVisit
 
 // --- doctor's desk
 
-/** True only when the server says the assistant services are available. */
-export async function checkAssistant(signal?: AbortSignal): Promise<boolean> {
-  const body = await apiJson<{ available?: unknown } | null>('/ai/health', { signal })
-  return Boolean(body?.available)
+/**
+ * What the assistant offers: `available` only when the server says so; dictation unless the
+ * server says `transcribe` false (a server that does not name its services offers both).
+ */
+export async function checkAssistant(
+  signal?: AbortSignal,
+): Promise<{ available: boolean; transcribe: boolean }> {
+  const body = await apiJson<{ available?: unknown; transcribe?: unknown } | null>('/ai/health', {
+    signal,
+  })
+  const available = Boolean(body?.available)
+  return { available, transcribe: available && body?.transcribe !== false }
 }
 
 /** The visit's latest note, or null when it has none yet. */
@@ -268,4 +276,16 @@ export async function suggestRx(
     signal,
   })
   return listOf<RxLine>(answer?.suggestion, 'items')
+}
+
+/** The dictation's words, sent as the recording the scribe made (WebM with Opus sound). */
+export async function transcribe(audio: Blob, signal?: AbortSignal): Promise<string> {
+  const form = new FormData()
+  form.append('audio', audio, 'scribe.webm')
+  const body = await apiJson<{ transcript?: unknown } | null>('/ai/transcribe', {
+    method: 'POST',
+    body: form,
+    signal,
+  })
+  return typeof body?.transcript === 'string' ? body.transcript : ''
 }

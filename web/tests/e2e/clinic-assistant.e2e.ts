@@ -4,6 +4,8 @@ import { uniqueLastName } from './reception-helpers'
 import { expect, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 120_000 })
+// A server without the speech model: suggestions are offered, dictation is not.
+test.use({ serverArgs: ['--speech-model', '/nonexistent/speech-model'] })
 
 const editor = (page: Page, field: string) =>
   page.getByTestId(`soap-${field}`).locator('.ql-editor')
@@ -24,7 +26,7 @@ test("the assistant's suggestion lines follow the typed ones; no microphone is o
     .filter({ hasText: `Nikhil ${last}` })
     .click()
   await expect(page.getByTestId('patient-banner')).toContainText('AI Active')
-  // This server has no recogniser: the scribe is not offered.
+  // The server cannot transcribe: the scribe is not offered.
   await expect(page.getByRole('button', { name: 'AI Scribe' })).toHaveCount(0)
 
   await editor(page, 'subjective').fill('Painful swallowing for two days')

@@ -41,6 +41,8 @@ export function useDesk(queue: OpdQueue) {
   const prescription = ref<RxLine[]>([])
   const loadingVisit = ref(false)
   const aiAvailable = ref(false)
+  /** Whether the server can transcribe dictation (the scribe is offered only then). */
+  const scribeAvailable = ref(false)
   const aiChecking = ref(true)
   const savingNotes = ref(false)
   const saveSuccess = ref('')
@@ -60,7 +62,9 @@ export function useDesk(queue: OpdQueue) {
   // --- actions
   async function checkAssistant(): Promise<void> {
     try {
-      aiAvailable.value = await api.checkAssistant()
+      const services = await api.checkAssistant()
+      aiAvailable.value = services.available
+      scribeAvailable.value = services.transcribe
     } catch {
       aiAvailable.value = false
     } finally {
@@ -280,6 +284,7 @@ export function useDesk(queue: OpdQueue) {
     prescription,
     loadingVisit,
     aiAvailable,
+    scribeAvailable,
     aiChecking,
     savingNotes,
     saveSuccess,
