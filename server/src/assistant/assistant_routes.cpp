@@ -18,7 +18,7 @@ const std::vector<Role> kPrescribers{Role::Admin, Role::Doctor};
 constexpr std::size_t kMaxNoteField = 200'000;
 // Longer dictation is refused rather than holding the recogniser for minutes. (The upload is
 // also bounded by the server's body limit.)
-constexpr std::size_t kMaxDictationSeconds = 5 * 60;
+constexpr std::size_t kMaxDictationSeconds = std::size_t{5} * 60;
 
 std::string note_field(const Json& body, const char* key) {
     std::string value = optional_text(body, key).value_or("");
@@ -64,8 +64,7 @@ Json transcribe(SpeechRecognizer& recognizer, const httplib::Request& req) {
     }
     const auto& upload = req.get_file_value("audio");
     if (upload.content.empty()) throw BadRequest("The recording is empty");
-    const auto samples =
-        decode_webm_opus(upload.content, kMaxDictationSeconds * kSpeechSampleRate);
+    const auto samples = decode_webm_opus(upload.content, kMaxDictationSeconds * kSpeechSampleRate);
     try {
         return {{"transcript", recognizer.transcribe(samples)}};
     } catch (const std::runtime_error&) {
@@ -105,10 +104,9 @@ Module make_assistant_module(AppContext& app) {
          .path = "/ai/transcribe",
          .access = Access::Bearer,
          .roles = kPrescribers,
-         .handler =
-             [recognizer](const httplib::Request& req, httplib::Response& res, const AuthUser&) {
-                 send_json(res, 200, transcribe(*recognizer, req));
-             }},
+         .handler = [recognizer](
+                        const httplib::Request& req, httplib::Response& res,
+                        const AuthUser&) { send_json(res, 200, transcribe(*recognizer, req)); }},
     };
     return module;
 }

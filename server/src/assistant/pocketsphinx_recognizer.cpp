@@ -71,9 +71,9 @@ class PocketsphinxRecognizer final : public SpeechRecognizer {
         const std::string acoustic = m_files.acoustic.string();
         const std::string language = m_files.language.string();
         const std::string dictionary = m_files.dictionary.string();
-        m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.c_str(), "-lm",
-                               language.c_str(), "-dict", dictionary.c_str(), "-logfn",
-                               "/dev/null", nullptr);
+        m_config =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.c_str(), "-lm", language.c_str(),
+                        "-dict", dictionary.c_str(), "-logfn", "/dev/null", nullptr);
         if (m_config == nullptr) throw std::runtime_error("recogniser configuration refused");
         m_decoder = ps_init(m_config);
         if (m_decoder == nullptr) {

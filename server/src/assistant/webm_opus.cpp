@@ -24,7 +24,7 @@ namespace velkor::assistant {
 namespace {
 
 // Opus packets carry at most 120 ms; a frame larger than this is not an Opus packet.
-constexpr std::uint64_t kMaxPacketBytes = 64 * 1024;
+constexpr std::uint64_t kMaxPacketBytes = std::uint64_t{64} * 1024;
 constexpr int kMaxFrameSamples = kSpeechSampleRate * 120 / 1000;
 
 class MemoryReader final : public webm::Reader {
@@ -69,7 +69,7 @@ class OpusTrackDecoder final : public webm::Callback {
   public:
     explicit OpusTrackDecoder(std::size_t max_samples) : m_max_samples(max_samples) {}
 
-    webm::Status OnTrackEntry(const webm::ElementMetadata&,
+    webm::Status OnTrackEntry(const webm::ElementMetadata& /*metadata*/,
                               const webm::TrackEntry& track) override {
         if (!m_track && track.codec_id.value() == "A_OPUS") {
             int error = OPUS_OK;
@@ -80,14 +80,14 @@ class OpusTrackDecoder final : public webm::Callback {
         return ok();
     }
 
-    webm::Status OnSimpleBlockBegin(const webm::ElementMetadata&, const webm::SimpleBlock& block,
-                                    webm::Action* action) override {
+    webm::Status OnSimpleBlockBegin(const webm::ElementMetadata& /*metadata*/,
+                                    const webm::SimpleBlock& block, webm::Action* action) override {
         m_block_track = block.track_number;
         *action = webm::Action::kRead;
         return ok();
     }
 
-    webm::Status OnBlockBegin(const webm::ElementMetadata&, const webm::Block& block,
+    webm::Status OnBlockBegin(const webm::ElementMetadata& /*metadata*/, const webm::Block& block,
                               webm::Action* action) override {
         m_block_track = block.track_number;
         *action = webm::Action::kRead;
@@ -104,9 +104,8 @@ class OpusTrackDecoder final : public webm::Callback {
         while (*bytes_remaining > 0) {
             std::uint64_t read = 0;
             const auto offset = static_cast<std::size_t>(m_packet.size() - *bytes_remaining);
-            const webm::Status status =
-                reader->Read(static_cast<std::size_t>(*bytes_remaining), m_packet.data() + offset,
-                             &read);
+            const webm::Status status = reader->Read(static_cast<std::size_t>(*bytes_remaining),
+                                                     m_packet.data() + offset, &read);
             *bytes_remaining -= read;
             if (!status.ok() && status.code != webm::Status::kOkPartial) return status;
         }

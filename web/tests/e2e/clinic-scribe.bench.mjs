@@ -49,7 +49,22 @@ async function dictate(url, phrase, folder) {
     await page.waitForURL('**/reception')
     await page.getByRole('button', { name: 'RuzodoRuzo' }).click()
     await page.getByRole('menuitem', { name: 'DirIrar (Consultation)' }).click()
-    await page.getByTestId('desk-queue-row').first().click()
+    // A patient of the doctor's department, registered and sent to the queue as reception does.
+    const token = await page.evaluate(() => localStorage.getItem('velkor_token'))
+    const headers = { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }
+    const last = `Bench${Date.now() % 1_000_000}`
+    const registered = await fetch(`${url}/registration/patients`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify({ first_name: 'Scribe', last_name: last, gender: 'Female' }),
+    })
+    const patientId = (await registered.json()).data.id
+    await fetch(`${url}/opd/visits`, {
+      method: 'POST',
+      headers,
+      body: JSON.stringify({ patientId, departmentId: 'dept-general-medicine' }),
+    })
+    await page.getByTestId('desk-queue-row').filter({ hasText: last }).click()
     await page.getByTestId('patient-banner').filter({ hasText: 'AI Active' }).waitFor()
     const editor = page.getByTestId('soap-subjective').locator('.ql-editor')
     const before = await editor.innerText()
