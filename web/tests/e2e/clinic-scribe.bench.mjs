@@ -52,7 +52,10 @@ async function dictate(url, phrase, folder) {
     // A patient of the doctor's department, registered and sent to the queue as reception does.
     const token = await page.evaluate(() => localStorage.getItem('velkor_token'))
     const headers = { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' }
-    const last = `Bench${Date.now() % 1_000_000}`
+    // (Names take letters only.)
+    const last = `Bench${Date.now()
+      .toString(36)
+      .replace(/\d/g, (d) => 'abcdefghij'[d])}`
     const registered = await fetch(`${url}/registration/patients`, {
       method: 'POST',
       headers,
