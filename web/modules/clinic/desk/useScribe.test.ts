@@ -100,6 +100,29 @@ describe('appendTranscript', () => {
   })
 })
 
+describe('which servers the scribe is offered on', () => {
+  it.each([
+    [{ available: true, suggest: true, transcribe: true }, true, true],
+    // A server that does not name its services offers all of them.
+    [{ available: true }, true, true],
+    [{ available: true, suggest: true, transcribe: false }, true, false],
+    [{ available: false, transcribe: true }, false, false],
+  ])('%j', async (health, ai, scribe) => {
+    fakeFetch({ 'GET /ai/health': { body: health } })
+    const { desk } = scribeOnDesk()
+    await desk.checkAssistant()
+    expect([desk.aiAvailable.value, desk.scribeAvailable.value]).toEqual([ai, scribe])
+  })
+
+  it('not when the check fails', async () => {
+    fakeFetch({ 'GET /ai/health': { status: 500, text: 'oops' } })
+    const { desk } = scribeOnDesk()
+    await desk.checkAssistant()
+    expect([desk.aiAvailable.value, desk.scribeAvailable.value]).toEqual([false, false])
+    expect(desk.aiChecking.value).toBe(false)
+  })
+})
+
 describe('the AI scribe', () => {
   it('records Opus/WebM in chunks, uploads them as one file and appends what was heard', async () => {
     let upload: FakeRequest | null = null
