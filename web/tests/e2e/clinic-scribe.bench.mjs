@@ -95,7 +95,7 @@ async function dictate(url, phrase, folder) {
     const shownMs = await page.evaluate(() => window.__shown - window.__stop)
     const timing = response.request().timing()
     const heard = ((await response.json()).transcript ?? '').trim()
-    return { heard, shownMs, requestMs: timing.responseEnd - timing.requestStart }
+    return { heard, shownMs, requestMs: timing.responseEnd - timing.requestStart, speechMs }
   } finally {
     await browser.close()
   }
@@ -122,7 +122,9 @@ try {
       console.log(
         `round ${round + 1}: "${phrase}" heard "${result.heard}" ` +
           `(${Math.round(score * 100)} %), stop to shown ${Math.round(result.shownMs)} ms, ` +
-          `request ${Math.round(result.requestMs)} ms${cold ? ' (cold: model loaded)' : ''}`,
+          `request ${Math.round(result.requestMs)} ms for ${result.speechMs} ms of sound ` +
+          `(${(result.requestMs / result.speechMs).toFixed(2)}x real time)` +
+          `${cold ? ' (cold: model loaded)' : ''}`,
       )
     }
   }
