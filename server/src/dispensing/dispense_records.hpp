@@ -8,6 +8,7 @@
 namespace velkor::dispensing {
 
 struct DispensedItem {
+    std::string id;  // the sale line
     std::string inventory_id;
     std::string drug_catalog_id;
     std::string drug_name;
@@ -15,7 +16,14 @@ struct DispensedItem {
     std::string batch_number;
     std::int64_t quantity = 0;
     std::int64_t unit_price_paise = 0;
-    std::int64_t returned = 0;  // units of this line's batch the patient has returned since
+    std::int64_t returned = 0;    // units of this line that came back through the dispense log
+    std::int64_t returnable = 0;  // units of this line that may still come back
+};
+
+// A patient's sale line of one batch with the units of it not yet returned.
+struct OpenSaleLine {
+    std::string id;
+    std::int64_t open = 0;
 };
 
 // A sale, as the patient's history and the Rx log list it.

@@ -1,5 +1,6 @@
 #include "dispensing/dispense_repository.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "shared/ids.hpp"
@@ -115,21 +116,25 @@ std::vector<Dispense> DispenseRepository::dispenses(const std::string& facility_
     }
     for (auto& dispense : out) {
         for (const auto& row : m_db.query(
-                 "SELECT inventory_id, drug_catalog_id, drug_name, schedule_class, batch_number,"
-                 " quantity, unit_price_paise FROM dispense_items WHERE dispense_id = ?"
-                 " ORDER BY line_no",
+                 "SELECT i.id, i.inventory_id, i.drug_catalog_id, i.drug_name, i.schedule_class,"
+                 " i.batch_number, i.quantity, i.unit_price_paise,"
+                 " (SELECT COALESCE(SUM(r.quantity), 0) FROM drug_return_items r"
+                 "  WHERE r.dispense_item_id = i.id) AS returned"
+                 " FROM dispense_items i WHERE i.dispense_id = ? ORDER BY i.line_no",
                  {dispense.id})) {
-            DispensedItem item{row.at("inventory_id").get<std::string>(),
+            DispensedItem item{row.at("id").get<std::string>(),
+                               row.at("inventory_id").get<std::string>(),
                                row.at("drug_catalog_id").get<std::string>(),
                                row.at("drug_name").get<std::string>(),
                                row.at("schedule_class").get<std::string>(),
                                row.at("batch_number").get<std::string>(),
                                row.at("quantity").get<std::int64_t>(),
                                row.at("unit_price_paise").get<std::int64_t>(),
+                               row.at("returned").get<std::int64_t>(),
                                0};
-            if (dispense.patient_id) {
-                item.returned = returned_by(facility_id, *dispense.patient_id, item.inventory_id);
-            }
+            // What the line may still give back, within what its batch may still take back.
+            item.returnable = std::max<std::int64_t>(
+                0, std::min(item.quantity - item.returned, outstanding(item.inventory_id)));
             dispense.items.push_back(std::move(item));
         }
     }
@@ -154,30 +159,34 @@ std::vector<RegisterEntry> DispenseRepository::register_entries(const std::strin
     return out;
 }
 
-std::int64_t DispenseRepository::dispensed_to(const std::string& facility_id,
-                                              const std::string& patient_id,
-                                              const std::string& batch_id) {
+std::int64_t DispenseRepository::outstanding(const std::string& batch_id) {
     return m_db
         .query_one(
-            "SELECT COALESCE(SUM(i.quantity), 0) AS n FROM dispense_items i"
-            " JOIN dispenses d ON d.id = i.dispense_id"
-            " WHERE d.facility_id = ? AND d.patient_id = ? AND i.inventory_id = ?",
-            {facility_id, patient_id, batch_id})
+            "SELECT (SELECT COALESCE(SUM(quantity), 0) FROM dispense_items WHERE inventory_id = ?)"
+            " - (SELECT COALESCE(SUM(quantity), 0) FROM drug_return_items WHERE inventory_id = ?)"
+            " AS n",
+            {batch_id, batch_id})
         ->at("n")
         .get<std::int64_t>();
 }
 
-std::int64_t DispenseRepository::returned_by(const std::string& facility_id,
-                                             const std::string& patient_id,
-                                             const std::string& batch_id) {
-    return m_db
-        .query_one(
-            "SELECT COALESCE(SUM(i.quantity), 0) AS n FROM drug_return_items i"
-            " JOIN drug_returns r ON r.id = i.return_id"
-            " WHERE r.facility_id = ? AND r.patient_id = ? AND i.inventory_id = ?",
-            {facility_id, patient_id, batch_id})
-        ->at("n")
-        .get<std::int64_t>();
+std::vector<OpenSaleLine> DispenseRepository::open_sale_lines(const std::string& facility_id,
+                                                              const std::string& patient_id,
+                                                              const std::string& batch_id) {
+    std::vector<OpenSaleLine> out;
+    for (const auto& row : m_db.query(
+             "SELECT i.id, i.quantity - (SELECT COALESCE(SUM(r.quantity), 0)"
+             " FROM drug_return_items r WHERE r.dispense_item_id = i.id) AS open"
+             " FROM dispense_items i JOIN dispenses d ON d.id = i.dispense_id"
+             " WHERE d.facility_id = ? AND d.patient_id = ? AND i.inventory_id = ?"
+             " ORDER BY d.created_at DESC, d.id, i.line_no",  // the order the log lists sales in
+             {facility_id, patient_id, batch_id})) {
+        const auto open = row.at("open").get<std::int64_t>();
+        if (open > 0) {
+            out.push_back(OpenSaleLine{row.at("id").get<std::string>(), open});
+        }
+    }
+    return out;
 }
 
 void DispenseRepository::insert_return(const std::string& id, const std::string& facility_id,
@@ -191,12 +200,14 @@ void DispenseRepository::insert_return(const std::string& id, const std::string&
 
 void DispenseRepository::insert_return_item(const std::string& return_id,
                                             const std::string& batch_id,
+                                            const std::optional<std::string>& sale_line_id,
                                             const std::string& drug_name, std::int64_t quantity,
                                             std::int64_t unit_price_paise) {
     m_db.run(
-        "INSERT INTO drug_return_items (id, return_id, inventory_id, drug_name, quantity,"
-        " unit_price_paise) VALUES (?, ?, ?, ?, ?, ?)",
-        {ids::new_id(), return_id, batch_id, drug_name, quantity, unit_price_paise});
+        "INSERT INTO drug_return_items (id, return_id, inventory_id, dispense_item_id, drug_name,"
+        " quantity, unit_price_paise) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {ids::new_id(), return_id, batch_id, db::text_or_null(sale_line_id), drug_name, quantity,
+         unit_price_paise});
 }
 
 void DispenseRepository::set_return_total(const std::string& return_id, std::int64_t total_paise) {

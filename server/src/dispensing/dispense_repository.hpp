@@ -36,15 +36,17 @@ class DispenseRepository final {
                                     const std::optional<std::string>& patient_id, int limit);
     std::vector<RegisterEntry> register_entries(const std::string& facility_id, int limit);
 
-    // Units of a batch sold to, and returned by, one patient.
-    std::int64_t dispensed_to(const std::string& facility_id, const std::string& patient_id,
-                              const std::string& batch_id);
-    std::int64_t returned_by(const std::string& facility_id, const std::string& patient_id,
-                             const std::string& batch_id);
+    // Units that left the batch in sales and have not come back by either return path.
+    std::int64_t outstanding(const std::string& batch_id);
+    // The patient's sale lines of a batch with units still open, newest sale first.
+    std::vector<OpenSaleLine> open_sale_lines(const std::string& facility_id,
+                                              const std::string& patient_id,
+                                              const std::string& batch_id);
     void insert_return(const std::string& id, const std::string& facility_id,
                        const ReturnRequest& request, const std::string& user_id,
                        const std::string& now);
     void insert_return_item(const std::string& return_id, const std::string& batch_id,
+                            const std::optional<std::string>& sale_line_id,
                             const std::string& drug_name, std::int64_t quantity,
                             std::int64_t unit_price_paise);
     void set_return_total(const std::string& return_id, std::int64_t total_paise);

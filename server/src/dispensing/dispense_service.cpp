@@ -1,5 +1,8 @@
 #include "dispensing/dispense_service.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "audit/audit_log.hpp"
 #include "dispensing/dispense_repository.hpp"
 #include "facilities/facility_repository.hpp"
@@ -60,9 +63,13 @@ SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) 
                 "): " + units(now_on_hand ? now_on_hand->quantity_in_stock : 0) + " left");
         }
         total += batch->unit_price_paise * line.quantity;
-        items.push_back(DispensedItem{batch->id, batch->drug_catalog_id, batch->drug_name,
-                                      batch->schedule_class, batch->batch_number, line.quantity,
-                                      batch->unit_price_paise, 0});
+        items.push_back(DispensedItem{.inventory_id = batch->id,
+                                      .drug_catalog_id = batch->drug_catalog_id,
+                                      .drug_name = batch->drug_name,
+                                      .schedule_class = batch->schedule_class,
+                                      .batch_number = batch->batch_number,
+                                      .quantity = line.quantity,
+                                      .unit_price_paise = batch->unit_price_paise});
     }
 
     SaleResult result{ids::new_id(), total, 0};
@@ -117,21 +124,41 @@ ReturnResult DispenseService::accept_return(const AuthUser& user, const ReturnRe
         if (!batch) {
             throw BadRequest("Stock batch not found");
         }
+        // Whatever the path, a batch takes back only units that left it in a sale and have not
+        // come back yet; earlier lines of this request count, as they are already written.
+        const std::int64_t outstanding = records.outstanding(batch->id);
+        if (line.quantity > outstanding) {
+            throw Conflict("Cannot return " + units(line.quantity) + " of " + batch->drug_name +
+                           " to batch " + batch->batch_number + ": " + units(outstanding) +
+                           " sold from it have not come back");
+        }
         if (request.patient_id) {
-            // Earlier returns and earlier lines of this one count: a patient never returns more
-            // of a batch than was sold to them.
-            const std::int64_t sold =
-                records.dispensed_to(user.facility_id, *request.patient_id, batch->id);
-            const std::int64_t back =
-                records.returned_by(user.facility_id, *request.patient_id, batch->id);
-            if (back + line.quantity > sold) {
+            // Booked against the patient's sale lines of this batch, newest sale first, so each
+            // line keeps its own returnable count.
+            std::int64_t left = line.quantity;
+            std::vector<std::pair<std::string, std::int64_t>> parts;
+            for (const auto& open :
+                 records.open_sale_lines(user.facility_id, *request.patient_id, batch->id)) {
+                const std::int64_t part = std::min(left, open.open);
+                parts.emplace_back(open.id, part);
+                left -= part;
+                if (left == 0) {
+                    break;
+                }
+            }
+            if (left > 0) {
                 throw Conflict("Cannot return " + units(line.quantity) + " of " + batch->drug_name +
-                               ": " + units(sold - back) +
+                               ": " + units(line.quantity - left) +
                                " sold to this patient remain returnable");
             }
+            for (const auto& [sale_line, part] : parts) {
+                records.insert_return_item(result.return_id, batch->id, sale_line, batch->drug_name,
+                                           part, batch->unit_price_paise);
+            }
+        } else {
+            records.insert_return_item(result.return_id, batch->id, std::nullopt, batch->drug_name,
+                                       line.quantity, batch->unit_price_paise);
         }
-        records.insert_return_item(result.return_id, batch->id, batch->drug_name, line.quantity,
-                                   batch->unit_price_paise);
         records.put_back(batch->id, line.quantity);
         result.total_credit_paise += batch->unit_price_paise * line.quantity;
     }
@@ -145,6 +172,10 @@ ReturnResult DispenseService::accept_return(const AuthUser& user, const ReturnRe
                                {"standalone", !request.patient_id.has_value()}}});
     tx.commit();
     return result;
+}
+
+std::string DispenseService::today(const AuthUser& user) {
+    return facilities::facility_today(m_app.db.connection(), user.facility_id);
 }
 
 std::vector<RegisterEntry> DispenseService::schedule_register(const AuthUser& user, int limit) {

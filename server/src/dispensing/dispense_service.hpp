@@ -22,6 +22,8 @@ class DispenseService final {
                                   const std::optional<std::string>& patient_id, int limit);
     ReturnResult accept_return(const AuthUser& user, const ReturnRequest& request);
     std::vector<RegisterEntry> schedule_register(const AuthUser& user, int limit);
+    // The facility's calendar day, which the register's export is named by.
+    std::string today(const AuthUser& user);
 
   private:
     AppContext& m_app;

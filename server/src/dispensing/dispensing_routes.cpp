@@ -70,6 +70,7 @@ Json to_json(const Dispense& dispense) {
                          {"batch_number", item.batch_number},
                          {"quantity", item.quantity},
                          {"returned_quantity", item.returned},
+                         {"returnable", item.returnable},
                          {"unit_price", pharmacy::rupees(item.unit_price_paise)}});
     }
     return {{"id", dispense.id},
@@ -152,7 +153,9 @@ Module make_dispensing_module(AppContext& app) {
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const Page page = parse_page(req, 5000, 20000);
-                 send_data(res, list_of(service->schedule_register(user, page.limit)));
+                 send_json(res, 200,
+                           {{"data", list_of(service->schedule_register(user, page.limit))},
+                            {"facility_today", service->today(user)}});
              }},
     };
     return module;
