@@ -50,6 +50,40 @@ TEST_F(StaffUsersTest, EditIsValidatedAndAudited) {
     EXPECT_EQ(entry["action"], "staff_user.update");
     EXPECT_EQ(entry["entity_id"], "user-lab");
     EXPECT_EQ(entry["details"]["role"], (Json{{"from", "LAB_TECH"}, {"to", "NURSE"}}));
+    EXPECT_EQ(entry["subject"], "Deepa J. Joshi <lab@velkor.demo>");
+}
+
+// An entry says whose account or which item it changed, not only what moved.
+TEST_F(StaffUsersTest, AuditEntriesNameTheirSubject) {
+    const std::string token = admin();
+    struct Case {
+        const char* what;
+        httplib::Result result;
+        const char* subject;
+    };
+    Case cases[] = {
+        {"account switched off",
+         patch("/api/v1/staff-users/user-lab",
+               edit_of("Deepa Joshi", "lab@velkor.demo", "LAB_TECH", false), token),
+         "Deepa Joshi <lab@velkor.demo>"},
+        {"charge item",
+         post("/api/v1/ipd-charge-catalog",
+              {{"item_code", "DRS-01"}, {"item_name", "Dressing"}, {"default_price", 150}}, token),
+         "Dressing (DRS-01)"},
+        {"ward", post("/api/v1/wards", {{"name", "Ward Q"}, {"ward_type", "GENERAL"}}, token),
+         "Ward Q"},
+        {"drug", post("/api/v1/drug-catalog", {{"name", "Zyx"}, {"schedule", "OTC"}}, token),
+         "Zyx"},
+    };
+    // Sent in this order, so the log lists them the other way round.
+    const Json log = body_of(get("/api/v1/audit-log?_limit=4", token))["data"];
+    ASSERT_EQ(log.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        ASSERT_TRUE(c.result) << c.what;
+        ASSERT_LT(c.result->status, 300) << c.what << ": " << c.result->body;
+        EXPECT_EQ(log[3 - i]["subject"], c.subject) << c.what;
+    }
 }
 
 TEST_F(StaffUsersTest, TheLastActiveAdministratorStays) {

@@ -26,13 +26,22 @@ void insert(db::Connection& connection, const std::string& facility_id,
     const db::Json details = redact(entry.details);
     connection.run(
         "INSERT INTO audit_log (id, facility_id, user_id, action, entity_type, entity_id, details,"
-        " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        " subject, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {ids::new_id(), facility_id, db::text_or_null(user_id), entry.action, entry.entity_type,
          entry.entity_id.empty() ? db::Value{nullptr} : db::Value{entry.entity_id},
-         details.is_null() ? db::Value{nullptr} : db::Value{details.dump()}, clock::now_iso()});
+         details.is_null() ? db::Value{nullptr} : db::Value{details.dump()},
+         entry.subject.empty() ? db::Value{nullptr} : db::Value{entry.subject}, clock::now_iso()});
 }
 
 }  // namespace
+
+std::string person(const std::string& name, const std::string& email) {
+    return email.empty() ? name : name + " <" + email + ">";
+}
+
+std::string item(const std::string& name, const std::string& code) {
+    return code.empty() ? name : name + " (" + code + ")";
+}
 
 db::Json redact(const db::Json& details) {
     if (details.is_object()) {
@@ -63,7 +72,8 @@ void record_system(db::Connection& connection, const std::string& facility_id, c
 std::vector<db::Json> newest(db::Connection& connection, const std::string& facility_id,
                              int limit) {
     auto rows = connection.query(
-        "SELECT id, user_id, action, entity_type, entity_id, details, created_at FROM audit_log"
+        "SELECT id, user_id, action, entity_type, entity_id, details, subject, created_at"
+        " FROM audit_log"
         " WHERE facility_id = ? ORDER BY created_at DESC, rowid DESC LIMIT ?",
         {facility_id, static_cast<std::int64_t>(limit)});
     for (auto& row : rows) {

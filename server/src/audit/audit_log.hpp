@@ -15,7 +15,13 @@ struct Entry {
     std::string entity_type;  // the kind of record, e.g. "patient"
     std::string entity_id;    // which record; empty when there is none
     db::Json details = nullptr;
+    std::string subject{};  // the record in words a reader knows (see person, item); may be empty
 };
+
+// Subjects: "Asha Rao <asha@example.in>" for an account, "Consultation (CONS-01)" for an item
+// with a code, the name alone when there is no code.
+std::string person(const std::string& name, const std::string& email);
+std::string item(const std::string& name, const std::string& code = "");
 
 // Appends an entry on the caller's connection, so it commits or rolls back with the change it
 // describes: call it inside the write's transaction.

@@ -72,7 +72,8 @@ Json save_item(db::Connection& db, const AuthUser& user, const std::optional<std
                    .entity_id = item_id,
                    .details = {{"item_code", code},
                                {"default_price", admin::rupees(price)},
-                               {"is_active", is_active}}});
+                               {"is_active", is_active}},
+                   .subject = audit::item(name, code)});
     tx.commit();
     return find_item(db, user.facility_id, item_id);
 }

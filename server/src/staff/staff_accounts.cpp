@@ -74,6 +74,12 @@ db::Json load(db::Connection& db, const std::string& facility_id, const std::str
     return db::Json(*user);
 }
 
+std::string subject_of(const db::Json& account) {
+    const auto& email = account["email"];
+    return audit::person(account["name"].get<std::string>(),
+                         email.is_string() ? email.get<std::string>() : "");
+}
+
 }  // namespace
 
 std::string generate_password() {
@@ -124,7 +130,8 @@ db::Json StaffAccounts::update(const AuthUser& admin, const std::string& id, con
                   {.action = "staff_user.update",
                    .entity_type = "staff_user",
                    .entity_id = id,
-                   .details = changed});
+                   .details = changed,
+                   .subject = audit::person(name, email)});
     tx.commit();
     return load(db, admin.facility_id, id);
 }
@@ -148,7 +155,8 @@ db::Json StaffAccounts::create(const AuthUser& admin, const db::Json& body) {
                   {.action = "staff_user.create",
                    .entity_type = "staff_user",
                    .entity_id = id,
-                   .details = {{"name", name}, {"email", email}, {"role", role}}});
+                   .details = {{"name", name}, {"email", email}, {"role", role}},
+                   .subject = audit::person(name, email)});
     tx.commit();
     db::Json out = load(db, admin.facility_id, id);
     if (generated) out["generated_password"] = password;
@@ -161,14 +169,15 @@ db::Json StaffAccounts::reset_password(const AuthUser& admin, const std::string&
     const std::string hash = auth::hash_password(password);
     auto& db = m_app.db.connection();
     db::Transaction tx(db);
-    load(db, admin.facility_id, id);
+    const db::Json account = load(db, admin.facility_id, id);
     db.run("UPDATE staff_users SET password_hash = ? WHERE id = ?", {hash, id});
     end_sessions(db, id, "password reset");
     audit::record(db, admin,
                   {.action = "staff_user.reset_password",
                    .entity_type = "staff_user",
                    .entity_id = id,
-                   .details = {{"generated", generated}}});
+                   .details = {{"generated", generated}},
+                   .subject = subject_of(account)});
     tx.commit();
     db::Json out = {{"id", id}};
     if (generated) out["generated_password"] = password;
@@ -187,7 +196,8 @@ db::Json StaffAccounts::set_opd_fee(const AuthUser& admin, const std::string& id
                   {.action = "doctor.fee_update",
                    .entity_type = "staff_user",
                    .entity_id = id,
-                   .details = {{"from", doctor["opd_fee"]}, {"to", admin::rupees(paise)}}});
+                   .details = {{"from", doctor["opd_fee"]}, {"to", admin::rupees(paise)}},
+                   .subject = subject_of(doctor)});
     tx.commit();
     return load(db, admin.facility_id, id);
 }
