@@ -41,15 +41,11 @@ TEST_F(FacilitySetupTest, FacilitiesAreListedAndEditedByAdministrators) {
         post("/api/v1/facilities", {{"name", "Velkor Clinic Baner"}, {"type", "CLINIC"}}, token);
     ASSERT_EQ(created->status, 201);
     const std::string id = body_of(created)["data"]["id"];
-    EXPECT_EQ(patch("/api/v1/facilities/" + id, {{"name", ""}}, token)->status, 400);
-    ASSERT_EQ(
-        patch("/api/v1/facilities/" + id,
-              {{"name", "Velkor Clinic Baner"}, {"type", "CLINIC"}, {"address", "Baner"}}, token)
-            ->status,
-        200);
     const Json list = body_of(get("/api/v1/facilities", token));
     EXPECT_EQ(list["data"].size(), 2u);
-    EXPECT_EQ(newest_audit(token)["action"], "facility.update");
+    EXPECT_EQ(newest_audit(token)["action"], "facility.create");
+    EXPECT_EQ(patch(std::string("/api/v1/facilities/") + kFacility, {{"name", ""}}, token)->status,
+              400);
 
     // The health check keeps the facility in memory; a renamed facility shows at once.
     EXPECT_EQ(body_of(client().Get("/health"))["facility"]["name"], "Velkor Demo Hospital");
@@ -61,6 +57,47 @@ TEST_F(FacilitySetupTest, FacilitiesAreListedAndEditedByAdministrators) {
     const Json health = body_of(client().Get("/health"));
     EXPECT_EQ(health["facility"]["name"], "Velkor Hospital Pune");
     EXPECT_EQ(health["facility"]["city"], "Pune");
+}
+
+// An administrator changes their own facility only (the one of the token), and the change shows
+// in that facility's audit log, naming what changed.
+TEST_F(FacilitySetupTest, AdministrativeWritesStayInTheAdministratorsFacility) {
+    auto& db = m_server->database().connection();
+    db.run(
+        "INSERT INTO facilities (id, name, city, created_at)"
+        " VALUES ('other-hospital', 'Other Hospital', 'Goa', '2026-01-01T00:00:00Z')");
+    const std::string token = admin();
+    const Json rename = {{"name", "Renamed"}, {"type", "HOSPITAL"}, {"facility_id", kFacility}};
+    struct Case {
+        const char* what;
+        httplib::Result result;
+    };
+    Case refused[] = {
+        {"rename another facility", patch("/api/v1/facilities/other-hospital", rename, token)},
+        {"ward in another facility",
+         post("/api/v1/wards",
+              {{"name", "Far Ward"}, {"ward_type", "GENERAL"}, {"facility_id", "other-hospital"}},
+              token)},
+        {"bed in another facility", post("/api/v1/beds",
+                                         {{"ward_id", "ward-icu"},
+                                          {"bed_number", "Z-1"},
+                                          {"bed_type", "STANDARD"},
+                                          {"facility_id", "other-hospital"}},
+                                         token)},
+    };
+    for (auto& c : refused) {
+        ASSERT_TRUE(c.result) << c.what;
+        EXPECT_EQ(c.result->status, 403) << c.what << ": " << c.result->body;
+    }
+    EXPECT_EQ(db.query_one("SELECT name FROM facilities WHERE id = 'other-hospital'")->at("name"),
+              "Other Hospital");
+    EXPECT_FALSE(db.query_one("SELECT 1 AS found FROM wards WHERE name = 'Far Ward'"));
+
+    ASSERT_EQ(patch(std::string("/api/v1/facilities/") + kFacility, rename, token)->status, 200);
+    const Json entry = newest_audit(token);
+    EXPECT_EQ(entry["action"], "facility.update");
+    EXPECT_EQ(entry["entity_id"], kFacility);
+    EXPECT_EQ(entry["subject"], "Renamed");
 }
 
 // The list writes its rows straight into the answer; it must read byte for byte as the

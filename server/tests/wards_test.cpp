@@ -67,6 +67,24 @@ TEST_F(WardsTest, WritesAreForAdministratorsAndAudited) {
     }
 }
 
+TEST_F(WardsTest, TwoWardsCannotShareAName) {
+    const std::string token = admin();
+    const std::string ward = new_ward(token, "Ward Lotus");
+    const auto twin =
+        post("/api/v1/wards", {{"name", "ward lotus"}, {"ward_type", "GENERAL"}}, token);
+    EXPECT_EQ(twin->status, 409);
+    EXPECT_NE(body_of(twin)["error"].get<std::string>().find("already exists"), std::string::npos);
+    const std::string other = new_ward(token, "Ward Jasmine");
+    EXPECT_EQ(
+        patch("/api/v1/wards/" + other, {{"name", "Ward Lotus"}, {"ward_type", "GENERAL"}}, token)
+            ->status,
+        409);
+    // Saving a ward under its own name is no clash.
+    EXPECT_EQ(patch("/api/v1/wards/" + ward, {{"name", "Ward Lotus"}, {"ward_type", "ICU"}}, token)
+                  ->status,
+              200);
+}
+
 TEST_F(WardsTest, BedBodiesAreChecked) {
     const std::string token = admin();
     const std::string ward = new_ward(token);

@@ -62,6 +62,13 @@ std::size_t char_count(const std::string& text) {
     return count;
 }
 
+void check_own_facility(const Json& body, const AuthUser& user, const std::string& what) {
+    const auto facility = optional_text(body, "facility_id");
+    if (facility && !facility->empty() && *facility != user.facility_id) {
+        throw Forbidden(what + " can be changed only in your own facility");
+    }
+}
+
 std::string text_field(const Json& body, const std::string& key, std::size_t max_chars) {
     auto value = optional_field(body, key, max_chars);
     if (!value) throw BadRequest("Field '" + key + "' is required");

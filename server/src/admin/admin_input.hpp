@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/auth_user.hpp"
 #include "shared/json_io.hpp"
 #include "shared/role.hpp"
 
@@ -31,6 +32,9 @@ std::int64_t paise_field(const Json& body, const std::string& key, std::int64_t 
                          std::int64_t max_rupees, std::optional<std::int64_t> fallback);
 // Rupees for an answer, from integer paise.
 double rupees(std::int64_t paise);
+// Refuses (403) a body whose `facility_id` names a facility other than the administrator's own:
+// administrative writes always go to the facility of the token, never across facilities.
+void check_own_facility(const Json& body, const AuthUser& user, const std::string& what);
 // An id captured from the path (`req.matches[index]`), checked.
 std::string path_id(const httplib::Request& req, std::size_t index = 1);
 // A query flag `true`/`false`; none when absent.

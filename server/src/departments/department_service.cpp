@@ -14,10 +14,7 @@ namespace {
 // A department as the body describes it, within the administrator's own facility: a body naming
 // another facility is refused rather than written across facilities.
 Department read_department(const db::Json& body, const AuthUser& user, std::string id) {
-    const auto facility = optional_text(body, "facility_id");
-    if (facility && !facility->empty() && *facility != user.facility_id) {
-        throw Forbidden("Departments can be changed only in your own facility");
-    }
+    admin::check_own_facility(body, user, "Departments");
     return Department{.id = std::move(id),
                       .facility_id = user.facility_id,
                       .name = admin::text_field(body, "name", 150),
@@ -31,7 +28,8 @@ void record(db::Connection& connection, const AuthUser& user, const char* action
                   {.action = action,
                    .entity_type = "department",
                    .entity_id = department.id,
-                   .details = {{"name", department.name}, {"is_active", department.is_active}}});
+                   .details = {{"name", department.name}, {"is_active", department.is_active}},
+                   .subject = audit::item(department.name)});
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ void record(db::Connection& connection, const AuthUser& user, const char* action
                   {.action = action,
                    .entity_type = "facility",
                    .entity_id = facility.id,
-                   .details = {{"name", facility.name}, {"type", facility.type}}});
+                   .details = {{"name", facility.name}, {"type", facility.type}},
+                   .subject = audit::item(facility.name)});
 }
 
 }  // namespace
@@ -45,6 +46,11 @@ FacilityProfile FacilitySetupService::create(const AuthUser& user, const db::Jso
 
 FacilityProfile FacilitySetupService::update(const AuthUser& user, const std::string& id,
                                              const db::Json& body) {
+    // An administrator looks after the facility of their token only: another branch is changed
+    // by its own administrators, and recorded in its own audit log.
+    if (id != user.facility_id) {
+        throw Forbidden("You can change only your own facility");
+    }
     const FacilityProfile facility = read_facility(body, id);
     auto& connection = m_app.db.connection();
     db::Transaction tx(connection);

@@ -131,6 +131,16 @@ std::optional<Bed> WardRepository::find_bed(const std::string& facility_id, cons
     return bed_from_row(*row);
 }
 
+bool WardRepository::ward_name_taken(const std::string& facility_id, const std::string& name,
+                                     const std::optional<std::string>& except_id) {
+    return m_db
+        .query_one(
+            "SELECT 1 AS found FROM wards WHERE facility_id = ? AND name = ? COLLATE NOCASE"
+            " AND id <> ?",
+            {facility_id, name, except_id.value_or("")})
+        .has_value();
+}
+
 bool WardRepository::bed_number_taken(const std::string& ward_id, const std::string& bed_number,
                                       const std::optional<std::string>& except_id) {
     return m_db

@@ -42,6 +42,8 @@ class WardRepository final {
     std::vector<Bed> beds(const std::string& facility_id, const BedFilter& filter);
     std::optional<Bed> find_bed(const std::string& facility_id, const std::string& id);
     // Whether another bed of the ward has this number, ignoring case.
+    bool ward_name_taken(const std::string& facility_id, const std::string& name,
+                         const std::optional<std::string>& except_id);
     bool bed_number_taken(const std::string& ward_id, const std::string& bed_number,
                           const std::optional<std::string>& except_id);
     void insert_bed(const Bed& bed, const std::string& now);

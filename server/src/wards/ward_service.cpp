@@ -48,6 +48,7 @@ Bed WardService::bed(const std::string& facility_id, const std::string& id) {
 
 Ward WardService::save_ward(const AuthUser& user, const std::optional<std::string>& id,
                             const db::Json& body) {
+    admin::check_own_facility(body, user, "Wards");
     Ward changed{.id = id.value_or(ids::new_id()),
                  .facility_id = user.facility_id,
                  .name = admin::text_field(body, "name", 100),
@@ -61,6 +62,10 @@ Ward WardService::save_ward(const AuthUser& user, const std::optional<std::strin
 
     db::Transaction tx(m_db);
     const std::string now = clock::now_iso();
+    // Admission, the bed map and the census tell wards apart by name.
+    if (m_repository.ward_name_taken(user.facility_id, changed.name, id)) {
+        throw Conflict("A ward named " + changed.name + " already exists");
+    }
     if (id) {
         const Ward before = ward(user.facility_id, *id);
         if (before.is_active && !changed.is_active && m_repository.occupied_beds(*id) > 0) {
@@ -76,13 +81,15 @@ Ward WardService::save_ward(const AuthUser& user, const std::optional<std::strin
                    .entity_id = changed.id,
                    .details = {{"name", changed.name},
                                {"ward_type", changed.ward_type},
-                               {"is_active", changed.is_active}}});
+                               {"is_active", changed.is_active}},
+                   .subject = audit::item(changed.name)});
     tx.commit();
     return ward(user.facility_id, changed.id);
 }
 
 Bed WardService::save_bed(const AuthUser& user, const std::optional<std::string>& id,
                           const db::Json& body) {
+    admin::check_own_facility(body, user, "Beds");
     Bed changed{.id = id.value_or(ids::new_id()),
                 .facility_id = user.facility_id,
                 .ward_id = admin::text_field(body, "ward_id", 64),
@@ -98,7 +105,8 @@ Bed WardService::save_bed(const AuthUser& user, const std::optional<std::string>
 
     db::Transaction tx(m_db);
     // The ward must be one of the user's facility; ids of other facilities read as unknown.
-    if (!m_repository.find_ward(user.facility_id, changed.ward_id)) {
+    const auto in_ward = m_repository.find_ward(user.facility_id, changed.ward_id);
+    if (!in_ward) {
         throw BadRequest("Field 'ward_id' must be a ward of your facility");
     }
     const std::string now = clock::now_iso();
@@ -131,7 +139,8 @@ Bed WardService::save_bed(const AuthUser& user, const std::optional<std::string>
                   {.action = id ? "bed.update" : "bed.create",
                    .entity_type = "bed",
                    .entity_id = changed.id,
-                   .details = details});
+                   .details = details,
+                   .subject = audit::item("Bed " + changed.bed_number + ", " + in_ward->name)});
     tx.commit();
     return bed(user.facility_id, changed.id);
 }
