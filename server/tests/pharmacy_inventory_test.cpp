@@ -67,6 +67,43 @@ TEST_F(InventoryTest, AddsWholeUnitsAtAPriceWithAFutureExpiry) {
     }
     EXPECT_EQ(post("/zirirave/inventory", stock_body(), token_for("doctor@velkor.demo"))->status,
               403);
+    // The same batch number again for the drug is refused with the reason; another drug may
+    // carry it.
+    const auto twice = post("/zirirave/inventory", stock_body(), m_pharmacist);
+    EXPECT_EQ(twice->status, 409);
+    EXPECT_EQ(body_of(twice)["error"],
+              "Batch B2026-X of Mox is already booked (expiry 2099-01-31, 25 in stock)");
+    Json other = stock_body();
+    other["drugCatalogId"] = drug_id("Crocin");
+    EXPECT_EQ(post("/zirirave/inventory", other, m_pharmacist)->status, 201);
+}
+
+TEST_F(InventoryTest, StockAnswersCarryTheFacilitysDay) {
+    const std::string today = facility_today();
+    for (const char* path :
+         {"/zirirave/inventory", "/zirirave/alerts/expiry", "/zirirave/schedule-register"}) {
+        EXPECT_EQ(body_of(get(path, m_pharmacist))["facility_today"], today) << path;
+    }
+}
+
+TEST_F(InventoryTest, TheWardsDrugSearchCanKeepToDrugsInUse) {
+    const std::string admin = token_for("admin@velkor.demo");
+    ASSERT_EQ(post("/api/v1/drug-catalog", {{"name", "Moxclav Old"}, {"is_active", false}}, admin)
+                  ->status,
+              201);
+    const auto names = [&](const std::string& path) {
+        std::vector<std::string> out;
+        const Json body = body_of(get(path, token_for("nurse@velkor.demo")));
+        for (const auto& d : body["data"]) {
+            out.push_back(d["name"]);
+        }
+        return out;
+    };
+    const auto all = names("/api/v1/drug-catalog?q=moxclav&limit=10");
+    EXPECT_NE(std::find(all.begin(), all.end(), "Moxclav Old"), all.end());
+    const auto in_use = names("/api/v1/drug-catalog?is_active=true&q=moxclav&limit=10");
+    EXPECT_EQ(std::find(in_use.begin(), in_use.end(), "Moxclav Old"), in_use.end());
+    EXPECT_EQ(get("/api/v1/drug-catalog?is_active=maybe", admin)->status, 400);
 }
 
 TEST_F(InventoryTest, ListsByDrugThenExpiryAndAlertsOnExpiredExpiringAndLowStock) {

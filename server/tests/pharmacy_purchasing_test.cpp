@@ -72,6 +72,21 @@ TEST_F(PurchasingTest, ReceivesPartThenTheRestIntoBatchesAndNeverMoreThanOrdered
               2);
 }
 
+TEST_F(PurchasingTest, AReceiptCannotBookABatchNumberTheDrugAlreadyHas) {
+    const Json order = raise("PO/TEST/DUP", 10);
+    const std::string po = order["id"];
+    const std::string item = order["items"][0]["po_item_id"];
+    ASSERT_EQ(receive(po, item, 4, "LOT-7")->status, 200);
+    const auto again = receive(po, item, 4, "lot-7");
+    EXPECT_EQ(again->status, 409);
+    EXPECT_NE(
+        body_of(again)["error"].get<std::string>().find("Batch LOT-7 of Mox is already booked"),
+        std::string::npos)
+        << again->body;
+    EXPECT_EQ(count("SELECT quantity_received AS n FROM purchase_order_items WHERE id = ?", {item}),
+              4);
+}
+
 TEST_F(PurchasingTest, CountersReceivingAtOnceCannotPassTheQuantityOrdered) {
     const Json order = raise("PO/TEST/002", 10);
     const std::string po = order["id"];

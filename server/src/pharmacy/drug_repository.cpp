@@ -110,16 +110,21 @@ std::vector<DrugMatch> DrugRepository::search(const std::string& facility_id,
 }
 
 std::vector<DrugMatch> DrugRepository::catalogue(const std::string& facility_id,
-                                                 const std::string& text, const std::string& today,
-                                                 int limit) {
+                                                 const std::string& text,
+                                                 std::optional<bool> active,
+                                                 const std::string& today, int limit) {
     const std::string pattern = contains_pattern(text);
+    std::string sql = std::string(kDrugColumns) +
+                      " WHERE d.facility_id = ?"
+                      " AND (d.name LIKE ? ESCAPE '\\' OR d.generic_name LIKE ? ESCAPE '\\')";
+    db::Params params{today, facility_id, pattern, pattern};
+    if (active) {
+        sql += " AND d.is_active = ?";
+        params.emplace_back(static_cast<std::int64_t>(*active));
+    }
+    params.emplace_back(static_cast<std::int64_t>(limit));
     std::vector<DrugMatch> drugs;
-    for (const auto& row :
-         m_db.query(std::string(kDrugColumns) +
-                        " WHERE d.facility_id = ?"
-                        " AND (d.name LIKE ? ESCAPE '\\' OR d.generic_name LIKE ? ESCAPE '\\')"
-                        " ORDER BY d.name COLLATE NOCASE LIMIT ?",
-                    {today, facility_id, pattern, pattern, static_cast<std::int64_t>(limit)})) {
+    for (const auto& row : m_db.query(sql + " ORDER BY d.name COLLATE NOCASE LIMIT ?", params)) {
         drugs.push_back(drug_from(row));
     }
     return drugs;
@@ -161,6 +166,16 @@ std::optional<StockBatch> DrugRepository::find_batch(const std::string& facility
                                                      const std::string& id) {
     const auto row = m_db.query_one(
         std::string(kBatchColumns) + " WHERE b.facility_id = ? AND b.id = ?", {facility_id, id});
+    return row ? std::optional(batch_from(*row)) : std::nullopt;
+}
+
+std::optional<StockBatch> DrugRepository::find_batch_by_number(const std::string& facility_id,
+                                                               const std::string& drug_id,
+                                                               const std::string& batch_number) {
+    const auto row = m_db.query_one(std::string(kBatchColumns) +
+                                        " WHERE b.facility_id = ? AND b.drug_catalog_id = ?"
+                                        " AND b.batch_number = ? COLLATE NOCASE LIMIT 1",
+                                    {facility_id, drug_id, batch_number});
     return row ? std::optional(batch_from(*row)) : std::nullopt;
 }
 

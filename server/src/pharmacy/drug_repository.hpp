@@ -18,9 +18,11 @@ class DrugRepository final {
     std::vector<DrugMatch> search(const std::string& facility_id, const std::string& text,
                                   const std::string& today, int limit);
 
-    // The whole catalogue (inactive drugs too), by name; `text` filters like the search.
+    // The whole catalogue (inactive drugs too, unless `active` picks), by name; `text` filters
+    // like the search.
     std::vector<DrugMatch> catalogue(const std::string& facility_id, const std::string& text,
-                                     const std::string& today, int limit);
+                                     std::optional<bool> active, const std::string& today,
+                                     int limit);
     std::optional<DrugMatch> find(const std::string& facility_id, const std::string& id);
     void insert(const std::string& id, const std::string& facility_id, const DrugFields& fields,
                 const std::string& now);
@@ -29,6 +31,10 @@ class DrugRepository final {
     // Every batch of the facility, by drug name then earliest expiry.
     std::vector<StockBatch> inventory(const std::string& facility_id);
     std::optional<StockBatch> find_batch(const std::string& facility_id, const std::string& id);
+    // The drug's batch with this number (any case), if it has one.
+    std::optional<StockBatch> find_batch_by_number(const std::string& facility_id,
+                                                   const std::string& drug_id,
+                                                   const std::string& batch_number);
     void insert_batch(const std::string& id, const std::string& facility_id, const NewBatch& batch,
                       const std::string& now);
     // Batches with stock whose expiry is on or before `until` (expired included), earliest first.

@@ -61,12 +61,24 @@ std::string checked_expiry(const Json& body, const std::string& key, const std::
     return expiry;
 }
 
+void check_new_batch_number(db::Connection& connection, const std::string& facility_id,
+                            const std::string& drug_id, const std::string& drug_name,
+                            const std::string& batch_number) {
+    const auto booked =
+        DrugRepository(connection).find_batch_by_number(facility_id, drug_id, batch_number);
+    if (booked) {
+        throw Conflict("Batch " + booked->batch_number + " of " + drug_name +
+                       " is already booked (expiry " + booked->expiry_date + ", " +
+                       std::to_string(booked->quantity_in_stock) + " in stock)");
+    }
+}
+
 std::vector<DrugMatch> InventoryService::catalogue(const AuthUser& user, const std::string& text,
-                                                   int limit) {
+                                                   std::optional<bool> active, int limit) {
     auto& connection = m_app.db.connection();
     return DrugRepository(connection)
-        .catalogue(user.facility_id, text, facilities::facility_today(connection, user.facility_id),
-                   limit);
+        .catalogue(user.facility_id, text, active,
+                   facilities::facility_today(connection, user.facility_id), limit);
 }
 
 DrugMatch InventoryService::create_drug(const AuthUser& user, const Json& body) {
@@ -80,7 +92,8 @@ DrugMatch InventoryService::create_drug(const AuthUser& user, const Json& body) 
                   {.action = "drug.create",
                    .entity_type = "drug",
                    .entity_id = id,
-                   .details = {{"name", fields.name}, {"schedule", fields.schedule}}});
+                   .details = {{"name", fields.name}, {"schedule", fields.schedule}},
+                   .subject = audit::item(fields.name)});
     tx.commit();
     return *drugs.find(user.facility_id, id);
 }
@@ -105,7 +118,8 @@ DrugMatch InventoryService::update_drug(const AuthUser& user, const std::string&
                    .entity_id = id,
                    .details = {{"name", fields.name},
                                {"schedule", fields.schedule},
-                               {"is_active", fields.is_active}}});
+                               {"is_active", fields.is_active}},
+                   .subject = audit::item(fields.name)});
     tx.commit();
     return *drugs.find(user.facility_id, id);
 }
@@ -136,6 +150,7 @@ StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
     if (!drug) {
         throw BadRequest("Drug not found in the catalogue");
     }
+    check_new_batch_number(connection, user.facility_id, drug->id, drug->name, batch.batch_number);
     drugs.insert_batch(id, user.facility_id, batch, clock::now_iso());
     audit::record(connection, user,
                   {.action = "stock.add",
@@ -143,7 +158,8 @@ StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
                    .entity_id = id,
                    .details = {{"drug", drug->name},
                                {"batch_number", batch.batch_number},
-                               {"quantity", batch.quantity}}});
+                               {"quantity", batch.quantity}},
+                   .subject = audit::item(drug->name, batch.batch_number)});
     tx.commit();
     return *drugs.find_batch(user.facility_id, id);
 }

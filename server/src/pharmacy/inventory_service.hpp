@@ -22,7 +22,8 @@ class InventoryService final {
   public:
     explicit InventoryService(AppContext& app) : m_app(app) {}
 
-    std::vector<DrugMatch> catalogue(const AuthUser& user, const std::string& text, int limit);
+    std::vector<DrugMatch> catalogue(const AuthUser& user, const std::string& text,
+                                     std::optional<bool> active, int limit);
     DrugMatch create_drug(const AuthUser& user, const Json& body);
     DrugMatch update_drug(const AuthUser& user, const std::string& id, const Json& body);
 
@@ -38,5 +39,10 @@ class InventoryService final {
 // date after `today`), quantity 1 or more.
 std::string checked_batch_number(const Json& body, const std::string& key);
 std::string checked_expiry(const Json& body, const std::string& key, const std::string& today);
+// Refuses (409) a batch number the drug already has in the facility: sales, returns and recalls
+// tell batches apart by it. Call inside the write's transaction.
+void check_new_batch_number(db::Connection& connection, const std::string& facility_id,
+                            const std::string& drug_id, const std::string& drug_name,
+                            const std::string& batch_number);
 
 }  // namespace velkor::pharmacy

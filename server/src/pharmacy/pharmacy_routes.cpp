@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "admin/admin_input.hpp"
 #include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/inventory_service.hpp"
@@ -81,7 +82,8 @@ Module make_pharmacy_module(AppContext& app) {
                  // The desk reads `drugs`, the pharmacy's search field `data`.
                  send_json(res, 200, {{"drugs", drugs}, {"data", drugs}});
              }},
-        // The catalogue, inactive drugs included; `q` narrows it for the ward's drug field.
+        // The catalogue, inactive drugs included; `q` narrows it and `is_active=true` keeps the
+        // drugs in use, for the ward's medication orders.
         {.method = Method::Get,
          .path = "/api/v1/drug-catalog",
          .access = Access::Bearer,
@@ -102,8 +104,9 @@ Module make_pharmacy_module(AppContext& app) {
                      }
                      limit = std::min(limit, 500);
                  }
-                 send_data(res, list_of(service->catalogue(user, query_param(req, "q").value_or(""),
-                                                           limit)));
+                 send_data(res, list_of(service->catalogue(
+                                    user, query_param(req, "q").value_or(""),
+                                    admin::query_flag_param(req, "is_active"), limit)));
              }},
         {.method = Method::Post,
          .path = "/api/v1/drug-catalog",
@@ -127,8 +130,14 @@ Module make_pharmacy_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
-             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, list_of(service->inventory(user)));
+             [&app, service](const httplib::Request&, httplib::Response& res,
+                             const AuthUser& user) {
+                 // The facility's day travels with the batches: the counter judges expiry by it,
+                 // whatever the workstation's own calendar says.
+                 send_json(res, 200,
+                           {{"data", list_of(service->inventory(user))},
+                            {"facility_today",
+                             facilities::facility_today(app.db.connection(), user.facility_id)}});
              }},
         {.method = Method::Post,
          .path = "/zirirave/inventory",
@@ -143,12 +152,17 @@ Module make_pharmacy_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
-             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+             [&app, service](const httplib::Request&, httplib::Response& res,
+                             const AuthUser& user) {
                  const StockAlerts alerts = service->alerts(user);
-                 send_data(res, {{"expiring", list_of(alerts.expiring)},
-                                 {"low_stock", list_of(alerts.low_stock)},
-                                 {"expiring_within_30_days", alerts.expiring_within_30_days},
-                                 {"out_of_stock_drugs", alerts.out_of_stock_drugs}});
+                 send_json(res, 200,
+                           {{"data",
+                             {{"expiring", list_of(alerts.expiring)},
+                              {"low_stock", list_of(alerts.low_stock)},
+                              {"expiring_within_30_days", alerts.expiring_within_30_days},
+                              {"out_of_stock_drugs", alerts.out_of_stock_drugs}}},
+                            {"facility_today",
+                             facilities::facility_today(app.db.connection(), user.facility_id)}});
              }},
     };
     return module;

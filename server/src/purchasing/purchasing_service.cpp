@@ -204,6 +204,8 @@ PurchaseOrder PurchasingService::receive(const AuthUser& user, const std::string
             throw Conflict("Cannot receive more " + item->drug_name + " than was ordered (" +
                            std::to_string(item->quantity_ordered) + ")");
         }
+        pharmacy::check_new_batch_number(connection, user.facility_id, item->drug_catalog_id,
+                                         item->drug_name, line.batch_number);
         const std::string batch_id = ids::new_id();
         drugs.insert_batch(
             batch_id, user.facility_id,
