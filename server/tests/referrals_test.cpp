@@ -28,10 +28,16 @@ TEST_F(ReferralsTest, VouchersAreNumberedCheckedAndPaidOnce) {
         {voucher("2025-03-01", "2025-03-31", -10), 400},
         {voucher("2025-02-30", "2025-03-31", 500), 400},
         {voucher("01/03/2025", "2025-03-31", 500), 400},
+        {voucher("2025-03-01", "2025-03-31", "10000.01"), 400},  // above the referred 10,000
     };
     for (const auto& [body, status] : refused) {
         EXPECT_EQ(post("/referral/vouchers", body, token)->status, status) << body;
     }
+    Json unvalued = voucher("2025-03-01", "2025-03-31", 5);
+    unvalued.erase("gross_referral_value");
+    const auto above = post("/referral/vouchers", unvalued, token);
+    EXPECT_EQ(body_of(above)["error"],
+              "The commission (₹5.00) cannot be more than the gross referral value (₹0.00)");
     const auto first =
         post("/referral/vouchers", voucher("2025-03-01", "2025-03-31", "1500.25"), token);
     ASSERT_EQ(first->status, 201) << first->body;
@@ -80,6 +86,12 @@ TEST_F(ReferralsTest, DoctorEditKeepsTheStatusAndRatesStayAsHistory) {
     }
     EXPECT_EQ(post(rates, {{"charge_category", "XRAY"}, {"commission_pct", 5}}, token)->status,
               400);
+    // A second active LAB rate would leave open which applies: refused, saying why.
+    const auto second = post(rates, {{"charge_category", "LAB"}, {"commission_pct", 10}}, token);
+    EXPECT_EQ(second->status, 409);
+    EXPECT_NE(body_of(second)["error"].get<std::string>().find("active LAB rate of 12.50%"),
+              std::string::npos)
+        << second->body;
     const Json list = body_of(get(rates, token));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[1]["commission_pct"], 12.5);  // ordered by category: IPD, LAB, OPD

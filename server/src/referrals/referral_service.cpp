@@ -36,6 +36,15 @@ std::string read_date(const db::Json& body, const std::string& key) {
     return *text;
 }
 
+// Hundredths (paise, basis points) written with two decimals: 1250 → "12.50".
+std::string hundredths_text(std::int64_t hundredths) {
+    const std::string cents = std::to_string(hundredths % 100);
+    return std::to_string(hundredths / 100) + "." + (cents.size() == 1 ? "0" : "") + cents;
+}
+
+std::string money_text(std::int64_t paise) { return hundredths_text(paise); }
+std::string percent_text(std::int64_t bp) { return hundredths_text(bp) + "%"; }
+
 }  // namespace
 
 ReferralDoctor ReferralService::doctor(const std::string& facility_id, const std::string& id) {
@@ -57,7 +66,8 @@ ReferralDoctor ReferralService::create_doctor(const AuthUser& user, const db::Js
                   {.action = "referral_doctor.create",
                    .entity_type = "referral_doctor",
                    .entity_id = created.id,
-                   .details = {{"name", created.name}}});
+                   .details = {{"name", created.name}},
+                   .subject = audit::item("Dr. " + created.name)});
     tx.commit();
     return created;
 }
@@ -72,7 +82,8 @@ ReferralDoctor ReferralService::update_doctor(const AuthUser& user, const std::s
                   {.action = "referral_doctor.update",
                    .entity_type = "referral_doctor",
                    .entity_id = id,
-                   .details = {{"name", changed.name}}});
+                   .details = {{"name", changed.name}},
+                   .subject = audit::item("Dr. " + changed.name)});
     tx.commit();
     return changed;
 }
@@ -92,7 +103,8 @@ ReferralDoctor ReferralService::set_doctor_active(const AuthUser& user, const st
                   {.action = active ? "referral_doctor.activate" : "referral_doctor.deactivate",
                    .entity_type = "referral_doctor",
                    .entity_id = id,
-                   .details = {{"is_active", active}}});
+                   .details = {{"is_active", active}},
+                   .subject = audit::item("Dr. " + changed.name)});
     tx.commit();
     return changed;
 }
@@ -112,7 +124,15 @@ ReferralRate ReferralService::add_rate(const AuthUser& user, const std::string& 
     // Percent with up to two decimals, kept as hundredths: the same reading as rupees to paise.
     const std::int64_t bp = admin::paise_field(body, "commission_pct", 0, 100, std::nullopt);
     db::Transaction tx(m_db);
-    doctor(user.facility_id, doctor_id);
+    const ReferralDoctor referrer = doctor(user.facility_id, doctor_id);
+    // One active rate per category, or no one could say which applies.
+    for (const auto& active : ReferralRepository(m_db).rates(doctor_id)) {
+        if (active.charge_category == category) {
+            throw Conflict("Dr. " + referrer.name + " already has an active " + category +
+                           " rate of " + percent_text(active.commission_bp) +
+                           ": delete it before adding another");
+        }
+    }
     const std::string now = clock::now_iso();
     const ReferralRate rate{.id = ids::new_id(),
                             .charge_category = category,
@@ -125,7 +145,8 @@ ReferralRate ReferralService::add_rate(const AuthUser& user, const std::string& 
                    .entity_id = rate.id,
                    .details = {{"referral_doctor_id", doctor_id},
                                {"charge_category", category},
-                               {"commission_pct", static_cast<double>(bp) / 100}}});
+                               {"commission_pct", static_cast<double>(bp) / 100}},
+                   .subject = audit::item("Dr. " + referrer.name + ", " + category)});
     tx.commit();
     return rate;
 }
@@ -133,7 +154,7 @@ ReferralRate ReferralService::add_rate(const AuthUser& user, const std::string& 
 void ReferralService::delete_rate(const AuthUser& user, const std::string& doctor_id,
                                   const std::string& rate_id) {
     db::Transaction tx(m_db);
-    doctor(user.facility_id, doctor_id);
+    const ReferralDoctor referrer = doctor(user.facility_id, doctor_id);
     if (!ReferralRepository(m_db).delete_rate(doctor_id, rate_id, clock::now_iso())) {
         throw NotFound("Rate not found");
     }
@@ -141,7 +162,8 @@ void ReferralService::delete_rate(const AuthUser& user, const std::string& docto
                   {.action = "referral_rate.delete",
                    .entity_type = "referral_rate",
                    .entity_id = rate_id,
-                   .details = {{"referral_doctor_id", doctor_id}}});
+                   .details = {{"referral_doctor_id", doctor_id}},
+                   .subject = audit::item("Dr. " + referrer.name)});
     tx.commit();
 }
 
@@ -169,6 +191,12 @@ ReferralVoucher ReferralService::create_voucher(const AuthUser& user, const db::
     const std::int64_t commission =
         admin::paise_field(body, "commission_amount", 0, 100000000, std::nullopt);
     if (commission <= 0) throw BadRequest("Field 'commission_amount' must be more than 0");
+    // A commission is a share of the business referred: never more than its value.
+    if (commission > gross) {
+        throw BadRequest("The commission (₹" + money_text(commission) +
+                         ") cannot be more than the gross referral value (₹" + money_text(gross) +
+                         ")");
+    }
     const std::string mode = optional_text(body, "payment_mode").value_or("CASH");
     if (!kModes.contains(mode)) {
         throw BadRequest("Field 'payment_mode' must be CASH, CHEQUE, NEFT or UPI");
@@ -197,7 +225,8 @@ ReferralVoucher ReferralService::create_voucher(const AuthUser& user, const db::
                    .entity_type = "referral_voucher",
                    .entity_id = created.id,
                    .details = {{"voucher_number", created.voucher_number},
-                               {"commission_amount", admin::rupees(commission)}}});
+                               {"commission_amount", admin::rupees(commission)}},
+                   .subject = audit::item(created.voucher_number + ", Dr. " + referrer->name)});
     tx.commit();
     return created;
 }
@@ -213,7 +242,8 @@ ReferralVoucher ReferralService::mark_paid(const AuthUser& user, const std::stri
                   {.action = "referral_voucher.mark_paid",
                    .entity_type = "referral_voucher",
                    .entity_id = id,
-                   .details = {{"voucher_number", paid.voucher_number}}});
+                   .details = {{"voucher_number", paid.voucher_number}},
+                   .subject = audit::item(paid.voucher_number + ", Dr. " + paid.doctor_name)});
     tx.commit();
     return paid;
 }
