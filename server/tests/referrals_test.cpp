@@ -29,6 +29,7 @@ TEST_F(ReferralsTest, VouchersAreNumberedCheckedAndPaidOnce) {
         {voucher("2025-02-30", "2025-03-31", 500), 400},
         {voucher("01/03/2025", "2025-03-31", 500), 400},
         {voucher("2025-03-01", "2025-03-31", "10000.01"), 400},  // above the referred 10,000
+        {voucher("2025-03-01", "2025-03-31", 1500.255), 400},    // a third decimal, as a number
     };
     for (const auto& [body, status] : refused) {
         EXPECT_EQ(post("/referral/vouchers", body, token)->status, status) << body;
@@ -78,8 +79,8 @@ TEST_F(ReferralsTest, DoctorEditKeepsTheStatusAndRatesStayAsHistory) {
     EXPECT_EQ(post("/referral/vouchers", v, token)->status, 400);
 
     const std::string rates = "/referral/doctors/refdoc-kulkarni/rates";
-    for (const auto& [pct, status] :
-         std::vector<std::pair<Json, int>>{{-1, 400}, {100.5, 400}, {"12.345", 400}, {12.5, 201}}) {
+    for (const auto& [pct, status] : std::vector<std::pair<Json, int>>{
+             {-1, 400}, {100.5, 400}, {"12.345", 400}, {12.345, 400}, {12.5, 201}}) {
         EXPECT_EQ(post(rates, {{"charge_category", "LAB"}, {"commission_pct", pct}}, token)->status,
                   status)
             << pct;

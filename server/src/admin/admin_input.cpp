@@ -1,7 +1,5 @@
 #include "admin/admin_input.hpp"
 
-#include <cmath>
-
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -112,12 +110,9 @@ std::int64_t paise_field(const Json& body, const std::string& key, std::int64_t 
         }
         paise = whole * 100;
     } else if (it->is_number_float()) {
-        const double value = it->get<double>();
-        if (!std::isfinite(value) || value < static_cast<double>(min_rupees) ||
-            value > static_cast<double>(max_rupees)) {
-            throw BadRequest("Field '" + key + "' must be an amount" + range);
-        }
-        paise = static_cast<std::int64_t>(std::llround(value * 100.0));
+        // Read as the number was written (the shortest text that gives it back, "12.345"), so
+        // a third decimal is refused as it is in text, never rounded away.
+        paise = parse_decimal_paise(it->dump());
     } else if (it->is_string()) {
         paise = parse_decimal_paise(trim(it->get<std::string>()));
     }
