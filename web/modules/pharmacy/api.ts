@@ -4,6 +4,7 @@
  * errors into text with `errorText` from `@/core/api/errors`.
  */
 import { apiJson, dataOf, jsonBody } from '@/core/api/client'
+import { todayLocal } from '@/core/format/dates'
 import type {
   AddStockBody,
   DispenseBody,
@@ -16,6 +17,8 @@ import type {
   ReceiveLineBody,
   RegisterEntry,
   ReturnBody,
+  ScheduleRegister,
+  Stock,
   StockAlerts,
   StockBatch,
   Supplier,
@@ -24,6 +27,16 @@ import type {
 
 const id = encodeURIComponent
 const isList = (data: unknown) => Array.isArray(data)
+
+/**
+ * The facility's calendar day that the stock answers carry (`facility_today`): expiry is judged
+ * by it, not by the workstation's calendar, which may be a day behind or ahead. The
+ * workstation's day only when a server sends none.
+ */
+function facilityDay(body: unknown): string {
+  const day = (body as { facility_today?: unknown } | null)?.facility_today
+  return typeof day === 'string' && /^\d{4}-\d{2}-\d{2}$/.test(day) ? day : todayLocal()
+}
 
 // --- drug search and catalogue
 
@@ -59,8 +72,9 @@ export async function saveDrug(drugId: string | null, fields: DrugFields): Promi
 
 // --- inventory and alerts
 
-export async function fetchInventory(signal?: AbortSignal): Promise<StockBatch[]> {
-  return dataOf(await apiJson('/zirirave/inventory', { signal }), isList)
+export async function fetchInventory(signal?: AbortSignal): Promise<Stock> {
+  const body = await apiJson('/zirirave/inventory', { signal })
+  return { batches: dataOf<StockBatch[]>(body, isList), today: facilityDay(body) }
 }
 
 export async function addStock(body: AddStockBody): Promise<void> {
@@ -68,14 +82,13 @@ export async function addStock(body: AddStockBody): Promise<void> {
 }
 
 export async function fetchAlerts(signal?: AbortSignal): Promise<StockAlerts> {
-  const data = dataOf<Partial<StockAlerts>>(
-    await apiJson('/zirirave/alerts/expiry', { signal }),
-    (d) => typeof d === 'object' && d !== null,
-  )
+  const body = await apiJson('/zirirave/alerts/expiry', { signal })
+  const data = dataOf<Partial<StockAlerts>>(body, (d) => typeof d === 'object' && d !== null)
   return {
     ...data,
     expiring: Array.isArray(data.expiring) ? data.expiring : [],
     low_stock: Array.isArray(data.low_stock) ? data.low_stock : [],
+    today: facilityDay(body),
   }
 }
 
@@ -104,8 +117,9 @@ export async function processReturn(body: ReturnBody): Promise<void> {
   await apiJson('/zirirave/returns', jsonBody('POST', body))
 }
 
-export async function fetchScheduleRegister(signal?: AbortSignal): Promise<RegisterEntry[]> {
-  return dataOf(await apiJson('/zirirave/schedule-register', { signal }), isList)
+export async function fetchScheduleRegister(signal?: AbortSignal): Promise<ScheduleRegister> {
+  const body = await apiJson('/zirirave/schedule-register', { signal })
+  return { entries: dataOf<RegisterEntry[]>(body, isList), today: facilityDay(body) }
 }
 
 // --- suppliers and purchase orders

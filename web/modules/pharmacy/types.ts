@@ -53,11 +53,19 @@ export interface AddStockBody {
   reorderLevel: 10
 }
 
+/** The batches with the facility's calendar day (YYYY-MM-DD) they are judged by. */
+export interface Stock {
+  batches: StockBatch[]
+  today: string
+}
+
 export interface StockAlerts {
   expiring: StockBatch[]
   low_stock: StockBatch[]
   expiring_within_30_days?: number
   out_of_stock_drugs?: number
+  /** The facility's calendar day the lists were computed for. */
+  today: string
 }
 
 export interface DispensedItem {
@@ -65,6 +73,8 @@ export interface DispensedItem {
   drug_name: string
   quantity: number
   returned_quantity?: number
+  /** Units of this line that may still come back, as the server counts them. */
+  returnable?: number
   unit_price: number | string
   schedule_class?: string
   batch_number?: string
@@ -110,6 +120,12 @@ export interface RegisterEntry {
   doctor_name: string | null
   quantity: number
   batch_number?: string
+}
+
+export interface ScheduleRegister {
+  entries: RegisterEntry[]
+  /** The facility's calendar day, which names the export. */
+  today: string
 }
 
 export interface Supplier {

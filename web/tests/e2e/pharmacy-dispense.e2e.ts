@@ -39,7 +39,10 @@ test('a scheduled drug sold to a walk-in needs the doctor and lands once in the 
   await page.getByRole('button', { name: 'Export CSV' }).click()
   const file = await download
   expect(file.suggestedFilename()).toMatch(/^schedule_register_\d{4}-\d{2}-\d{2}\.csv$/)
-  const csv = readFileSync((await file.path())!, 'utf8')
+  // A byte-order mark first, so that spreadsheet programs read the Devanagari as UTF-8.
+  const bytes = readFileSync((await file.path())!)
+  expect([...bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf])
+  const csv = bytes.subarray(3).toString('utf8')
   const lines = csv.split('\n')
   expect(lines[0]).toBe('Date,Drug Name,Schedule,Patient,Doctor,Quantity')
   const ours = lines.filter((l) => l.includes('राम शर्मा'))

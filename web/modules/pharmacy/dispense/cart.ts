@@ -20,12 +20,13 @@ export type SaleMode = 'REGISTERED' | 'WALKIN'
 
 /**
  * The batch to sell: the first in the server's order (by drug, earliest expiry first) with stock
- * whose expiry day has not begun. Expired stock is never offered.
+ * whose expiry day has not begun on the facility's calendar (`today`). Expired stock is never
+ * offered.
  */
 export function pickBatch(
   batches: readonly StockBatch[],
   drugId: string,
-  today?: string,
+  today: string,
 ): StockBatch | null {
   return (
     batches.find(
@@ -44,7 +45,7 @@ export function addDrug(
   lines: readonly CartLine[],
   batches: readonly StockBatch[],
   drug: Pick<DrugRecord, 'id' | 'name' | 'schedule'>,
-  today?: string,
+  today: string,
 ): AddResult {
   const batch = pickBatch(batches, drug.id, today)
   if (!batch) return { ok: false, error: `No stock available for ${drug.name}` }

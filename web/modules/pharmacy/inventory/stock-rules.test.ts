@@ -7,22 +7,26 @@ afterEach(() => {
   vi.useRealTimers()
 })
 
-describe('expiry marks at half past midnight (each run zone)', () => {
-  // 00:30 local on 5 March: in India the UTC date is still 4 March; in New York it is 5 March.
+describe("expiry marks on the facility's day (each run zone)", () => {
+  // The workstation's clock plays no part: at 04:00Z on 5 March a New York workstation is still
+  // on 4 March, while the facility in India is on 5 March, and 5 March is the day that counts.
   it.each([
     ['2026-03-04', true],
     ['2026-03-05', true],
     ['2026-03-06', false],
-  ])('a batch expiring %s is expired: %s, and its shown date does not move', (expiry, expired) => {
-    vi.useFakeTimers()
-    vi.setSystemTime(new Date(2026, 2, 5, 0, 30))
-    expect(isExpired(expiry)).toBe(expired)
-    expect(formatDate(expiry)).toBe(
-      { '2026-03-04': '04 Mar 2026', '2026-03-05': '05 Mar 2026', '2026-03-06': '06 Mar 2026' }[
-        expiry
-      ],
-    )
-  })
+  ])(
+    'a batch expiring %s is expired on 5 March: %s, and its shown date does not move',
+    (expiry, expired) => {
+      vi.useFakeTimers()
+      vi.setSystemTime(new Date('2026-03-05T04:00:00Z'))
+      expect(isExpired(expiry, '2026-03-05')).toBe(expired)
+      expect(formatDate(expiry)).toBe(
+        { '2026-03-04': '04 Mar 2026', '2026-03-05': '05 Mar 2026', '2026-03-06': '06 Mar 2026' }[
+          expiry
+        ],
+      )
+    },
+  )
 
   it('an unreadable expiry is not marked', () => {
     expect(isExpired('', '2026-03-05')).toBe(false)

@@ -1,13 +1,12 @@
-import { todayLocal } from '@/core/format/dates'
-
 // How a stock batch is marked on the pharmacy screens. An expiry date is a calendar date: the
-// batch is expired from the start of that day on the workstation's own calendar, compared as
-// YYYY-MM-DD texts so no time zone can move it.
+// batch is expired from the start of that day on the facility's calendar (the day the server's
+// stock answers carry, never the workstation's), compared as YYYY-MM-DD texts so no time zone
+// can move it.
 
 const DATE = /^\d{4}-\d{2}-\d{2}$/
 
 /** True once the expiry day has begun (today counts as expired); false for an unreadable date. */
-export function isExpired(expiryDate: string | null | undefined, today: string = todayLocal()) {
+export function isExpired(expiryDate: string | null | undefined, today: string): boolean {
   const day = (expiryDate ?? '').slice(0, 10)
   return DATE.test(day) && day <= today
 }

@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { formatDateTime } from '@/core/format/format'
 import type { RegisterEntry } from '../types'
-import { registerCsv, registerFileName } from './register-csv'
+import { registerCsv, registerFile, registerFileName } from './register-csv'
 
 afterEach(() => {
   vi.useRealTimers()
@@ -46,9 +46,20 @@ describe('schedule register CSV', () => {
     )
   })
 
-  it('names the file by the local date', () => {
+  it("names the file by the facility's day, not the workstation's", () => {
     vi.useFakeTimers()
-    vi.setSystemTime(new Date(2026, 2, 5, 0, 30))
-    expect(registerFileName()).toBe('schedule_register_2026-03-05.csv')
+    vi.setSystemTime(new Date('2026-03-04T23:30:00Z'))
+    expect(registerFileName('2026-03-05')).toBe('schedule_register_2026-03-05.csv')
+  })
+
+  it('downloads UTF-8 bytes after a byte-order mark', async () => {
+    const file = registerFile([entry({ patient_name: 'राम' })])
+    expect(file.type).toBe('text/csv;charset=utf-8;')
+    const bytes = new Uint8Array(await file.arrayBuffer())
+    expect([...bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf])
+    expect([...bytes.slice(3, 7)]).toEqual([...new TextEncoder().encode('Date')])
+    const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes)
+    expect(text.startsWith('\uFEFFDate,')).toBe(true)
+    expect(text).toContain('"राम"')
   })
 })

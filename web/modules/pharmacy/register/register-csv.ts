@@ -1,5 +1,4 @@
 import { formatDateTime } from '@/core/format/format'
-import { todayLocal } from '@/core/format/dates'
 import type { RegisterEntry } from '../types'
 
 // The schedule register as a comma-separated file: one header line and one line per entry,
@@ -45,6 +44,15 @@ export function registerCsv(entries: readonly RegisterEntry[]): string {
   return lines.join('\n')
 }
 
-export function registerFileName(today: string = todayLocal()): string {
+/** Named by the facility's calendar day. */
+export function registerFileName(today: string): string {
   return `schedule_register_${today}.csv`
+}
+
+/**
+ * The file as downloaded: UTF-8 after a byte-order mark, without which spreadsheet programs on
+ * Windows read the bytes in the system code page and garble Devanagari names.
+ */
+export function registerFile(entries: readonly RegisterEntry[]): Blob {
+  return new Blob(['\uFEFF', registerCsv(entries)], { type: 'text/csv;charset=utf-8;' })
 }

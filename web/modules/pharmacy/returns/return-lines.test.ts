@@ -4,7 +4,7 @@ import { formatMoney } from '@/core/format/format'
 import { buildReturn, linesFromDispense, standaloneLine, totalCredit } from './return-lines'
 
 describe('return lines', () => {
-  it('offers what is still returnable of the first record, starting at 0', () => {
+  it('offers what the server counts returnable on each line of the first record, from 0', () => {
     const lines = linesFromDispense({
       id: 'd1',
       patient_id: 'p1',
@@ -14,17 +14,21 @@ describe('return lines', () => {
       total_amount: 0,
       created_at: '',
       items: [
+        // A later sale of a batch returned before: 5 returned earlier do not count against it.
         {
           inventory_id: 'b1',
           drug_name: 'Mox',
-          quantity: 5,
-          returned_quantity: 2,
+          quantity: 3,
+          returned_quantity: 5,
+          returnable: 3,
           unit_price: '8.00',
         },
+        { inventory_id: 'b2', drug_name: 'Crocin', quantity: 4, returnable: 1, unit_price: 2 },
       ],
     })
     expect(lines).toEqual([
       { inventoryId: 'b1', drugName: 'Mox', maxQuantity: 3, quantity: 0, unitPrice: 8 },
+      { inventoryId: 'b2', drugName: 'Crocin', maxQuantity: 1, quantity: 0, unitPrice: 2 },
     ])
   })
 

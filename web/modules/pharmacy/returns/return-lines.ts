@@ -12,12 +12,22 @@ export interface ReturnLine {
   unitPrice: number
 }
 
-/** One line per item of the record, starting at 0; units already returned are not offered. */
+/**
+ * What of a sale line may still come back: the server's `returnable`, the one count that knows
+ * this line's own returns and what its batch can take back. The quantity sold when a server
+ * sends none; its answer to the return decides.
+ */
+function returnable(item: DispenseRecord['items'][number]): number {
+  const n = Number(item.returnable ?? item.quantity)
+  return Number.isFinite(n) ? Math.max(0, Math.floor(n)) : 0
+}
+
+/** One line per item of the record, starting at 0; units no longer returnable are not offered. */
 export function linesFromDispense(record: DispenseRecord): ReturnLine[] {
   return record.items.map((item) => ({
     inventoryId: item.inventory_id,
     drugName: item.drug_name,
-    maxQuantity: Math.max(0, Number(item.quantity) - Number(item.returned_quantity ?? 0)),
+    maxQuantity: returnable(item),
     quantity: 0,
     unitPrice: parseMoney(item.unit_price),
   }))
