@@ -83,6 +83,26 @@ describe('installed modules', () => {
     for (const k of keys) expect(k.key).toMatch(/^[a-z0-9]$/)
   })
 
+  // The frame's shortcut table: key, the active module it sets, what it does, who may use it.
+  it.each([
+    ['Ctrl+Shift+R', 'reception', { to: '/home' }, undefined],
+    ['Ctrl+Shift+C', 'ruzodoruzo', { to: '/opd' }, undefined],
+    ['Ctrl+Shift+I', 'zuruvav', { to: '/ipd' }, undefined],
+    ['Ctrl+Shift+M', 'zirirave', { to: '/pharmacy' }, undefined],
+    ['Ctrl+Shift+L', 'zodoza', { to: '/lab' }, undefined],
+    ['Ctrl+Shift+A', 'admin', { to: '/admin/dashboard' }, ['ADMIN']],
+    ['Ctrl+Shift+P', 'reception', { open: 'register' }, undefined],
+    ['Ctrl+Q', 'ruzodoruzo', { open: 'queue' }, undefined],
+    ['Ctrl+D', 'ruzodoruzo', { open: 'dirirar' }, undefined],
+    ['Ctrl+B', 'zuruvav', { to: '/ipd' }, undefined],
+    ['Ctrl+G', 'zirirave', { open: 'dispense' }, undefined],
+  ] as const)('bind %s for %s', (keys, menuId, action, roles) => {
+    const owner = installed.find((m) => menuIdOf(m) === menuId)
+    const bound = owner?.shortcuts?.find((s) => s.keys === keys)
+    expect(bound?.action).toEqual(action)
+    expect(bound?.roles).toEqual(roles)
+  })
+
   it('call the navigator only with targets that exist (navLink for modules still to come)', () => {
     expect(calls.length).toBeGreaterThan(0)
     const problems = calls.filter(({ fn, module, target }) => {

@@ -35,6 +35,7 @@ export default defineModule({
       component: () => import('./referral/ReferralReportView.vue'),
     },
   ],
+  shortcuts: [{ keys: 'Ctrl+Shift+A', action: { to: '/admin/dashboard' }, roles: ['ADMIN'] }],
   palette: [
     {
       label: 'Admin Dashboard',

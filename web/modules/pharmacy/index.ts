@@ -26,7 +26,11 @@ export default defineModule({
       { id: 'zirirave.returns', label: 'Drug Returns', action: { open: 'returns' } },
     ],
   },
+  // Ctrl+Shift+D, bound before Ctrl+G was, stays for the counters used to it: nothing else
+  // takes it.
   shortcuts: [
+    { keys: 'Ctrl+Shift+M', action: { to: '/pharmacy' } },
+    { keys: 'Ctrl+G', action: { open: 'dispense' } },
     { keys: 'Ctrl+Shift+D', action: { open: 'dispense' }, roles: ['ADMIN', 'PHARMACIST'] },
   ],
   palette: [

@@ -68,4 +68,45 @@ describe('DrugAutocomplete', () => {
     expect(field.findAll('[role="option"]')).toHaveLength(1)
     field.unmount()
   })
+
+  it('is driven by the keyboard: arrows move, Enter picks, Escape closes', async () => {
+    const crocin = { ...mox, id: 'd2', name: 'Crocin', generic_name: 'Paracetamol' }
+    const dolo = { ...mox, id: 'd3', name: 'Dolo', generic_name: 'Paracetamol' }
+    fakeFetch({ 'GET /dirirar/drugs/search?q=o&limit=10': { body: { data: [mox, crocin, dolo] } } })
+    Element.prototype.scrollIntoView = vi.fn() // jsdom draws nothing to scroll
+    const field = mountField('/dirirar/drugs/search')
+    const input = field.get('input')
+    // Enter before any result is shown picks nothing.
+    await input.setValue('o')
+    await input.trigger('keydown', { key: 'Enter' })
+    expect(field.emitted('select')).toBeUndefined()
+    await vi.advanceTimersByTimeAsync(300)
+    await flushPromises()
+
+    const highlighted = () => field.get('[aria-selected="true"]').text()
+    expect(highlighted()).toContain('Mox')
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown'])
+      await input.trigger('keydown', { key })
+    expect(highlighted()).toContain('Dolo') // stops at the last
+    await input.trigger('keydown', { key: 'ArrowUp' })
+    expect(highlighted()).toContain('Crocin')
+    expect(input.attributes('aria-activedescendant')).toBe(
+      field.get('[aria-selected="true"]').attributes('id'),
+    )
+
+    // Escape closes the list without leaving the field; ArrowDown opens it again.
+    const escape = new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true })
+    input.element.dispatchEvent(escape)
+    await flushPromises()
+    expect(escape.defaultPrevented).toBe(true)
+    expect(field.find('[role="listbox"]').exists()).toBe(false)
+    await input.trigger('keydown', { key: 'ArrowDown' })
+    expect(highlighted()).toContain('Crocin')
+
+    await input.trigger('keydown', { key: 'Enter' })
+    expect(field.emitted('select')).toEqual([[crocin]])
+    expect((input.element as HTMLInputElement).value).toBe('')
+    expect(field.find('[role="listbox"]').exists()).toBe(false)
+    field.unmount()
+  })
 })
