@@ -27,6 +27,8 @@ export interface AuditEntry {
   entity_type: string
   entity_id?: string | null
   details?: unknown
+  /** Whose account or which item changed ("Asha Rao <asha@example.in>"), when the entry names it. */
+  subject?: string | null
 }
 
 export type FieldSection =

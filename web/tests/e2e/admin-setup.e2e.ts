@@ -42,16 +42,28 @@ test('an admin edits a staff user and reads the change in the audit log', async 
   await expect(dialog).toBeHidden()
   await expect(page.getByRole('row', { name: /Deepa Joshi/ })).toContainText('NURSE')
 
-  // The last administrator cannot step down: the server's reason is shown in the dialog.
+  // Switching off one's own account asks first; the last administrator cannot step down, and
+  // the server's reason is shown in the dialog.
   await page.getByRole('button', { name: 'Edit Anita Desai' }).click()
   await dialog.getByText('Account is active').click()
   await dialog.getByRole('button', { name: 'Save' }).click()
-  await expect(dialog.getByRole('alert')).toContainText('at least one active administrator')
+  await expect(dialog.getByTestId('self-deactivation')).toContainText('This is your own account')
+  await dialog.getByRole('button', { name: 'Deactivate My Account' }).click()
+  await expect(
+    dialog.getByRole('alert').filter({ hasText: 'at least one active administrator' }),
+  ).toBeVisible()
   await dialog.getByRole('button', { name: 'Cancel' }).click()
+  // That error stays with that dialog: the next one opens clean.
+  await page.getByRole('button', { name: 'Add User' }).click()
+  const fresh = page.getByRole('dialog', { name: 'New User' })
+  await expect(fresh.getByLabel('Name')).toHaveValue('')
+  await expect(fresh.getByRole('alert')).toHaveCount(0)
+  await fresh.getByRole('button', { name: 'Cancel' }).click()
 
   await openAdmin(page, 'Audit Log')
   const row = page.getByRole('row', { name: /staff_user\.update/ }).first()
   await expect(row).toContainText('Anita Desai')
+  await expect(row).toContainText('Deepa Joshi <lab@velkor.demo>')
   await expect(row).toContainText('"role":{"from":"LAB_TECH","to":"NURSE"}')
 })
 
@@ -77,6 +89,9 @@ test('an admin adds a ward and generates twenty beds that admission can offer', 
   await bulk.getByLabel('Prefix').fill('M-')
   await bulk.getByLabel('Start Num').fill('1')
   await bulk.getByLabel('How many beds?').fill('20')
+  // No bed type yet: nothing can be generated, and the dialog says what is missing.
+  await expect(bulk.getByTestId('bulk-problem')).toHaveText('Choose a bed type.')
+  await expect(bulk.getByRole('button', { name: 'Generate' })).toBeDisabled()
   await bulk.getByRole('combobox', { name: 'Bed Type' }).click()
   await page.getByRole('option', { name: 'Standard Bed' }).click()
   await bulk.getByLabel('Daily Rent (₹)').fill('1200')
@@ -142,10 +157,18 @@ test('an admin records a referral voucher and marks it paid once', async ({ page
   await voucher.getByRole('combobox', { name: 'Referral Doctor' }).click()
   await page.getByRole('option', { name: 'Sanjay Bhosale' }).click()
   await expect(voucher.getByRole('button', { name: 'Save' })).toBeDisabled()
-  // Typed key by key, as a user does: the amount counts before the field is left.
+  // Typed key by key, as a user does: the amount counts before the field is left. A commission
+  // above the referred value is refused with the reason.
   const commission = voucher.getByLabel('Commission Amount (₹)')
   await commission.selectText()
   await commission.pressSequentially('750')
+  await voucher.getByRole('button', { name: 'Save' }).click()
+  await expect(page.getByRole('alert').filter({ hasText: 'cannot be more than' })).toContainText(
+    'The commission (₹750.00) cannot be more than the gross referral value (₹0.00)',
+  )
+  const gross = voucher.getByLabel('Gross Referral Value (₹)')
+  await gross.selectText()
+  await gross.pressSequentially('10000')
   await voucher.getByRole('button', { name: 'Save' }).click()
   await expect(page.getByText('Voucher created successfully')).toBeVisible()
   const row = page.getByRole('row', { name: /Sanjay Bhosale/ })

@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest'
 import {
   bulkBedNumbers,
   bulkDefaults,
+  bulkFormProblem,
   bulkFormValid,
   bulkPreview,
   runSequentially,
@@ -24,8 +25,15 @@ describe('bulk bed generation', () => {
     [2.5, false],
     [null, false],
   ])('a count of %j can be generated: %s', (count, ok) => {
-    expect(bulkFormValid({ ...bulkDefaults(), count })).toBe(ok)
+    expect(bulkFormValid({ ...bulkDefaults(), bed_type: 'GENERAL', count })).toBe(ok)
     expect(bulkPreview({ ...bulkDefaults(), count }) !== '').toBe(ok)
+  })
+
+  it('opens unable to generate until a bed type is chosen, and says so', () => {
+    expect(bulkFormValid(bulkDefaults())).toBe(false)
+    expect(bulkFormProblem(bulkDefaults())).toBe('Choose a bed type.')
+    expect(bulkPreview(bulkDefaults())).toBe('G-101 ... G-110')
+    expect(bulkFormProblem({ ...bulkDefaults(), bed_type: 'ICU' })).toBeNull()
   })
 
   it('sends one at a time and stops at the first refusal', async () => {

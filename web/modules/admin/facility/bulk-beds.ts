@@ -16,7 +16,7 @@ export function bulkDefaults(): BulkForm {
 }
 
 /** Whole numbers only: a count from 1 to 200 and a start of 0 or more. */
-export function bulkFormValid(form: BulkForm): boolean {
+function numberingValid(form: BulkForm): boolean {
   const { start, count } = form
   return (
     Number.isInteger(count) &&
@@ -27,6 +27,21 @@ export function bulkFormValid(form: BulkForm): boolean {
   )
 }
 
+/**
+ * Why the beds cannot be generated yet, or null when they can. The dialog opens without a bed
+ * type, and every bed needs one: without this, the first bed would be refused and the run would
+ * blame duplicate numbers.
+ */
+export function bulkFormProblem(form: BulkForm): string | null {
+  if (!numberingValid(form)) return `Enter a whole count from 1 to ${MAX_BULK_BEDS}.`
+  if (!form.bed_type) return 'Choose a bed type.'
+  return null
+}
+
+export function bulkFormValid(form: BulkForm): boolean {
+  return bulkFormProblem(form) === null
+}
+
 /** Prefix followed by start, start + 1, … in plain decimal. */
 export function bulkBedNumbers(prefix: string, start: number, count: number): string[] {
   return Array.from({ length: count }, (_, i) => `${prefix}${start + i}`)
@@ -34,7 +49,7 @@ export function bulkBedNumbers(prefix: string, start: number, count: number): st
 
 /** "ICU-1 ... ICU-3"; empty while the form cannot be generated. */
 export function bulkPreview(form: BulkForm): string {
-  if (!bulkFormValid(form)) return ''
+  if (!numberingValid(form)) return ''
   const last = form.start! + form.count! - 1
   return `${form.prefix}${form.start} ... ${form.prefix}${last}`
 }
