@@ -1,4 +1,8 @@
 // Returns put units back into their batch and credit them at the batch's price.
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "support/pharmacy_fixture.hpp"
 
 namespace velkor::testing {
@@ -118,6 +122,24 @@ TEST_F(ReturnsTest, ABatchTakesBackOnlyWhatLeftItAndHasNotComeBackByEitherPath) 
     EXPECT_EQ(give_back({{"patientId", patient_id()}, {"reason", "x"}, {"items", {line(batch, 2)}}})
                   ->status,
               409);
+}
+
+TEST_F(ReturnsTest, CountersReturningAtOnceCannotPassWhatLeftTheBatch) {
+    const std::string batch = add_batch("Crocin", 10, 100);
+    const std::string patient = patient_id();
+    sell(batch, 4, patient);
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> counters;
+    for (int i = 0; i < 6; ++i) {
+        counters.emplace_back([&, i] {
+            Json body{{"reason", "Counter " + std::to_string(i)}, {"items", {line(batch, 1)}}};
+            if (i % 2 == 0) body["patientId"] = patient;  // both paths race for the same units
+            if (give_back(body)->status == 201) ++accepted;
+        });
+    }
+    for (auto& t : counters) t.join();
+    EXPECT_EQ(accepted, 4);
+    EXPECT_EQ(stock_of(batch), 10);
 }
 
 TEST_F(ReturnsTest, ALaterSaleOfABatchReturnedBeforeIsReturnableOnItsOwnLine) {
