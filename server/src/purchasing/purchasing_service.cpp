@@ -59,7 +59,8 @@ Supplier PurchasingService::create_supplier(const AuthUser& user, const Json& bo
                   {.action = "supplier.create",
                    .entity_type = "supplier",
                    .entity_id = id,
-                   .details = {{"name", fields.name}}});
+                   .details = {{"name", fields.name}},
+                   .subject = audit::item(fields.name)});
     tx.commit();
     return *records.find_supplier(user.facility_id, id);
 }
@@ -78,7 +79,8 @@ Supplier PurchasingService::update_supplier(const AuthUser& user, const std::str
                   {.action = "supplier.update",
                    .entity_type = "supplier",
                    .entity_id = id,
-                   .details = {{"name", fields.name}}});
+                   .details = {{"name", fields.name}},
+                   .subject = audit::item(fields.name)});
     tx.commit();
     return *records.find_supplier(user.facility_id, id);
 }
@@ -96,12 +98,14 @@ Supplier PurchasingService::set_supplier_active(const AuthUser& user, const std:
     if (!records.set_supplier_active(user.facility_id, id, active)) {
         throw NotFound("Supplier not found");
     }
+    Supplier changed = *records.find_supplier(user.facility_id, id);
     audit::record(connection, user,
                   {.action = active ? "supplier.activate" : "supplier.deactivate",
                    .entity_type = "supplier",
-                   .entity_id = id});
+                   .entity_id = id,
+                   .subject = audit::item(changed.fields.name)});
     tx.commit();
-    return *records.find_supplier(user.facility_id, id);
+    return changed;
 }
 
 std::vector<PurchaseOrder> PurchasingService::orders(const AuthUser& user) {
@@ -161,7 +165,8 @@ PurchaseOrder PurchasingService::create_order(const AuthUser& user, const Json& 
                    .entity_id = id,
                    .details = {{"po_number", order.po_number},
                                {"lines", order.lines.size()},
-                               {"total_paise", total}}});
+                               {"total_paise", total}},
+                   .subject = audit::item(order.po_number)});
     tx.commit();
     return *records.find_order(user.facility_id, id);
 }
@@ -224,7 +229,8 @@ PurchaseOrder PurchasingService::receive(const AuthUser& user, const std::string
                   {.action = "purchase_order.receive",
                    .entity_type = "purchase_order",
                    .entity_id = id,
-                   .details = {{"status", status}, {"batches", booked}}});
+                   .details = {{"status", status}, {"batches", booked}},
+                   .subject = audit::item(order->po_number)});
     tx.commit();
     updated->status = status;
     return *updated;
