@@ -114,6 +114,7 @@ std::vector<Dispense> DispenseRepository::dispenses(const std::string& facility_
         index[dispense.id] = out.size();
         out.push_back(std::move(dispense));
     }
+    std::map<std::string, std::int64_t> open_in_batch;
     for (auto& dispense : out) {
         for (const auto& row : m_db.query(
                  "SELECT i.id, i.inventory_id, i.drug_catalog_id, i.drug_name, i.schedule_class,"
@@ -132,9 +133,15 @@ std::vector<Dispense> DispenseRepository::dispenses(const std::string& facility_
                                row.at("unit_price_paise").get<std::int64_t>(),
                                row.at("returned").get<std::int64_t>(),
                                0};
-            // What the line may still give back, within what its batch may still take back.
-            item.returnable = std::max<std::int64_t>(
-                0, std::min(item.quantity - item.returned, outstanding(item.inventory_id)));
+            // What the line may still give back, within what its batch may still take back
+            // (counted once per batch: a page of sales shares few batches).
+            auto batch = open_in_batch.find(item.inventory_id);
+            if (batch == open_in_batch.end()) {
+                batch =
+                    open_in_batch.emplace(item.inventory_id, outstanding(item.inventory_id)).first;
+            }
+            item.returnable =
+                std::max<std::int64_t>(0, std::min(item.quantity - item.returned, batch->second));
             dispense.items.push_back(std::move(item));
         }
     }
