@@ -121,9 +121,10 @@ TEST_F(InvoicesTest, PaidOnceRefundedOnceAndARefundIsNeverCountedAsPaid) {
 
     // The day may hold demo sales too: the summary moved by exactly this test's invoices.
     auto after = day_summary();
+    // The UPI payment was taken today and given back today: both are the day's.
     EXPECT_DOUBLE_EQ(after["PAID/CASH"] - m_before["PAID/CASH"], 300.0);
-    EXPECT_DOUBLE_EQ(after["PAID/UPI"] - m_before["PAID/UPI"], 0.0);
-    EXPECT_DOUBLE_EQ(after["REFUNDED/UPI"] - m_before["REFUNDED/UPI"], 500.0);
+    EXPECT_DOUBLE_EQ(after["PAID/UPI"] - m_before["PAID/UPI"], 500.0);
+    EXPECT_DOUBLE_EQ(after["REFUNDED/UPI"] - m_before["REFUNDED/UPI"], -500.0);
     EXPECT_DOUBLE_EQ(after["PENDING/-"] - m_before["PENDING/-"], 200.0);
 
     const Json refunded = body_of(
@@ -134,6 +135,99 @@ TEST_F(InvoicesTest, PaidOnceRefundedOnceAndARefundIsNeverCountedAsPaid) {
     EXPECT_EQ(get("/billing/invoices?status=SOMETHING", m_reception)->status, 400);
     EXPECT_EQ(body_of(get("/billing/invoices?limit=2", m_reception))["data"].size(), 2u);
     EXPECT_EQ(body_of(get("/billing/invoices?search=%25", m_reception))["data"].size(), 0u);
+}
+
+TEST_F(InvoicesTest, TheZReportCountsTheMoneyTakenTodayAsTheDailyCollectionDoes) {
+    m_before = day_summary();
+    // Raised yesterday, paid today; paid yesterday, refunded today.
+    const Json late = create(invoice_body(Json::array({line("Fee", 1, 700)})));
+    const Json back = create(invoice_body(Json::array({line("Fee", 1, 400)})));
+    ASSERT_EQ(patch("/billing/invoices/" + back["id"].get<std::string>() + "/pay",
+                    {{"paymentMethod", "CASH"}}, m_reception)
+                  ->status,
+              200);
+    const std::string today = body_of(get("/billing/invoices/summary", m_reception))["date"];
+    const std::string yesterday = clock::add_days(today, -1);
+    sql().run("UPDATE invoices SET business_date = ? WHERE id = ?",
+              {yesterday, late["id"].get<std::string>()});
+    sql().run("UPDATE invoices SET business_date = ?, paid_date = ? WHERE id = ?",
+              {yesterday, yesterday, back["id"].get<std::string>()});
+    ASSERT_EQ(patch("/billing/invoices/" + late["id"].get<std::string>() + "/pay",
+                    {{"paymentMethod", "UPI"}}, m_reception)
+                  ->status,
+              200);
+    ASSERT_EQ(post("/billing/invoices/" + back["id"].get<std::string>() + "/refund", Json::object(),
+                   m_reception)
+                  ->status,
+              200);
+    auto after = day_summary();
+    EXPECT_DOUBLE_EQ(after["PAID/UPI"] - m_before["PAID/UPI"], 700.0);
+    EXPECT_DOUBLE_EQ(after["PAID/CASH"] - m_before["PAID/CASH"], 0.0);
+    EXPECT_DOUBLE_EQ(after["REFUNDED/CASH"] - m_before["REFUNDED/CASH"], -400.0);
+
+    // The two cash reports of the day agree, method by method.
+    std::map<std::string, double> z, daily;
+    for (const auto& [key, amount] : after) {
+        if (key.rfind("PAID/", 0) == 0 || key.rfind("REFUNDED/", 0) == 0) {
+            z[key.substr(key.find('/') + 1)] += amount;
+        }
+    }
+    const Json report = body_of(get("/zuruvav/billing/reports/daily-collection", m_admin));
+    for (const auto& row : report["opd"]) {
+        daily[row["payment_mode"].get<std::string>()] +=
+            std::stod(row["amount"].get<std::string>());
+    }
+    ASSERT_FALSE(daily.empty());
+    for (const auto& [method, amount] : daily) EXPECT_NEAR(z[method], amount, 0.001) << method;
+    for (const auto& [method, amount] : z) EXPECT_NEAR(daily[method], amount, 0.001) << method;
+}
+
+TEST_F(InvoicesTest, AVisitBilledOnceIsNotOfferedItsFeeAgain) {
+    const Json first = body_of(get("/billing/invoices/prefill/" + m_visit, m_reception));
+    ASSERT_EQ(first["items"].size(), 1u);
+    EXPECT_TRUE(first["existing_invoices"].empty());
+    const Json made = create(invoice_body(first["items"]));
+    const Json again = body_of(get("/billing/invoices/prefill/" + m_visit, m_reception));
+    EXPECT_TRUE(again["items"].empty()) << again.dump();
+    ASSERT_EQ(again["existing_invoices"].size(), 1u);
+    EXPECT_EQ(again["existing_invoices"][0]["invoice_number"], made["invoice_number"]);
+    EXPECT_EQ(again["existing_invoices"][0]["status"], "PENDING");
+    // Once given back, the fee is the visit's to bill again.
+    const std::string id = made["id"];
+    ASSERT_EQ(
+        patch("/billing/invoices/" + id + "/pay", {{"paymentMethod", "CASH"}}, m_reception)->status,
+        200);
+    ASSERT_EQ(post("/billing/invoices/" + id + "/refund", Json::object(), m_reception)->status,
+              200);
+    const Json refunded = body_of(get("/billing/invoices/prefill/" + m_visit, m_reception));
+    EXPECT_EQ(refunded["items"].size(), 1u);
+    EXPECT_TRUE(refunded["existing_invoices"].empty());
+    const Json record =
+        body_of(get("/billing/invoices?search=" + made["invoice_number"].get<std::string>(),
+                    m_reception))["data"][0];
+    EXPECT_EQ(record["amount_refunded"], "500.00");
+    EXPECT_FALSE(record["refunded_at"].is_null());
+}
+
+TEST_F(InvoicesTest, LinesAndInvoicesHaveACeiling) {
+    const std::vector<std::pair<Json, int>> cases = {
+        {Json::array({line("Fee", 10000, 99999999.99)}), 400},
+        {Json::array({line("Fee", 1, 2500000.01)}), 400},
+        {Json::array({line("Fee", 2, 1250000.01)}), 400},
+        {Json::array({line("Fee", 1, 2000000), line("Room", 1, 600000)}), 400},
+        {Json::array({line("Fee", 1, 2500000)}), 201},
+    };
+    for (const auto& [items, status] : cases) {
+        const auto res = post("/billing/invoices", invoice_body(items), m_reception);
+        EXPECT_EQ(res->status, status) << items << res->body;
+        if (status == 400)
+            EXPECT_NE(res->body.find("25,00,000.00"), std::string::npos) << res->body;
+    }
+    // Tax cannot lift a total above the ceiling either.
+    EXPECT_EQ(post("/billing/invoices", invoice_body(Json::array({line("Fee", 1, 2500000)}), 0, 1),
+                   m_reception)
+                  ->status,
+              400);
 }
 
 TEST_F(InvoicesTest, AVisitKeepsTheFeeItStartedWith) {

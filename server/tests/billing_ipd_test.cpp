@@ -1,4 +1,5 @@
 // The in-patient account: rent accrual, charges, advances, finalisation, dues and refunds.
+#include <map>
 #include <regex>
 
 #include "support/billing_fixture.hpp"
@@ -244,10 +245,12 @@ TEST_F(IpdBillingTest, RefundsAreTheAdministratorsAndNeverAboveWhatWasReceived) 
         {{{"refund_amount", 100}, {"refund_mode", "CASH"}}, 400},
         {{{"refund_amount", 100}, {"refund_mode", "CASH"}, {"reason", ""}}, 400},
         {{{"refund_amount", 0}, {"refund_mode", "CASH"}, {"reason", "r"}}, 400},
-        {{{"refund_amount", 1500.01}, {"refund_mode", "CASH"}, {"reason", "r"}}, 400},
-        {refund, 201},
-        {{{"refund_amount", 1000.01}, {"refund_mode", "BANK"}, {"reason", "r"}}, 400},
-        {{{"refund_amount", 1000}, {"refund_mode", "BANK"}, {"reason", "r"}}, 201},
+        // Only the advance beyond the bill of 1000 may go back: 500 in all.
+        {{{"refund_amount", 500.01}, {"refund_mode", "CASH"}, {"reason", "r"}}, 400},
+        {{{"refund_amount", 300}, {"refund_mode", "CASH"}, {"reason", "Excess advance"}}, 201},
+        {{{"refund_amount", 200.01}, {"refund_mode", "BANK"}, {"reason", "r"}}, 400},
+        {{{"refund_amount", 200}, {"refund_mode", "BANK"}, {"reason", "r"}}, 201},
+        {{{"refund_amount", 0.01}, {"refund_mode", "BANK"}, {"reason", "r"}}, 400},
     };
     for (const auto& [body, status] : cases) {
         EXPECT_EQ(act(admission, "refund", body)->status, status) << body;
@@ -257,7 +260,113 @@ TEST_F(IpdBillingTest, RefundsAreTheAdministratorsAndNeverAboveWhatWasReceived) 
     EXPECT_TRUE(std::regex_match(detail["refunds"][0]["refund_number"].get<std::string>(),
                                  std::regex(R"(RFD/\d{4}-\d{2}/000001)")));
     EXPECT_EQ(detail["refunds"][0]["reason"], "Excess advance");
+    EXPECT_EQ(detail["invoice"]["status"], "SETTLED");
+    EXPECT_EQ(detail["invoice"]["due_balance"], "0.00");
+    EXPECT_EQ(detail["invoice"]["total_refunded"], "500.00");
     EXPECT_EQ(newest_audit(m_admin)["action"], "ipd_account.refund");
+}
+
+TEST_F(IpdBillingTest, ABillPaidInFullHasNothingToGiveBack) {
+    // A 2,000 bill paid after finalisation, and one half covered by an advance: the money the
+    // bill consumed is never refunded, whatever the mix.
+    for (const bool with_advance : {false, true}) {
+        const std::string admission = admit(with_advance ? 1 : 0, 0, 0);
+        add_charge(admission, 2000);
+        if (with_advance) {
+            ASSERT_EQ(
+                act(admission, "advance", {{"amount", 1000}, {"payment_mode", "CASH"}})->status,
+                201);
+        }
+        ASSERT_EQ(act(admission, "finalize", Json::object())->status, 200);
+        ASSERT_EQ(act(admission, "due-payment",
+                      {{"amount", with_advance ? 1000 : 2000}, {"payment_mode", "CASH"}})
+                      ->status,
+                  201);
+        for (const Json amount : {Json(2000), Json(1), Json(0.01)}) {
+            const auto res =
+                act(admission, "refund",
+                    {{"refund_amount", amount}, {"refund_mode", "CASH"}, {"reason", "r"}});
+            EXPECT_EQ(res->status, 400) << amount << res->body;
+        }
+        const Json invoice = account(admission)["invoice"];
+        EXPECT_EQ(invoice["status"], "SETTLED");
+        EXPECT_EQ(invoice["due_balance"], "0.00");
+        EXPECT_EQ(invoice["total_refunded"], "0.00");
+    }
+}
+
+TEST_F(IpdBillingTest, RentLinesTravelAsTheFacilityDayTheyCharge) {
+    const std::string admission = admit(0, 1, 80000);
+    add_charge(admission, 500);
+    const Json detail = account(admission);
+    const std::string today =
+        body_of(get("/zuruvav/billing/reports/daily-collection", m_admin))["date"];
+    const std::regex day(R"(\d{4}-\d{2}-\d{2})");
+    std::vector<std::string> rent_days;
+    for (const auto& line : detail["charges"]) {
+        const std::string business = line["business_date"];
+        if (line["source"] == "BED_RENT") {
+            // The day itself, never the instant it began in UTC (the day before, in India).
+            EXPECT_TRUE(std::regex_match(line["charge_date"].get<std::string>(), day)) << line;
+            EXPECT_EQ(line["charge_date"], line["rent_date"]);
+            EXPECT_EQ(business, line["rent_date"]);
+            rent_days.push_back(business);
+        } else {
+            EXPECT_EQ(business, today) << line;
+        }
+    }
+    ASSERT_EQ(rent_days, (std::vector<std::string>{clock::add_days(today, -1), today}));
+    EXPECT_EQ(detail["invoice"]["business_date"], today);  // opened by the fixture today
+    // The day filter picks the day's rent and the day's other lines.
+    const Json on_day = account(admission, "?date=" + clock::add_days(today, -1));
+    ASSERT_EQ(on_day["charges"].size(), 1u) << on_day.dump();
+    EXPECT_EQ(on_day["charges"][0]["charge_date"], clock::add_days(today, -1));
+    EXPECT_EQ(account(admission, "?date=" + today)["charges"].size(), 2u);
+}
+
+TEST_F(IpdBillingTest, DraftAndCancelledAccountsAreMetAsTheDeskMeetsThem) {
+    // The demo holds one of each: an admission awaiting confirmation and one cancelled.
+    std::map<std::string, std::string> by_status;
+    const Json list = body_of(get("/zuruvav/billing", m_admin));
+    for (const auto& a : list["invoices"]) {
+        by_status.emplace(a["status"], a["admission_id"]);
+    }
+    ASSERT_TRUE(by_status.contains("DRAFT"));
+    ASSERT_TRUE(by_status.contains("CANCELLED"));
+
+    const std::string cancelled = by_status["CANCELLED"];
+    EXPECT_EQ(charge(cancelled, {{"item_id", catalog_item()}})->status, 409);
+    EXPECT_EQ(act(cancelled, "advance", {{"amount", 10}, {"payment_mode", "CASH"}})->status, 409);
+    EXPECT_EQ(act(cancelled, "finalize", Json::object())->status, 409);
+    EXPECT_EQ(act(cancelled, "confirm", Json::object())->status, 409);
+
+    // A DRAFT line is deleted, not reversed; confirming opens the account.
+    const std::string draft = by_status["DRAFT"];
+    const Json lines = posted(account(draft));
+    ASSERT_FALSE(lines.empty());
+    const std::string line =
+        "/zuruvav/billing/" + draft + "/charges/" + lines[0]["id"].get<std::string>();
+    EXPECT_EQ(post(line + "/reverse", Json::object(), m_admin)->status, 409);
+    EXPECT_EQ(del(line, m_admin)->status, 200);
+    EXPECT_EQ(act(draft, "confirm", Json::object(), m_nurse)->status, 403);
+    const auto confirmed = act(draft, "confirm", Json::object(), m_reception);
+    ASSERT_EQ(confirmed->status, 200) << confirmed->body;
+    EXPECT_EQ(body_of(confirmed)["invoice"]["status"], "OPEN");
+    EXPECT_EQ(act(draft, "confirm", Json::object())->status, 409);
+
+    // An account holding an advance is not cancelled until the advance is handed back.
+    ASSERT_EQ(act(draft, "advance", {{"amount", 100}, {"payment_mode", "CASH"}})->status, 201);
+    EXPECT_EQ(act(draft, "cancel", Json::object())->status, 400);
+    EXPECT_EQ(act(draft, "cancel", {{"reason", "Admission cancelled"}})->status, 409);
+    const std::string advance = account(draft)["advances"][0]["id"];
+    ASSERT_EQ(patch("/zuruvav/billing/" + draft + "/advance/" + advance + "/cancel",
+                    {{"reason", "Handed back"}}, m_admin)
+                  ->status,
+              200);
+    const auto gone = act(draft, "cancel", {{"reason", "Admission cancelled"}});
+    ASSERT_EQ(gone->status, 200) << gone->body;
+    EXPECT_EQ(body_of(gone)["invoice"]["status"], "CANCELLED");
+    EXPECT_EQ(act(draft, "advance", {{"amount", 10}, {"payment_mode", "CASH"}})->status, 409);
 }
 
 TEST_F(IpdBillingTest, DischargeSettlementCollectsTheBalanceAndTheDayReportListsReceipts) {

@@ -1,4 +1,6 @@
 // Walk-in lab billing and the laboratory's collection report.
+#include <set>
+
 #include "support/billing_fixture.hpp"
 
 namespace velkor::testing {
@@ -125,6 +127,85 @@ TEST_F(WalkinTest, AnOrderIsALabOrderAndAPaidInvoiceAtTheEstimate) {
     for (const auto& row : daily["opd"])
         listed = listed || row["receipt_number"] == sale["invoiceNumber"];
     EXPECT_TRUE(listed);
+}
+
+TEST_F(WalkinTest, ARefundCancelsTheSalesPendingWorkAndShowsOnItsOwnDay) {
+    // A serum test and a urine test: the serum sample is reported and signed off before the
+    // patient asks for the money back.
+    const auto pick = [&](const char* type) {
+        return sql()
+            .query_one("SELECT id FROM lab_tests WHERE sample_type = ? ORDER BY test_code LIMIT 1",
+                       {std::string(type)})
+            ->at("id")
+            .get<std::string>();
+    };
+    const std::string serum = pick("Serum");
+    const std::string urine = pick("Urine");
+    const std::string patient = body_of(
+        post("/api/v1/patients",
+             {{"first_name", "Irfan"}, {"last_name", "Qureshi"}, {"gender", "M"}}, m_lab))["id"];
+    const Json sale = body_of(post("/zodoza/walkin/order",
+                                   {{"patientId", patient},
+                                    {"testIds", {serum, urine}},
+                                    {"paymentMethod", "UPI"},
+                                    {"payerType", "INSURANCE"}},
+                                   m_lab));
+    const std::string order = sale["orderId"];
+    const auto accession = [&](const char* type) {
+        return post("/zodoza/orders/" + order + "/accession", {{"sampleType", type}}, m_lab);
+    };
+    const auto made = accession("Serum");
+    ASSERT_EQ(made->status, 201) << made->body;
+    const std::string sample =
+        sql().query_one("SELECT id FROM lab_samples WHERE order_id = ?", {order})->at("id");
+    ASSERT_EQ(
+        post("/zodoza/results/" + sample + "/" + serum, {{"resultNumeric", 1.1}}, m_lab)->status,
+        200);
+    ASSERT_EQ(post("/zodoza/results/signoff/" + sample, Json::object(), m_lab)->status, 200);
+
+    const std::string today =
+        body_of(get("/zuruvav/billing/reports/daily-collection", m_admin))["date"];
+    const std::string range =
+        "/zodoza/reports/collection?from=" + today + "&to=" + today + "&payer_type=INSURANCE";
+    const Json before = body_of(get(range, m_lab));
+    // The sale was raised "yesterday": a refund today leaves it on its own day.
+    const std::string yesterday = clock::add_days(today, -1);
+    sql().run("UPDATE invoices SET business_date = ?, paid_date = ? WHERE id = ?",
+              {yesterday, yesterday, sale["invoiceId"].get<std::string>()});
+    const Json moved = body_of(get(range, m_lab));
+    const std::string refund =
+        "/billing/invoices/" + sale["invoiceId"].get<std::string>() + "/refund";
+    ASSERT_EQ(post(refund, Json::object(), m_reception)->status, 200);
+
+    const Json pending = body_of(get("/zodoza/orders/pending-accession", m_lab));
+    for (const auto& listed : pending["data"]) EXPECT_NE(listed["order_id"], order);
+    EXPECT_EQ(accession("Urine")->status, 409);
+    const Json worklist = body_of(get("/zodoza/results/worklist", m_lab));
+    for (const auto& open : worklist["data"]) {
+        EXPECT_NE(open["sample_id"], sample);
+    }
+    // The report signed off before the refund stays.
+    EXPECT_EQ(get("/zodoza/pdf/" + sample, m_lab)->status, 200);
+    const Json lines = body_of(get("/zodoza/orders/patient/" + patient, m_lab))["orders"];
+    std::set<std::string> statuses;
+    for (const auto& line : lines) statuses.insert(line["status"].get<std::string>());
+    EXPECT_EQ(statuses, (std::set<std::string>{"COMPLETED", "CANCELLED"}));
+
+    // Today: the sale is gone to its own day, the refund is today's.
+    const Json after = body_of(get(range, m_lab));
+    const double amount = std::stod(sale["totalAmount"].get<std::string>());
+    EXPECT_EQ(moved["total_orders"].get<int>(), before["total_orders"].get<int>() - 1);
+    EXPECT_EQ(after["total_orders"], moved["total_orders"]);
+    EXPECT_EQ(after["refund_count"].get<int>(), moved["refund_count"].get<int>() + 1);
+    EXPECT_DOUBLE_EQ(std::stod(after["total_collected"].get<std::string>()),
+                     std::stod(moved["total_collected"].get<std::string>()) - amount);
+    EXPECT_DOUBLE_EQ(std::stod(after["total_refunded"].get<std::string>()),
+                     std::stod(moved["total_refunded"].get<std::string>()) + amount);
+    const Json sale_day = body_of(get("/zodoza/reports/collection?from=" + yesterday +
+                                          "&to=" + yesterday + "&payer_type=INSURANCE",
+                                      m_lab));
+    EXPECT_GE(sale_day["total_orders"].get<int>(), 1);
+    EXPECT_EQ(sale_day["refund_count"], 0);
 }
 
 }  // namespace

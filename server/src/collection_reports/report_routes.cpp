@@ -67,8 +67,12 @@ Module make_collection_reports_module(AppContext& app) {
                      service->lab(user, query_param(req, "from"), query_param(req, "to"),
                                   query_param(req, "payer_type"));
                  send_json(res, 200,
-                           {{"total_orders", report.total_orders},
+                           {{"from", report.from},
+                            {"to", report.to},
+                            {"total_orders", report.total_orders},
                             {"total_collected", rupees_text(report.total_collected_paise)},
+                            {"refund_count", report.refund_count},
+                            {"total_refunded", rupees_text(report.total_refunded_paise)},
                             {"breakdown", groups_json(report.by_method, "payment_method")},
                             {"by_payer", groups_json(report.by_payer, "payer_type")}});
              }},

@@ -87,22 +87,36 @@ LabCollection ReportService::lab(const AuthUser& user, const std::optional<std::
         }
         payer = payer_type;
     }
-    // Sales still paid: a refunded sale was given back and collected nothing.
+    // A sale counts on the day it was paid; a refund is money given back on its own day, as in
+    // the daily collection report.
     const std::string where =
-        " FROM invoices WHERE facility_id = ? AND kind = 'WALKIN' AND status = 'PAID'"
-        " AND business_date BETWEEN ? AND ? AND (? IS NULL OR payer_type = ?)";
-    const db::Params params{user.facility_id, first, last, db::text_or_null(payer),
-                            db::text_or_null(payer)};
+        " FROM (SELECT payment_method, payer_type, 1 AS sales, 0 AS refunds,"
+        "  amount_paid_paise AS paise FROM invoices WHERE facility_id = ? AND kind = 'WALKIN'"
+        "  AND paid_date BETWEEN ? AND ? AND (? IS NULL OR payer_type = ?)"
+        " UNION ALL SELECT payment_method, payer_type, 0, 1, -amount_paid_paise FROM invoices"
+        "  WHERE facility_id = ? AND kind = 'WALKIN' AND refunded_date BETWEEN ? AND ?"
+        "  AND (? IS NULL OR payer_type = ?))";
+    const db::Params params{
+        user.facility_id, first, last, db::text_or_null(payer), db::text_or_null(payer),
+        user.facility_id, first, last, db::text_or_null(payer), db::text_or_null(payer)};
     LabCollection report;
+    report.from = first;
+    report.to = last;
     const auto totals = connection.query_one(
-        "SELECT COUNT(*) AS n, COALESCE(SUM(amount_paid_paise), 0) AS paise" + where, params);
+        "SELECT COALESCE(SUM(sales), 0) AS n, COALESCE(SUM(paise), 0) AS paise,"
+        " COALESCE(SUM(refunds), 0) AS refunds,"
+        " COALESCE(SUM(CASE WHEN refunds = 1 THEN -paise ELSE 0 END), 0) AS refunded" +
+            where,
+        params);
     report.total_orders = totals->at("n").get<std::int64_t>();
     report.total_collected_paise = totals->at("paise").get<std::int64_t>();
+    report.refund_count = totals->at("refunds").get<std::int64_t>();
+    report.total_refunded_paise = totals->at("refunded").get<std::int64_t>();
     for (const auto& [column, target] : {std::pair{"payment_method", &report.by_method},
                                          std::pair{"payer_type", &report.by_payer}}) {
         for (const auto& row : connection.query(std::string("SELECT ") + column +
-                                                    " AS k, COUNT(*) AS n,"
-                                                    " SUM(amount_paid_paise) AS paise" +
+                                                    " AS k, SUM(sales) AS n,"
+                                                    " SUM(paise) AS paise" +
                                                     where + " GROUP BY k ORDER BY k",
                                                 params)) {
             target->push_back({text(row, "k"), row.at("n").get<std::int64_t>(),

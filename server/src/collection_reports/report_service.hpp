@@ -32,8 +32,11 @@ struct Group {
 };
 
 struct LabCollection {
+    std::string from, to;  // the facility days covered (today's when none was asked for)
     std::int64_t total_orders = 0;
-    std::int64_t total_collected_paise = 0;
+    std::int64_t total_collected_paise = 0;  // sales less the refunds of the range
+    std::int64_t refund_count = 0;
+    std::int64_t total_refunded_paise = 0;
     std::vector<Group> by_method;
     std::vector<Group> by_payer;
 };

@@ -177,11 +177,19 @@ std::vector<SummaryRow> InvoiceRepository::summary(const std::string& facility_i
                                                    const std::string& day) {
     std::vector<SummaryRow> out;
     for (const auto& row :
-         m_db.query("SELECT status, payment_method, COUNT(*) AS total_invoices,"
-                    " SUM(total_paise) AS total_paise FROM invoices"
-                    " WHERE facility_id = ? AND business_date = ?"
-                    " GROUP BY status, payment_method ORDER BY status, payment_method",
-                    {facility_id, day})) {
+         m_db.query("SELECT * FROM ("
+                    " SELECT 'PAID' AS status, payment_method, COUNT(*) AS total_invoices,"
+                    "  SUM(amount_paid_paise) AS total_paise FROM invoices"
+                    "  WHERE facility_id = ? AND paid_date = ? GROUP BY payment_method"
+                    " UNION ALL SELECT 'REFUNDED', payment_method, COUNT(*),"
+                    "  -SUM(amount_paid_paise) FROM invoices"
+                    "  WHERE facility_id = ? AND refunded_date = ? GROUP BY payment_method"
+                    " UNION ALL SELECT status, payment_method, COUNT(*), SUM(total_paise)"
+                    "  FROM invoices WHERE facility_id = ? AND business_date = ?"
+                    "  AND status IN ('PENDING', 'CANCELLED') GROUP BY status, payment_method"
+                    ") ORDER BY CASE status WHEN 'PAID' THEN 0 WHEN 'REFUNDED' THEN 1"
+                    " ELSE 2 END, status, payment_method",
+                    {facility_id, day, facility_id, day, facility_id, day})) {
         out.push_back({row.at("status"), db::text_column(row, "payment_method"),
                        db::int_column(row, "total_invoices"), db::int_column(row, "total_paise")});
     }
@@ -201,6 +209,19 @@ std::optional<VisitToBill> InvoiceRepository::visit(const std::string& facility_
     return VisitToBill{
         row->at("patient_id"), row->at("visit_status"),
         fee.is_number_integer() ? std::optional(fee.get<std::int64_t>()) : std::nullopt};
+}
+
+std::vector<InvoiceRecord> InvoiceRepository::open_invoices_of_visit(const std::string& facility_id,
+                                                                     const std::string& visit_id) {
+    std::vector<InvoiceRecord> out;
+    for (const auto& row :
+         m_db.query(std::string(kSelect) +
+                        " WHERE i.facility_id = ? AND i.visit_id = ?"
+                        " AND i.status IN ('PENDING', 'PAID') ORDER BY i.created_at, i.rowid",
+                    {facility_id, visit_id})) {
+        out.push_back(invoice_of(row));
+    }
+    return out;
 }
 
 std::vector<InvoiceLine> InvoiceRepository::visit_lab_lines(const std::string& visit_id) {

@@ -75,9 +75,15 @@ class InvoiceRepository final {
     // Moves PAID to REFUNDED; false when the invoice was not PAID.
     bool mark_refunded(const std::string& id, const std::string& today, const std::string& user_id,
                        const std::string& now);
+    // The day's Z-report: money taken (PAID, by the day of payment) and given back (REFUNDED,
+    // negative, by the day of the refund) per method, the cash reports' own days; then the
+    // day's invoices still PENDING or CANCELLED.
     std::vector<SummaryRow> summary(const std::string& facility_id, const std::string& day);
 
     std::optional<VisitToBill> visit(const std::string& facility_id, const std::string& visit_id);
+    // The visit's invoices still standing (PENDING or PAID), oldest first.
+    std::vector<InvoiceRecord> open_invoices_of_visit(const std::string& facility_id,
+                                                      const std::string& visit_id);
     // Tests ordered for the visit, priced for the general payer.
     std::vector<InvoiceLine> visit_lab_lines(const std::string& visit_id);
 

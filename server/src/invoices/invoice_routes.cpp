@@ -50,6 +50,8 @@ Json invoice_json(const InvoiceRecord& i) {
             {"status", i.status},
             {"payment_method", optional_json(i.payment_method)},
             {"amount_paid", rupees_text(i.amount_paid_paise)},
+            // What was handed back: the whole payment, once the invoice is refunded.
+            {"amount_refunded", rupees_text(i.status == "REFUNDED" ? i.amount_paid_paise : 0)},
             {"paid_at", optional_json(i.paid_at)},
             {"refunded_at", optional_json(i.refunded_at)}};
 }
@@ -97,11 +99,17 @@ Module make_invoices_module(AppContext& app) {
          .roles = kRaisers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto prefill = service->prefill(user, req.matches[1]);
                  Json items = Json::array();
-                 for (const auto& line : service->prefill(user, req.matches[1])) {
-                     items.push_back(line_json(line));
+                 for (const auto& line : prefill.lines) items.push_back(line_json(line));
+                 Json billed = Json::array();
+                 for (const auto& invoice : prefill.billed) {
+                     billed.push_back({{"id", invoice.id},
+                                       {"invoice_number", invoice.invoice_number},
+                                       {"status", invoice.status},
+                                       {"total_amount", rupees_text(invoice.total_paise)}});
                  }
-                 send_json(res, 200, {{"items", items}});
+                 send_json(res, 200, {{"items", items}, {"existing_invoices", billed}});
              }},
         {.method = Method::Post,
          .path = "/billing/invoices",

@@ -1,12 +1,15 @@
 #include "invoices/invoice_service.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 #include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "facilities/facility_repository.hpp"
 #include "invoices/money.hpp"
 #include "lab_catalog/lab_terms.hpp"
+#include "lab_orders/order_service.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -49,8 +52,22 @@ std::vector<InvoiceLine> read_lines(const db::Json& body) {
                          .unit_price_paise =
                              admin::paise_field(item, "unitPrice", 0, billing::kMaxAmountRupees, 0),
                          .lab_test_id = std::nullopt});
+        if (lines.back().total_paise() > billing::kMaxLinePaise) {
+            throw BadRequest(
+                std::string("A line's amount cannot exceed ") + billing::kMaxInvoiceText + " (" +
+                    lines.back().description + ")",
+                {{"items", std::string("a line is above ") + billing::kMaxInvoiceText}});
+        }
     }
     return lines;
+}
+
+// The same description, whatever its case or surrounding spaces: how the desk names a billed line.
+std::string line_key(const std::string& description) {
+    std::string key = lab::trimmed(description);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
 }
 
 InvoiceRecord found(InvoiceRepository& invoices, const AuthUser& user, const std::string& id) {
@@ -78,6 +95,11 @@ InvoiceRecord raise_invoice(db::Connection& connection, const AuthUser& user, In
     for (const auto& line : lines) invoice.subtotal_paise += line.total_paise();
     invoice.total_paise =
         invoice_total(invoice.subtotal_paise, invoice.discount_paise, invoice.tax_paise);
+    if (invoice.subtotal_paise > billing::kMaxInvoicePaise ||
+        invoice.total_paise > billing::kMaxInvoicePaise) {
+        throw BadRequest(std::string("An invoice cannot total more than ") +
+                         billing::kMaxInvoiceText);
+    }
     if (invoice.status == "PAID") {
         invoice.amount_paid_paise = invoice.total_paise;
         invoice.paid_at = invoice.created_at;
@@ -94,18 +116,28 @@ InvoiceRecord raise_invoice(db::Connection& connection, const AuthUser& user, In
     return *invoices.find(user.facility_id, invoice.id);
 }
 
-std::vector<InvoiceLine> InvoiceService::prefill(const AuthUser& user,
-                                                 const std::string& visit_id) {
+InvoiceService::Prefill InvoiceService::prefill(const AuthUser& user, const std::string& visit_id) {
     if (!ids::is_valid_id(visit_id)) throw NotFound("Visit not found");
     InvoiceRepository invoices(m_app.db.connection());
     const auto visit = invoices.visit(user.facility_id, visit_id);
     if (!visit) throw NotFound("Visit not found");
+    Prefill prefill;
+    prefill.billed = invoices.open_invoices_of_visit(user.facility_id, visit_id);
+    // What an invoice of the visit not refunded already bills is not offered again.
+    std::set<std::string> billed;
+    for (const auto& invoice : prefill.billed) {
+        for (const auto& line : invoices.lines(invoice.id))
+            billed.insert(line_key(line.description));
+    }
     std::vector<InvoiceLine> lines;
     if (visit->fee_paise && *visit->fee_paise > 0) {
         lines.push_back({"Consultation Fee", 1, *visit->fee_paise, std::nullopt});
     }
     for (auto& line : invoices.visit_lab_lines(visit_id)) lines.push_back(std::move(line));
-    return lines;
+    for (auto& line : lines) {
+        if (!billed.contains(line_key(line.description))) prefill.lines.push_back(std::move(line));
+    }
+    return prefill;
 }
 
 InvoiceRecord InvoiceService::create(const AuthUser& user, const db::Json& body) {
@@ -181,6 +213,8 @@ InvoiceRecord InvoiceService::refund(const AuthUser& user, const std::string& id
         throw Conflict("Invoice " + invoice.invoice_number + " is " + invoice.status +
                        " and cannot be refunded");
     }
+    // A refunded lab sale is not worked any further.
+    if (invoice.lab_order_id) lab::cancel_order(connection, user, *invoice.lab_order_id);
     audit::record(connection, user,
                   {.action = "invoice.refund",
                    .entity_type = "invoice",

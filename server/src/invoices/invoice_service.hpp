@@ -22,7 +22,11 @@ class InvoiceService final {
   public:
     explicit InvoiceService(AppContext& app) : m_app(app) {}
 
-    std::vector<InvoiceLine> prefill(const AuthUser& user, const std::string& visit_id);
+    struct Prefill {
+        std::vector<InvoiceLine> lines;     // what the visit has to bill and no invoice bills yet
+        std::vector<InvoiceRecord> billed;  // the visit's invoices not refunded or cancelled
+    };
+    Prefill prefill(const AuthUser& user, const std::string& visit_id);
     InvoiceRecord create(const AuthUser& user, const db::Json& body);
     std::vector<InvoiceRecord> list(const AuthUser& user, const std::string& search,
                                     const std::optional<std::string>& status, int limit);

@@ -20,6 +20,11 @@ inline std::string rupees_text(std::int64_t paise) {
 
 // Ten crore rupees: far above any real bill, far below where sums of paise could overflow.
 inline constexpr std::int64_t kMaxAmountRupees = 100'000'000;
+// Ceilings of one desk invoice line and of one invoice: twenty-five lakh rupees, beyond any
+// outpatient bill, so that a slip of the keyboard (an extra row of nines) is refused outright.
+inline constexpr std::int64_t kMaxLinePaise = 2'500'000 * 100LL;
+inline constexpr std::int64_t kMaxInvoicePaise = 2'500'000 * 100LL;
+inline constexpr const char* kMaxInvoiceText = "\u20B925,00,000.00";
 // Units on one line.
 inline constexpr std::int64_t kMaxQuantity = 10'000;
 

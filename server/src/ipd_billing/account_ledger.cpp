@@ -38,7 +38,7 @@ std::string day_start_utc(const std::string& day, int utc_offset_minutes) {
 
 std::string open_account(db::Connection& connection, const AuthUser& user,
                          const std::string& admission_id, const std::string& patient_id,
-                         std::int64_t daily_rent_paise) {
+                         std::int64_t daily_rent_paise, Opening opening) {
     if (daily_rent_paise < 0) throw BadRequest("The daily rent cannot be negative");
     AccountRepository accounts(connection);
     if (accounts.of_admission(user.facility_id, admission_id)) {
@@ -47,16 +47,52 @@ std::string open_account(db::Connection& connection, const AuthUser& user,
     const std::string id = ids::new_id();
     const std::string number = accounts.next_number(
         user.facility_id, facilities::facility_today(connection, user.facility_id));
+    const std::string status = opening == Opening::Provisional ? "DRAFT" : "OPEN";
     accounts.insert_account(id, user.facility_id, admission_id, patient_id, number,
-                            daily_rent_paise, clock::now_iso());
+                            daily_rent_paise, clock::now_iso(), status);
     audit::record(connection, user,
                   {.action = "ipd_account.open",
                    .entity_type = "ipd_account",
                    .entity_id = id,
                    .details = {{"admission_id", admission_id},
                                {"invoice_number", number},
+                               {"status", status},
                                {"daily_rent_paise", daily_rent_paise}}});
     return id;
+}
+
+void confirm_account(db::Connection& connection, const AuthUser& user,
+                     const std::string& admission_id) {
+    AccountRepository accounts(connection);
+    const AccountState account = account_of(accounts, user, admission_id);
+    if (account.status != "DRAFT") {
+        throw Conflict("The account is " + account.status + "; only a DRAFT account is confirmed");
+    }
+    accounts.set_status(account.id, "OPEN", clock::now_iso());
+    audit::record(connection, user,
+                  {.action = "ipd_account.confirm",
+                   .entity_type = "ipd_account",
+                   .entity_id = account.id,
+                   .details = {{"admission_id", admission_id}}});
+}
+
+void cancel_account(db::Connection& connection, const AuthUser& user,
+                    const std::string& admission_id, const std::string& reason) {
+    AccountRepository accounts(connection);
+    const AccountState account = account_of(accounts, user, admission_id);
+    if (!takes_charges(account.status)) {
+        throw Conflict("The account is " + account.status + " and cannot be cancelled");
+    }
+    const auto record = accounts.record_of_admission(user.facility_id, admission_id);
+    if (record && record->advance_paise + record->paid_paise - record->refunded_paise > 0) {
+        throw Conflict("The account holds advances: cancel them before the account");
+    }
+    accounts.set_status(account.id, "CANCELLED", clock::now_iso());
+    audit::record(connection, user,
+                  {.action = "ipd_account.cancel",
+                   .entity_type = "ipd_account",
+                   .entity_id = account.id,
+                   .details = {{"admission_id", admission_id}, {"reason", reason}}});
 }
 
 void change_rent(db::Connection& connection, const AuthUser& user, const std::string& admission_id,

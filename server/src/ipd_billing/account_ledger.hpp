@@ -13,11 +13,22 @@
 // own audit entry.
 namespace velkor::ipd_billing {
 
-// Opens the admission's running account (`OPEN`) with the bed's daily rent and returns its id.
-// An admission has one account: a second call answers 409.
+// Opens the admission's running account with the bed's daily rent and returns its id: `OPEN`, or
+// `DRAFT` while the admission is still to be confirmed (a patient brought to the bed before the
+// desk has confirmed the admission). An admission has one account: a second call answers 409.
+enum class Opening { Confirmed, Provisional };
 std::string open_account(db::Connection& connection, const AuthUser& user,
                          const std::string& admission_id, const std::string& patient_id,
-                         std::int64_t daily_rent_paise);
+                         std::int64_t daily_rent_paise, Opening opening = Opening::Confirmed);
+
+// The admission is confirmed: its `DRAFT` account becomes `OPEN` (409 in any other status).
+void confirm_account(db::Connection& connection, const AuthUser& user,
+                     const std::string& admission_id);
+
+// The admission was cancelled: its `DRAFT` or `OPEN` account becomes `CANCELLED`, read-only from
+// then on. Refused (409) while it holds money: advances are cancelled (handed back) first.
+void cancel_account(db::Connection& connection, const AuthUser& user,
+                    const std::string& admission_id, const std::string& reason);
 
 // The rent charged for each facility day begun from now on (a bed transfer). Days already
 // charged keep their amount.

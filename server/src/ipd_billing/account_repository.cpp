@@ -39,12 +39,13 @@ std::string AccountRepository::next_number(const std::string& facility_id,
 void AccountRepository::insert_account(const std::string& id, const std::string& facility_id,
                                        const std::string& admission_id,
                                        const std::string& patient_id, const std::string& number,
-                                       std::int64_t daily_rent_paise, const std::string& now) {
+                                       std::int64_t daily_rent_paise, const std::string& now,
+                                       const std::string& status) {
     m_db.run(
         "INSERT INTO ipd_accounts (id, facility_id, admission_id, patient_id, invoice_number,"
         " status, daily_rent_paise, created_at, updated_at)"
-        " VALUES (?, ?, ?, ?, ?, 'OPEN', ?, ?, ?)",
-        {id, facility_id, admission_id, patient_id, number, daily_rent_paise, now, now});
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, facility_id, admission_id, patient_id, number, status, daily_rent_paise, now, now});
 }
 
 void AccountRepository::set_rent(const std::string& account_id, std::int64_t daily_rent_paise,
@@ -87,7 +88,9 @@ constexpr const char* kAccountSelect =
     "   AS paid_paise,"
     " (SELECT COALESCE(SUM(refund_amount_paise), 0) FROM ipd_refunds WHERE account_id = a.id)"
     "   AS refunded_paise,"
-    " ad.admission_number, w.name AS ward_name, p.first_name, p.last_name, p.mrn"
+    " ad.admission_number, w.name AS ward_name, p.first_name, p.last_name, p.mrn,"
+    " date(a.created_at, (SELECT f.utc_offset_minutes || ' minutes' FROM facilities f"
+    "   WHERE f.id = a.facility_id)) AS business_date"
     " FROM ipd_accounts a"
     " LEFT JOIN admissions ad ON ad.id = a.admission_id"
     " LEFT JOIN wards w ON w.id = ad.ward_id"
@@ -100,6 +103,7 @@ AccountRecord account_of_row(const db::Json& row) {
                          .patient_id = row.at("patient_id"),
                          .status = row.at("status"),
                          .created_at = row.at("created_at"),
+                         .business_date = db::text_column(row, "business_date").value_or(""),
                          .daily_rent_paise = db::int_column(row, "daily_rent_paise"),
                          .charges_paise = db::int_column(row, "charges_paise"),
                          .advance_paise = db::int_column(row, "advance_paise"),
@@ -126,14 +130,18 @@ ChargeRecord charge_of_row(const db::Json& row) {
                         .item_id = db::text_column(row, "item_id"),
                         .rent_date = db::text_column(row, "rent_date"),
                         .reverses_id = db::text_column(row, "reverses_id"),
-                        .reversed = db::int_column(row, "reversed") != 0};
+                        .reversed = db::int_column(row, "reversed") != 0,
+                        .business_date = db::text_column(row, "business_date").value_or("")};
 }
 
 constexpr const char* kChargeSelect =
     "SELECT c.id, c.charge_date, c.charge_type, c.description, c.quantity, c.unit_price_paise,"
     " c.total_paise, c.source, c.item_id, c.rent_date, c.reverses_id,"
-    " EXISTS (SELECT 1 FROM ipd_charges r WHERE r.reverses_id = c.id) AS reversed"
-    " FROM ipd_charges c";
+    " EXISTS (SELECT 1 FROM ipd_charges r WHERE r.reverses_id = c.id) AS reversed,"
+    " business_date FROM (SELECT *, COALESCE(rent_date, date(charge_date,"
+    "  (SELECT f.utc_offset_minutes || ' minutes' FROM ipd_accounts a"
+    "   JOIN facilities f ON f.id = a.facility_id WHERE a.id = account_id))) AS business_date"
+    " FROM ipd_charges) c";
 
 std::vector<MoneyRecord> money_rows(db::Connection& db, const std::string& sql,
                                     const std::string& account_id) {
@@ -206,14 +214,13 @@ std::optional<Stay> AccountRepository::stay(const std::string& admission_id,
 }
 
 std::vector<ChargeRecord> AccountRepository::charges(const std::string& account_id,
-                                                     const std::optional<std::string>& day,
-                                                     int utc_offset_minutes) {
+                                                     const std::optional<std::string>& day) {
     std::vector<ChargeRecord> out;
     const auto rows =
         day ? m_db.query(std::string(kChargeSelect) +
-                             " WHERE c.account_id = ? AND date(c.charge_date, ?) = ?"
+                             " WHERE c.account_id = ? AND c.business_date = ?"
                              " ORDER BY c.charge_date, c.created_at, c.rowid",
-                         {account_id, offset_modifier(utc_offset_minutes), *day})
+                         {account_id, *day})
             : m_db.query(
                   std::string(kChargeSelect) +
                       " WHERE c.account_id = ? ORDER BY c.charge_date, c.created_at, c.rowid",

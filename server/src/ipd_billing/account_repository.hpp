@@ -40,6 +40,7 @@ struct AccountRecord {
     std::string patient_id;
     std::string status;
     std::string created_at;
+    std::string business_date;  // the facility day the account was opened
     std::int64_t daily_rent_paise = 0;
     std::int64_t charges_paise = 0;  // every line, reversals included
     std::int64_t advance_paise = 0;  // advances not cancelled
@@ -64,6 +65,8 @@ struct ChargeRecord {
     std::optional<std::string> rent_date;
     std::optional<std::string> reverses_id;
     bool reversed = false;  // a REVERSAL line points at it
+    // The facility day the line belongs to: its rent day, else the facility's date of the charge.
+    std::string business_date;
 };
 
 // An advance, a due payment or a refund voucher.
@@ -97,7 +100,7 @@ class AccountRepository final {
     void insert_account(const std::string& id, const std::string& facility_id,
                         const std::string& admission_id, const std::string& patient_id,
                         const std::string& number, std::int64_t daily_rent_paise,
-                        const std::string& now);
+                        const std::string& now, const std::string& status = "OPEN");
     void set_rent(const std::string& account_id, std::int64_t daily_rent_paise,
                   const std::string& now);
     void insert_charge(const NewCharge& charge);
@@ -113,8 +116,7 @@ class AccountRepository final {
 
     // Lines in posting order; with `day`, only those of that facility day.
     std::vector<ChargeRecord> charges(const std::string& account_id,
-                                      const std::optional<std::string>& day,
-                                      int utc_offset_minutes);
+                                      const std::optional<std::string>& day);
     std::optional<ChargeRecord> charge(const std::string& account_id, const std::string& charge_id);
     void delete_charge(const std::string& charge_id);
 

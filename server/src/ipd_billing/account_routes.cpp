@@ -16,6 +16,8 @@ using billing::rupees_text;
 // Everyone who works an admission's account; refunds are the administrator's alone.
 const std::vector<Role> kAccountStaff{Role::Admin, Role::Receptionist, Role::Nurse, Role::Doctor};
 const std::vector<Role> kRefunders{Role::Admin};
+// Confirming or cancelling an admission's account is the admission desk's.
+const std::vector<Role> kAdmitters{Role::Admin, Role::Receptionist};
 
 constexpr const char* kBase = "/zuruvav/billing/([A-Za-z0-9_-]+)";
 
@@ -45,6 +47,7 @@ Json to_json(const AccountRecord& a) {
             {"patient_id", a.patient_id},
             {"status", a.status},
             {"created_at", a.created_at},
+            {"business_date", a.business_date},
             {"daily_rent", rupees_text(a.daily_rent_paise)},
             {"total_charges", rupees_text(a.charges_paise)},
             {"total_advance", rupees_text(a.advance_paise)},
@@ -58,8 +61,10 @@ Json to_json(const AccountRecord& a) {
 }
 
 Json to_json(const ChargeRecord& c) {
+    // A rent line belongs to a facility day, not an instant: it travels as that day's date.
     return {{"id", c.id},
-            {"charge_date", c.charge_date},
+            {"charge_date", c.rent_date ? *c.rent_date : c.charge_date},
+            {"business_date", c.business_date},
             {"charge_type", c.charge_type},
             {"description", c.description},
             {"quantity", c.quantity},
@@ -203,6 +208,25 @@ Module make_ipd_billing_module(AppContext& app) {
                  service->cancel_advance(user, req.matches[1], req.matches[2],
                                          parse_object_body(req));
                  send_json(res, 200, {{"success", true}});
+             }},
+        {.method = Method::Post,
+         .path = base + "/confirm",
+         .access = Access::Bearer,
+         .roles = kAdmitters,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200,
+                           {{"invoice", to_json(service->confirm(user, req.matches[1]))}});
+             }},
+        {.method = Method::Post,
+         .path = base + "/cancel",
+         .access = Access::Bearer,
+         .roles = kAdmitters,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_json(res, 200,
+                           {{"invoice", to_json(service->cancel(user, req.matches[1],
+                                                                parse_object_body(req)))}});
              }},
         {.method = Method::Post,
          .path = base + "/finalize",

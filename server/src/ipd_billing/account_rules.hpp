@@ -38,13 +38,19 @@ struct Figures {
 inline std::int64_t net_payable(const Figures& f) {
     return std::max<std::int64_t>(0, f.charges - f.advances - f.discount - f.tpa);
 }
+// What the bill consumes of the money received: its charges less discount and cover.
+inline std::int64_t bill_amount(const Figures& f) {
+    return std::max<std::int64_t>(0, f.charges - f.discount - f.tpa);
+}
+// Money the hospital holds for the account: advances and payments less what was given back.
+inline std::int64_t money_held(const Figures& f) { return f.advances + f.paid - f.refunded; }
 // What is still to be collected after finalisation.
 inline std::int64_t due_balance(const Figures& f) {
-    return std::max<std::int64_t>(0, net_payable(f) - f.paid);
+    return std::max<std::int64_t>(0, bill_amount(f) - money_held(f));
 }
-// What may still be given back: every rupee received, less what was refunded.
+// What may still be given back: only money received beyond what the bill consumed.
 inline std::int64_t refundable(const Figures& f) {
-    return std::max<std::int64_t>(0, f.advances + f.paid - f.refunded);
+    return std::max<std::int64_t>(0, money_held(f) - bill_amount(f));
 }
 // The status after finalisation or a due payment: settled once nothing is due.
 inline std::string status_after_payment(const Figures& f, bool any_paid) {

@@ -149,7 +149,7 @@ AccountDetail AccountService::detail(const AuthUser& user, const std::string& ad
     detail.account = accounts.record_of_admission(user.facility_id, admission_id);
     if (detail.account) {
         const std::string& id = detail.account->id;
-        detail.charges = accounts.charges(id, day, facility_offset(connection, user.facility_id));
+        detail.charges = accounts.charges(id, day);
         detail.advances = accounts.advances(id);
         detail.due_payments = accounts.due_payments(id);
         detail.refunds = accounts.refunds(id);
@@ -324,6 +324,31 @@ void AccountService::cancel_advance(const AuthUser& user, const std::string& adm
     tx.commit();
 }
 
+AccountRecord AccountService::confirm(const AuthUser& user, const std::string& admission_id) {
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    current(connection, user, admission_id);
+    confirm_account(connection, user, admission_id);
+    auto account =
+        *AccountRepository(connection).record_of_admission(user.facility_id, admission_id);
+    tx.commit();
+    return account;
+}
+
+AccountRecord AccountService::cancel(const AuthUser& user, const std::string& admission_id,
+                                     const db::Json& body) {
+    const auto reason = admin::optional_field(body, "reason", 500);
+    if (!reason) throw BadRequest("A reason is required to cancel an account");
+    auto& connection = m_app.db.connection();
+    db::Transaction tx(connection);
+    current(connection, user, admission_id);
+    cancel_account(connection, user, admission_id, *reason);
+    auto account =
+        *AccountRepository(connection).record_of_admission(user.facility_id, admission_id);
+    tx.commit();
+    return account;
+}
+
 AccountRecord AccountService::finalize(const AuthUser& user, const std::string& admission_id,
                                        const db::Json& body) {
     // Two forms: the summary sends discount and cover; the discharge settlement sends the mode
@@ -423,20 +448,28 @@ MoneyRecord AccountService::refund(const AuthUser& user, const std::string& admi
     if (!can_refund(account.status)) {
         throw Conflict("A " + account.status + " account cannot be refunded");
     }
-    const Figures figures = figures_of(account);
+    Figures figures = figures_of(account);
     if (refund.amount_paise > refundable(figures)) {
-        throw BadRequest("The refund is above what was received (Rs " +
-                         billing::rupees_text(refundable(figures)) + ")");
+        throw BadRequest(
+            refundable(figures) == 0
+                ? std::string("Nothing is refundable: the bill consumed every rupee received")
+                : "The refund is above what was received beyond the bill (Rs " +
+                      billing::rupees_text(refundable(figures)) + ")");
     }
     AccountRepository accounts(connection);
     refund.number = accounts.next_document_number(
         user.facility_id, facilities::facility_today(connection, user.facility_id), "RFD");
     accounts.insert_refund(account.id, refund, user.id);
+    // The balances follow from the figures; the status is recomputed with them.
+    figures.refunded += refund.amount_paise;
+    const std::string status = status_after_payment(figures, figures.paid > 0);
+    accounts.set_status(account.id, status, refund.created_at);
     audit_write(connection, user, "refund", account.id,
                 {{"refund_number", refund.number},
                  {"amount_paise", refund.amount_paise},
                  {"refund_mode", refund.mode},
-                 {"reason", *refund.reason}});
+                 {"reason", *refund.reason},
+                 {"status", status}});
     tx.commit();
     return refund;
 }

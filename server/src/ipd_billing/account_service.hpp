@@ -52,6 +52,11 @@ class AccountService final {
     MoneyRecord due_payment(const AuthUser& user, const std::string& admission_id,
                             const db::Json& body);
     MoneyRecord refund(const AuthUser& user, const std::string& admission_id, const db::Json& body);
+    // The desk confirms a provisional admission's account, or cancels the account of an admission
+    // that did not go ahead (with its reason).
+    AccountRecord confirm(const AuthUser& user, const std::string& admission_id);
+    AccountRecord cancel(const AuthUser& user, const std::string& admission_id,
+                         const db::Json& body);
 
   private:
     AppContext& m_app;

@@ -64,7 +64,7 @@ std::vector<PendingOrder> OrderRepository::pending(const std::string& facility_i
              " o.priority, o.created_at, o.diagnosis, o.clinical_notes, t.test_id, c.test_name,"
              " c.sample_type FROM lab_order_tests t JOIN lab_orders o ON o.id = t.order_id"
              " JOIN patients p ON p.id = o.patient_id JOIN lab_tests c ON c.id = t.test_id"
-             " WHERE o.facility_id = ? AND t.status = 'ORDERED'"
+             " WHERE o.facility_id = ? AND t.status = 'ORDERED' AND o.cancelled_at IS NULL"
              " ORDER BY CASE o.priority WHEN 'STAT' THEN 0 ELSE 1 END, o.created_at, o.id,"
              " c.sample_type, c.test_name",
              {facility_id})) {
@@ -92,7 +92,8 @@ std::vector<PendingOrder> OrderRepository::pending(const std::string& facility_i
 std::optional<db::Json> OrderRepository::order(const std::string& facility_id,
                                                const std::string& order_id) {
     return m_db.query_one(
-        "SELECT id, patient_id, visit_id FROM lab_orders WHERE facility_id = ? AND id = ?",
+        "SELECT id, patient_id, visit_id, cancelled_at FROM lab_orders"
+        " WHERE facility_id = ? AND id = ?",
         {facility_id, order_id});
 }
 
@@ -147,7 +148,8 @@ std::vector<PatientOrderLine> OrderRepository::patient_lines(const std::string& 
     std::vector<PatientOrderLine> lines;
     for (const auto& row : m_db.query(
              "SELECT o.id AS order_id, o.created_at, c.test_name, t.status AS test_status,"
-             " s.id AS sample_id, s.sample_status FROM lab_order_tests t JOIN lab_orders o ON"
+             " s.id AS sample_id, s.sample_status, o.cancelled_at FROM lab_order_tests t"
+             " JOIN lab_orders o ON"
              " o.id = t.order_id JOIN lab_tests c ON c.id = t.test_id LEFT JOIN lab_samples s ON"
              " s.id = t.sample_id WHERE o.facility_id = ? AND o.patient_id = ?"
              " ORDER BY o.created_at DESC, c.test_name",
@@ -156,7 +158,10 @@ std::vector<PatientOrderLine> OrderRepository::patient_lines(const std::string& 
         const std::string sample_status =
             sampled ? row.at("sample_status").get<std::string>() : std::string("PENDING");
         // The line is finished when its sample's report is signed off; in progress from accession.
+        // A cancelled order's lines are cancelled unless their report was already signed off.
+        const bool cancelled = row.at("cancelled_at").is_string();
         const std::string status = sample_status == "COMPLETED" ? "COMPLETED"
+                                   : cancelled                  ? "CANCELLED"
                                    : sampled                    ? "IN_PROGRESS"
                                                                 : "ORDERED";
         lines.push_back({row.at("order_id"), row.at("created_at"), row.at("test_name"),

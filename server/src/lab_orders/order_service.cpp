@@ -130,6 +130,20 @@ std::vector<PendingOrder> OrderService::pending(const AuthUser& user) {
     return OrderRepository(m_app.db.connection()).pending(user.facility_id);
 }
 
+bool cancel_order(db::Connection& connection, const AuthUser& user, const std::string& order_id) {
+    if (connection.run("UPDATE lab_orders SET cancelled_at = ? WHERE facility_id = ? AND id = ?"
+                       " AND cancelled_at IS NULL",
+                       {clock::now_iso(), user.facility_id, order_id}) != 1) {
+        return false;
+    }
+    audit::record(connection, user,
+                  {.action = "lab.order.cancel",
+                   .entity_type = "lab_order",
+                   .entity_id = order_id,
+                   .details = {{"reason", "sale refunded"}}});
+    return true;
+}
+
 OrderService::Accessioned OrderService::accession(const AuthUser& user, const std::string& order_id,
                                                   const db::Json& body) {
     const std::string sample_type = required_text(body, "sampleType");
@@ -137,8 +151,11 @@ OrderService::Accessioned OrderService::accession(const AuthUser& user, const st
     auto& connection = m_app.db.connection();
     OrderRepository orders(connection);
     db::Transaction tx(connection);
-    if (!ids::is_valid_id(order_id) || !orders.order(user.facility_id, order_id)) {
-        throw NotFound("Order not found");
+    const auto order =
+        ids::is_valid_id(order_id) ? orders.order(user.facility_id, order_id) : std::nullopt;
+    if (!order) throw NotFound("Order not found");
+    if (order->at("cancelled_at").is_string()) {
+        throw Conflict("This order was cancelled: its sale was refunded");
     }
     // One sample per order and sample type: a repeat (a second click, another screen) gets the
     // barcode already printed rather than a second tube.

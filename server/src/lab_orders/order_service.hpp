@@ -31,6 +31,11 @@ struct PlacedOrder {
 PlacedOrder place_order(db::Connection& connection, const AuthUser& user,
                         const OrderRequest& request);
 
+// Cancels an order inside the caller's transaction (its sale was refunded): its tests leave the
+// accession list and the worklist; reports already signed off stay. False when it was cancelled
+// already. Records the audit entry.
+bool cancel_order(db::Connection& connection, const AuthUser& user, const std::string& order_id);
+
 // Lab orders and accession.
 class OrderService final {
   public:

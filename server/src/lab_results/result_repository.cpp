@@ -2,14 +2,22 @@
 
 #include <map>
 
+#include "db/row.hpp"
+
 namespace velkor::lab {
 
 namespace {
+
+// The sample's order still stands (its sale was not refunded).
+constexpr const char* kOrderLive =
+    "NOT EXISTS (SELECT 1 FROM lab_orders x WHERE x.id = s.order_id AND x.cancelled_at IS NOT "
+    "NULL)";
 
 constexpr const char* kSampleSelect =
     "SELECT s.id AS sample_id, s.order_id, s.barcode, o.patient_id, p.first_name, p.last_name,"
     " p.mrn, p.gender, COALESCE(p.dob, '') AS dob, s.sample_type, s.sample_status,"
     " s.collected_at, o.diagnosis, COALESCE(s.signed_off_at, '') AS signed_off_at,"
+    " o.cancelled_at IS NOT NULL AS order_cancelled,"
     " COALESCE(u.name, '') AS signer FROM lab_samples s JOIN lab_orders o ON o.id = s.order_id"
     " JOIN patients p ON p.id = o.patient_id LEFT JOIN staff_users u ON u.id = s.signed_off_by ";
 
@@ -19,14 +27,23 @@ std::optional<double> number_or_none(const db::Json& value) {
 }
 
 SampleRecord sample_of(const db::Json& row) {
-    return {row.at("sample_id"),     row.at("order_id"),
-            row.at("barcode"),       row.at("patient_id"),
-            row.at("first_name"),    row.at("last_name"),
-            row.at("mrn"),           row.at("gender"),
-            row.at("dob"),           row.at("sample_type"),
-            row.at("sample_status"), row.at("collected_at"),
-            row.at("diagnosis"),     row.at("signed_off_at"),
-            row.at("signer"),        {}};
+    return {row.at("sample_id"),
+            row.at("order_id"),
+            row.at("barcode"),
+            row.at("patient_id"),
+            row.at("first_name"),
+            row.at("last_name"),
+            row.at("mrn"),
+            row.at("gender"),
+            row.at("dob"),
+            row.at("sample_type"),
+            row.at("sample_status"),
+            row.at("collected_at"),
+            row.at("diagnosis"),
+            row.at("signed_off_at"),
+            row.at("signer"),
+            {},
+            db::int_column(row, "order_cancelled") != 0};
 }
 
 }  // namespace
@@ -59,10 +76,11 @@ std::vector<SampleRecord> ResultRepository::with_tests(std::vector<SampleRecord>
 
 std::vector<SampleRecord> ResultRepository::open_samples(const std::string& facility_id) {
     std::vector<SampleRecord> samples;
-    for (const auto& row :
-         m_db.query(std::string(kSampleSelect) + "WHERE s.facility_id = ? AND s.sample_status ="
-                                                 " 'COLLECTED' ORDER BY s.collected_at, s.barcode",
-                    {facility_id})) {
+    for (const auto& row : m_db.query(std::string(kSampleSelect) +
+                                          "WHERE s.facility_id = ? AND s.sample_status ="
+                                          " 'COLLECTED' AND " +
+                                          kOrderLive + " ORDER BY s.collected_at, s.barcode",
+                                      {facility_id})) {
         samples.push_back(sample_of(row));
     }
     return with_tests(std::move(samples));
@@ -103,7 +121,8 @@ LabFigures ResultRepository::figures(const std::string& facility_id,
     figures.pending_accession =
         m_db.query_one(
                 "SELECT COUNT(DISTINCT o.id) AS n FROM lab_orders o JOIN lab_order_tests t ON"
-                " t.order_id = o.id WHERE o.facility_id = ? AND t.status = 'ORDERED'",
+                " t.order_id = o.id WHERE o.facility_id = ? AND t.status = 'ORDERED'"
+                " AND o.cancelled_at IS NULL",
                 {facility_id})
             ->at("n")
             .get<int>();
@@ -119,7 +138,8 @@ LabFigures ResultRepository::figures(const std::string& facility_id,
         " COALESCE(SUM(CASE WHEN waiting = 0 THEN 1 ELSE 0 END), 0) AS ready FROM (SELECT s.id,"
         " (SELECT COUNT(*) FROM lab_order_tests t WHERE t.sample_id = s.id AND t.status <>"
         " 'COMPLETED') AS waiting FROM lab_samples s WHERE s.facility_id = ? AND"
-        " s.sample_status = 'COLLECTED')",
+        " s.sample_status = 'COLLECTED' AND " +
+            std::string(kOrderLive) + ")",
         {facility_id});
     figures.in_process = open->at("in_process").get<int>();
     figures.awaiting_signoff = open->at("ready").get<int>();

@@ -40,6 +40,7 @@ struct SampleRecord {
     std::string signed_off_at;
     std::string signed_off_by_name;
     std::vector<SampleTest> tests;
+    bool order_cancelled = false;  // the sale was refunded: nothing more is reported on it
 };
 
 struct LabFigures {

@@ -99,6 +99,7 @@ std::string ResultService::enter_result(const AuthUser& user, const std::string&
     if (sample.sample_status != "COLLECTED") {
         throw Conflict("This report is signed off; its results cannot be changed");
     }
+    if (sample.order_cancelled) throw Conflict("This order was cancelled: its sale was refunded");
     const SampleTest* test = nullptr;
     for (const auto& candidate : sample.tests) {
         if (candidate.test_id == test_id) test = &candidate;
@@ -132,6 +133,7 @@ void ResultService::sign_off(const AuthUser& user, const std::string& sample_id)
     db::Transaction tx(connection);
     const SampleRecord sample = require_sample(results, user, sample_id);
     if (sample.sample_status != "COLLECTED") throw Conflict("This report is already signed off");
+    if (sample.order_cancelled) throw Conflict("This order was cancelled: its sale was refunded");
     if (sample.tests.empty()) throw Conflict("This sample has no tests to report");
     std::size_t waiting = 0;
     for (const auto& test : sample.tests) waiting += test.status == "COMPLETED" ? 0 : 1;

@@ -3,8 +3,10 @@
 #include <ctime>
 #include <vector>
 
+#include "admissions/admission_repository.hpp"
 #include "invoices/invoice_repository.hpp"
 #include "invoices/invoice_service.hpp"
+#include "ipd_billing/account_ledger.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 
@@ -23,10 +25,71 @@ std::string later(const std::string& iso, int minutes) {
     return clock::iso_utc(at);
 }
 
+// Two accounts as the desk meets them beside the running ones: a patient brought to a bed whose
+// admission the desk has still to confirm (DRAFT, with the registration charge it may still
+// delete), and an admission made in error and cancelled the same hour (CANCELLED, read-only).
+void seed_unconfirmed_and_cancelled(db::Connection& connection, const std::string& facility_id,
+                                    std::chrono::system_clock::time_point now) {
+    const AuthUser desk{.id = kCashier,
+                        .role = Role::Receptionist,
+                        .facility_id = facility_id,
+                        .session_id = {},
+                        .expires_at = 0};
+    const auto patients = connection.query(
+        "SELECT id FROM patients WHERE facility_id = ? AND id NOT IN"
+        " (SELECT patient_id FROM admissions) ORDER BY mrn_number DESC LIMIT 2",
+        {facility_id});
+    const auto beds = connection.query(
+        "SELECT b.id, b.ward_id, b.daily_rent_paise FROM beds b JOIN wards w ON w.id = b.ward_id"
+        " WHERE b.facility_id = ? AND b.status = 'AVAILABLE' AND w.ward_type = 'GENERAL'"
+        " ORDER BY b.bed_number DESC LIMIT 2",
+        {facility_id});
+    if (patients.size() < 2 || beds.size() < 2) return;
+    const std::string year = clock::local_date(now, 330).substr(0, 4);
+    admissions::AdmissionRepository admissions(connection);
+    for (int n = 0; n < 2; ++n) {
+        const bool cancelled = n == 1;
+        admissions::AdmissionRequest request;
+        request.patient_id = patients[n].at("id");
+        request.ward_id = beds[n].at("ward_id");
+        request.bed_id = beds[n].at("id");
+        request.attending_doctor_id = "user-doctor";
+        request.admission_type = cancelled ? "ELECTIVE" : "EMERGENCY";
+        request.chief_complaint = cancelled ? "Planned hernia repair" : "Acute abdominal pain";
+        request.provisional_diagnosis = cancelled ? "Inguinal hernia" : "Suspected appendicitis";
+        request.referral_type = "WALK_IN";
+        const std::string id = ids::new_id();
+        const auto at = now - std::chrono::minutes(cancelled ? 26 * 60 : 40);
+        admissions.insert(id, facility_id, admissions.next_number(facility_id, year), request,
+                          desk.id, clock::iso_utc(at));
+        ipd_billing::open_account(connection, desk, id, request.patient_id,
+                                  beds[n].at("daily_rent_paise").get<std::int64_t>(),
+                                  ipd_billing::Opening::Provisional);
+        ipd_billing::post_charge(connection, desk, id,
+                                 {.charge_type = "MISC",
+                                  .description = "Admission registration",
+                                  .quantity = 1,
+                                  .unit_price_paise = 30000,
+                                  .source = "MANUAL",
+                                  .item_id = std::nullopt});
+        if (cancelled) {
+            // The patient went home before the admission was confirmed: the bed was never taken.
+            connection.run(
+                "UPDATE admissions SET status = 'DISCHARGED', discharged_at = ? WHERE id = ?",
+                {clock::iso_utc(at + std::chrono::minutes(50)), id});
+            ipd_billing::cancel_account(connection, desk, id, "Admission cancelled: patient left");
+        } else {
+            connection.run("UPDATE beds SET status = 'OCCUPIED' WHERE id = ?",
+                           {beds[n].at("id").get<std::string>()});
+        }
+    }
+}
+
 }  // namespace
 
 void seed_billing_demo(db::Connection& connection, const std::string& facility_id,
                        std::chrono::system_clock::time_point now) {
+    seed_unconfirmed_and_cancelled(connection, facility_id, now);
     invoices::InvoiceRepository invoices(connection);
     // Finished visits of the last days, oldest first: every other one billed.
     const auto visits = connection.query(
