@@ -8,6 +8,7 @@ import {
   pricesPayload,
   pricesWithBase,
   readyForSignoff,
+  resultText,
   resultPayload,
   savedMessage,
   testFormError,
@@ -59,6 +60,18 @@ describe('result payload', () => {
     expect(savedMessage('H')).toBe('Saved — Abnormal flag: H')
     expect(savedMessage('')).toBe('Result saved.')
     expect(savedMessage(undefined)).toBe('Result saved.')
+  })
+})
+
+describe('result shown for sign-off', () => {
+  it.each([
+    [{ result_numeric: 112, unit: 'U/L' }, '112 U/L'],
+    [{ result_numeric: 0, unit: 'mg/dL' }, '0 mg/dL'],
+    [{ result_value: 'Icteric sample', unit: 'mg/dL' }, 'Icteric sample'],
+    [{ result_numeric: 5.2, result_value: 'repeat', unit: 'mmol/L' }, '5.2 mmol/L repeat'],
+    [{ result_value: '', unit: 'mg/dL' }, '-'],
+  ])('%o reads %s', (result, text) => {
+    expect(resultText(result)).toBe(text)
   })
 })
 

@@ -42,6 +42,19 @@ export function worklistRange(test: SampleTest): string {
   return '-'
 }
 
+/**
+ * A result as the sign-off card shows it: a number carries the test's unit, a text result stands
+ * alone ("Icteric sample", never "Icteric sample mg/dL"); "-" before any result.
+ */
+export function resultText(
+  test: Pick<SampleTest, 'result_numeric' | 'result_value' | 'unit'>,
+): string {
+  const numeric =
+    test.result_numeric == null ? '' : `${test.result_numeric} ${test.unit ?? ''}`.trim()
+  const parts = [numeric, test.result_value ?? ''].filter((part) => part !== '')
+  return parts.length > 0 ? parts.join(' ') : '-'
+}
+
 /** "General", "Govt Scheme": the key's underscores as spaces, each word capitalised. */
 export function payerLabel(key: string): string {
   return key

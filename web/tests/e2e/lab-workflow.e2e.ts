@@ -62,7 +62,7 @@ test('an ordered test goes from accession with a scannable label to a signed PDF
   await card.getByRole('button', { name: 'Accession Serum' }).click()
 
   // The order leaves the list (all its tests are collected), the barcode stays on screen.
-  const kept = page.getByTestId('last-accessioned')
+  const kept = page.getByTestId('accessioned-label').filter({ hasText: `Kavita ${last}` })
   await expect(kept).toContainText(`Kavita ${last} (Serum)`)
   await expect(card).toHaveCount(0)
   const barcode = (await kept.locator('strong').textContent())!.trim()
@@ -114,6 +114,91 @@ test('an ordered test goes from accession with a scannable label to a signed PDF
   await signed.getByRole('button', { name: 'Open Report' }).click()
   expect((await popup).url()).toMatch(/^blob:/)
   await expect(page.getByRole('alert')).toHaveCount(0)
+})
+
+test('each card prints its own tube label, and the label page size ends with the label print', async ({
+  page,
+  request,
+  server,
+}) => {
+  // Two patients' orders, each with a serum and a urine test: after the serum sample each card
+  // stays listed with its own "Print Barcode".
+  await signIn(page, 'doctor')
+  const doctor = await sessionToken(page)
+  const catalog = (
+    await api<{ data: (Test & { sample_type: string })[] }>(
+      request,
+      server.url,
+      doctor,
+      'get',
+      '/zodoza/catalog',
+    )
+  ).data
+  const of = (type: string) => catalog.find((t) => t.sample_type === type)!.id
+  const names = [
+    { first: 'Aditi', last: uniqueLastName('Naidu') },
+    { first: 'Vikram', last: uniqueLastName('Nair') },
+  ]
+  for (const name of names) {
+    const visit = await startVisit(request, server.url, doctor, name, 'dept-ent')
+    await api(request, server.url, doctor, 'post', '/zodoza/orders', {
+      patientId: visit.patientId,
+      visitId: visit.visitId,
+      testIds: [of('Serum'), of('Urine')],
+    })
+  }
+
+  await page.evaluate(() => localStorage.clear())
+  await signIn(page, 'lab')
+  // A browser's print: the label as it stands while the dialog is open, then "afterprint".
+  await page.addInitScript(() => {
+    const w = window as unknown as { printedLabels: string[] }
+    w.printedLabels = []
+    window.print = () => {
+      const label = document.querySelector('[data-testid="sample-label"]')
+      w.printedLabels.push(label?.textContent?.replace(/\s+/g, ' ').trim() ?? '')
+      window.dispatchEvent(new Event('afterprint'))
+    }
+  })
+  const printed = () =>
+    page.evaluate(() => (window as unknown as { printedLabels: string[] }).printedLabels)
+  await page.goto('/lab')
+  await openLabScreen(page, 'Sample Accession')
+  const cards = names.map((n) =>
+    page.getByTestId('pending-order').filter({ hasText: `${n.first} ${n.last}` }),
+  )
+  const barcodes: string[] = []
+  for (const card of cards) {
+    await card.getByRole('button', { name: 'Accession Serum' }).click()
+    const done = card.getByText(/Sample accessioned\. Barcode: LAB\d{7}/)
+    await expect(done).toBeVisible()
+    barcodes.push(/LAB\d{7}/.exec((await done.textContent())!)![0])
+  }
+  expect(barcodes[0]).not.toBe(barcodes[1])
+
+  // The first card, accessioned first, prints its own patient's label, not the newest one.
+  await cards[0]!.getByRole('button', { name: 'Print Barcode' }).click()
+  await cards[1]!.getByRole('button', { name: 'Print Barcode' }).click()
+  const [first, second] = await printed()
+  expect(first).toContain(`${names[0]!.first} ${names[0]!.last}`)
+  expect(first).toContain(barcodes[0])
+  expect(first).toContain('Serum')
+  expect(first).not.toContain(barcodes[1])
+  expect(second).toContain(`${names[1]!.first} ${names[1]!.last}`)
+  expect(second).toContain(barcodes[1])
+  // The screen's list of samples made here prints each one's own label too.
+  await page
+    .getByTestId('accessioned-label')
+    .filter({ hasText: barcodes[0] })
+    .getByRole('button', { name: `Print barcode ${barcodes[0]}` })
+    .click()
+  expect((await printed())[2]).toContain(`${names[0]!.first} ${names[0]!.last}`)
+
+  // After the label prints, the window's next print is on ordinary paper again.
+  const pdf = (await page.pdf({ preferCSSPageSize: true })).toString('latin1')
+  const box = /\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/.exec(pdf)
+  expect(box, 'the PDF has a page box').not.toBeNull()
+  expect(Number(box![1])).toBeGreaterThan(400) // a 50 mm label would be 142 points wide
 })
 
 test('a failed price load cannot overwrite the stored payer prices', async ({ page }) => {

@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest'
 import { IDLE, nextAccession, type AccessionEvent, type AccessionState } from './accession-state'
 
+const label = (barcode: string) => ({
+  barcode,
+  patientName: 'Aditi Naidu',
+  mrn: 'MRN-7',
+  sampleType: 'Serum',
+  collectedAt: '2027-01-02T04:00:00.000Z',
+})
+
 const run = (events: AccessionEvent[], from: AccessionState = IDLE) =>
   events.reduce(nextAccession, from)
 
@@ -10,9 +18,13 @@ describe('accession of one order', () => {
       'succeeds with its barcode',
       [
         { type: 'start', sampleType: 'Serum' },
-        { type: 'succeeded', barcode: 'LAB0000007' },
+        { type: 'succeeded', label: label('LAB0000007') },
       ],
-      { kind: 'done', barcode: 'LAB0000007', message: 'Sample accessioned. Barcode: LAB0000007' },
+      {
+        kind: 'done',
+        label: label('LAB0000007'),
+        message: 'Sample accessioned. Barcode: LAB0000007',
+      },
     ],
     [
       'ignores a second start while busy',
@@ -31,12 +43,12 @@ describe('accession of one order', () => {
       'clears the success message when its time is up',
       [
         { type: 'start', sampleType: 'Serum' },
-        { type: 'succeeded', barcode: 'B' },
+        { type: 'succeeded', label: label('B') },
         { type: 'expire' },
       ],
       IDLE,
     ],
-    ['ignores an answer it did not ask for', [{ type: 'succeeded', barcode: 'B' }], IDLE],
+    ['ignores an answer it did not ask for', [{ type: 'succeeded', label: label('B') }], IDLE],
   ])('%s', (_, events, expected) => {
     expect(run(events)).toEqual(expected)
   })

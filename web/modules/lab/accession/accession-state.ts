@@ -1,15 +1,17 @@
 // One order's accession on the Sample Accessioning screen, as a state with a pure transition
-// function: idle → busy → done (with its barcode) or failed (with its message).
+// function: idle → busy → done (with the label of the sample it made) or failed (with its
+// message). The label lives with its order's state, so each card prints its own sample.
+import type { LabelData } from '../types'
 
 export type AccessionState =
   | { kind: 'idle' }
   | { kind: 'busy'; sampleType: string }
-  | { kind: 'done'; barcode: string; message: string }
+  | { kind: 'done'; label: LabelData; message: string }
   | { kind: 'failed'; error: string }
 
 export type AccessionEvent =
   | { type: 'start'; sampleType: string }
-  | { type: 'succeeded'; barcode: string }
+  | { type: 'succeeded'; label: LabelData }
   | { type: 'failed'; error: string }
   /** The success message's time is up. */
   | { type: 'expire' }
@@ -25,8 +27,8 @@ export function nextAccession(state: AccessionState, event: AccessionEvent): Acc
       return state.kind === 'busy'
         ? {
             kind: 'done',
-            barcode: event.barcode,
-            message: `Sample accessioned. Barcode: ${event.barcode}`,
+            label: event.label,
+            message: `Sample accessioned. Barcode: ${event.label.barcode}`,
           }
         : state
     case 'failed':
