@@ -59,6 +59,21 @@ export function errorText(
     : text
 }
 
+/**
+ * A refusal's reasons per field (`details` as the server sends them: field name → text), for a
+ * form to show at each field; empty for any other error or shape.
+ */
+export function fieldErrors(error: unknown): Record<string, string> {
+  if (!isApiError(error) || error.kind !== 'refused') return {}
+  const { details } = error
+  if (details === null || typeof details !== 'object' || Array.isArray(details)) return {}
+  const out: Record<string, string> = {}
+  for (const [field, text] of Object.entries(details as Record<string, unknown>)) {
+    if (typeof text === 'string' && text.trim() !== '') out[field] = text.trim()
+  }
+  return out
+}
+
 /** Reads a JSON body, null when there is none or it is not JSON. */
 export async function readJson<T = unknown>(response: Response): Promise<T | null> {
   try {

@@ -9,6 +9,7 @@ import type {
   AccountDetail,
   AdvanceRequest,
   BillableVisit,
+  BilledInvoice,
   ChargeItem,
   DailyCollection,
   DuePaymentRequest,
@@ -21,6 +22,7 @@ import type {
   LabCollection,
   ManualChargeRequest,
   PayerType,
+  Prefill,
   QuickPatient,
   RefundRequest,
   RegisteredPatient,
@@ -57,8 +59,12 @@ export async function fetchVisits(): Promise<BillableVisit[]> {
   return listOf(await apiJson('/opd/visits'), 'data')
 }
 
-export async function fetchPrefill(visitId: string, signal?: AbortSignal): Promise<InvoiceLine[]> {
-  return listOf(await apiJson(`/billing/invoices/prefill/${id(visitId)}`, { signal }), 'items')
+export async function fetchPrefill(visitId: string, signal?: AbortSignal): Promise<Prefill> {
+  const body = await apiJson(`/billing/invoices/prefill/${id(visitId)}`, { signal })
+  return {
+    items: listOf<InvoiceLine>(body, 'items'),
+    existing: listOf<BilledInvoice>(body, 'existing_invoices'),
+  }
 }
 
 export async function createInvoice(request: InvoiceRequest): Promise<void> {
@@ -228,8 +234,12 @@ export async function fetchLabCollection(
   )
   if (body === null || typeof body !== 'object') throw new ApiError('unreadable', 200)
   return {
+    from: typeof body.from === 'string' ? body.from : undefined,
+    to: typeof body.to === 'string' ? body.to : undefined,
     total_orders: typeof body.total_orders === 'number' ? body.total_orders : 0,
     total_collected: body.total_collected ?? 0,
+    refund_count: typeof body.refund_count === 'number' ? body.refund_count : 0,
+    total_refunded: body.total_refunded ?? 0,
     breakdown: listOf(body, 'breakdown'),
     by_payer: listOf(body, 'by_payer'),
   }

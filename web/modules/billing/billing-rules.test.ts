@@ -1,8 +1,15 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
 import { formatMoney, formatMoneyIndian } from '@/core/format/format'
-import { dueBalance, invoiceTotals, sameSelection, zReportPaidTotal } from './billing-rules'
-import type { InvoiceLine, ZReportRow } from './types'
+import {
+  dueBalance,
+  invoiceTotals,
+  sameSelection,
+  zReportPaidTotal,
+  refundedAmount,
+  zReportRefunded,
+} from './billing-rules'
+import type { Invoice, InvoiceLine, ZReportRow } from './types'
 
 const line = (quantity: number | null, unitPrice: number | null): InvoiceLine => ({
   description: 'x',
@@ -40,11 +47,37 @@ describe('Z-report paid total', () => {
       { status: 'PAID', payment_method: 'CASH', total_invoices: 2, total_revenue: '1000.50' },
       { status: 'PAID', payment_method: 'UPI', total_invoices: 1, total_revenue: 250 },
       { status: 'PENDING', payment_method: null, total_invoices: 4, total_revenue: 900 },
-      { status: 'REFUNDED', payment_method: 'UPI', total_invoices: 1, total_revenue: '500' },
+      { status: 'REFUNDED', payment_method: 'UPI', total_invoices: 1, total_revenue: '-500.00' },
       { status: 'CANCELLED', payment_method: null, total_invoices: 1, total_revenue: 75 },
     ]
     expect(zReportPaidTotal(rows)).toBe(1250.5)
     expect(zReportPaidTotal([])).toBe(0)
+    expect(zReportRefunded(rows)).toBe(500)
+    expect(zReportRefunded([])).toBe(0)
+  })
+})
+
+describe('refunded receipt', () => {
+  const invoice = (fields: Partial<Invoice>): Invoice => ({
+    id: 'i',
+    invoice_number: 'OPD/2026-27/000001',
+    created_at: '2027-01-02T04:00:00.000Z',
+    first_name: 'Ravi',
+    last_name: 'Shastri',
+    mrn: 'M1',
+    total_amount: '668.00',
+    status: 'PAID',
+    payment_method: 'CASH',
+    amount_paid: '668.00',
+    ...fields,
+  })
+  it.each<[string, Partial<Invoice>, number]>([
+    ['paid', {}, 0],
+    ['refunded, as the server counts it', { status: 'REFUNDED', amount_refunded: '668.00' }, 668],
+    ['refunded, from a server that sends no figure', { status: 'REFUNDED' }, 668],
+    ['pending', { status: 'PENDING', amount_paid: '0.00', amount_refunded: '0.00' }, 0],
+  ])('%s', (_, fields, amount) => {
+    expect(refundedAmount(invoice(fields))).toBe(amount)
   })
 })
 

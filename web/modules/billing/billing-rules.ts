@@ -1,7 +1,7 @@
 // The billing desk's arithmetic and rules, free of Vue so they are tested alone. Amounts may be
 // numbers or decimal texts; every one goes through core's parseMoney (absent or unreadable is 0).
 import { parseMoney } from '@/core/format/format'
-import type { InvoiceLine, InvoiceRequest, Money, PayerType, ZReportRow } from './types'
+import type { Invoice, InvoiceLine, InvoiceRequest, Money, PayerType, ZReportRow } from './types'
 
 export const DEFAULT_LINE: Readonly<InvoiceLine> = {
   description: 'Consultation Fee',
@@ -15,6 +15,28 @@ export function freshInvoiceRequest(): InvoiceRequest {
 
 export function blankLine(): InvoiceLine {
   return { description: '', quantity: 1, unitPrice: 0 }
+}
+
+/** The server's ceiling of one line and of one invoice (twenty-five lakh rupees). */
+export const INVOICE_CEILING = 2_500_000
+
+/** Why the form cannot be sent as it stands: a line or the invoice above the ceiling. */
+export function ceilingError(request: InvoiceRequest): string {
+  const ceiling = new Intl.NumberFormat('en-IN', { style: 'currency', currency: 'INR' }).format(
+    INVOICE_CEILING,
+  )
+  const lines = request.items.map((line) => (line.quantity ?? 0) * (line.unitPrice ?? 0))
+  const index = lines.findIndex((amount) => amount > INVOICE_CEILING)
+  if (index >= 0) return `Line ${index + 1} is above ${ceiling}, the most one line may bill.`
+  const { subtotal, total } = invoiceTotals(
+    request.items,
+    request.discountAmount,
+    request.taxAmount,
+  )
+  if (subtotal > INVOICE_CEILING || total > INVOICE_CEILING) {
+    return `The invoice is above ${ceiling}, the most one invoice may bill.`
+  }
+  return ''
 }
 
 /** Subtotal and total as the invoice form shows them: total = max(0, subtotal − discount + tax). */
@@ -35,6 +57,22 @@ export function zReportPaidTotal(rows: readonly ZReportRow[]): number {
   return rows
     .filter((row) => row.status === 'PAID')
     .reduce((sum, row) => sum + parseMoney(row.total_revenue), 0)
+}
+
+/**
+ * The Z-report's money given back: its `REFUNDED` rows (the refunds made that day, which the
+ * server sends as negative amounts; a positive one is read as the same refund).
+ */
+export function zReportRefunded(rows: readonly ZReportRow[]): number {
+  return rows
+    .filter((row) => row.status === 'REFUNDED')
+    .reduce((sum, row) => sum + Math.abs(parseMoney(row.total_revenue)), 0)
+}
+
+/** What a receipt says was handed back: the server's figure, else the whole payment once refunded. */
+export function refundedAmount(invoice: Invoice): number {
+  if (invoice.amount_refunded !== undefined) return parseMoney(invoice.amount_refunded)
+  return invoice.status === 'REFUNDED' ? parseMoney(invoice.amount_paid) : 0
 }
 
 /** What is still owed after finalisation; an over-payment never shows as a negative balance. */

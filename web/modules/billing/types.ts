@@ -26,6 +26,8 @@ export interface Invoice {
   id: string
   invoice_number: string
   created_at: string
+  /** The facility day it was raised (YYYY-MM-DD). */
+  business_date?: string
   first_name: string
   last_name: string
   mrn: string
@@ -33,7 +35,24 @@ export interface Invoice {
   status: InvoiceStatus
   payment_method: string | null
   amount_paid: Money
+  /** What was handed back: the payment, once refunded. */
+  amount_refunded?: Money
+  refunded_at?: string | null
   [key: string]: unknown
+}
+
+/** An invoice of the visit that stands (not refunded or cancelled), as the prefill names it. */
+export interface BilledInvoice {
+  id: string
+  invoice_number: string
+  status: string
+  total_amount: Money
+}
+
+/** What a visit still has to bill, and the invoices that already bill it. */
+export interface Prefill {
+  items: InvoiceLine[]
+  existing: BilledInvoice[]
 }
 
 export interface BillableVisit {
@@ -69,6 +88,8 @@ export interface IpdAccount {
   admission?: AccountAdmission | null
   status: AccountStatus
   created_at: string
+  /** The facility day the account was opened (YYYY-MM-DD). */
+  business_date?: string
   total_charges?: Money
   total_advance?: Money
   total_discounts?: Money
@@ -79,7 +100,10 @@ export interface IpdAccount {
 
 export interface IpdCharge {
   id: string
+  /** An instant, or for a rent line the facility day it charges (YYYY-MM-DD). */
   charge_date: string
+  /** The facility day the line belongs to (YYYY-MM-DD). */
+  business_date?: string
   description: string
   quantity: number
   total_price: Money
@@ -209,8 +233,13 @@ export interface DailyCollection {
 }
 
 export interface LabCollection {
+  /** The facility days the figures cover, as the server read the request. */
+  from?: string
+  to?: string
   total_orders: number
   total_collected: Money
+  refund_count: number
+  total_refunded: Money
   breakdown: { payment_method: string; count: number; amount: Money }[]
   by_payer: { payer_type: string; count: number; amount: Money }[]
 }

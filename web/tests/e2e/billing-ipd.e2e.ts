@@ -31,7 +31,7 @@ async function choose(
   await page.getByRole('option', { name: option }).click()
 }
 
-test('an admission account is charged, reversed once, finalised, paid and refunded by an administrator only', async ({
+test('an admission account is charged, reversed once, finalised and paid; only an administrator is offered a refund, never beyond what was received', async ({
   page,
 }) => {
   await signIn(page, 'admin')
@@ -104,15 +104,18 @@ test('an admission account is charged, reversed once, finalised, paid and refund
   await expect(summary.getByTestId('account-status')).toHaveText('PARTIAL_PAID')
   await expect(summary.getByTestId('due-balance')).toHaveText(`₹${(net - 1).toFixed(2)}`)
 
-  // A refund voucher needs a reason.
+  // A refund voucher needs a reason, and gives back only money received beyond the bill: while
+  // a balance is still due, nothing is refundable.
   await summary.getByRole('button', { name: 'Issue Refund Voucher' }).click()
   dialog = page.getByRole('dialog', { name: 'Issue Refund Voucher' })
   await dialog.getByRole('spinbutton', { name: 'Amount' }).fill('200')
   await expect(dialog.getByRole('button', { name: 'Issue Refund' })).toBeDisabled()
   await dialog.getByPlaceholder('State reason...').fill('Dressing not given')
   await dialog.getByRole('button', { name: 'Issue Refund' }).click()
-  await expect(dialog).toBeHidden()
-  await expect(page.getByTestId('refund-row')).toContainText('Dressing not given')
+  await expect(dialog.getByRole('alert')).toContainText('Nothing is refundable')
+  await dialog.getByRole('button', { name: 'Cancel' }).click()
+  await expect(page.getByTestId('refund-row')).toHaveCount(0)
+  await expect(summary.getByTestId('due-balance')).toHaveText(`₹${(net - 1).toFixed(2)}`)
 
   // A nurse sees the same account and is offered no refund.
   await page.evaluate(() => localStorage.clear())
@@ -121,4 +124,62 @@ test('an admission account is charged, reversed once, finalised, paid and refund
   await expect(summary.getByTestId('account-status')).toHaveText('PARTIAL_PAID')
   await expect(summary.getByRole('button', { name: 'Record Due Payment' })).toBeVisible()
   await expect(summary.getByRole('button', { name: 'Issue Refund Voucher' })).toHaveCount(0)
+})
+
+// Rent lines belong to facility days: every workstation shows and filters them on that day.
+for (const timezoneId of ['Asia/Kolkata', 'America/New_York']) {
+  test.describe(`a workstation in ${timezoneId}`, () => {
+    test.use({ timezoneId })
+
+    test('shows each bed-rent line on the day it charges and finds it by that day', async ({
+      page,
+    }) => {
+      await signIn(page, 'admin')
+      await openAccount(page)
+      const rent = page.getByTestId('charge-row').filter({ hasText: 'Bed rent' })
+      await expect(rent.first()).toBeVisible()
+      const count = await rent.count()
+      expect(count).toBeGreaterThan(1)
+      const days: string[] = []
+      for (let i = 0; i < count; i++) {
+        const line = rent.nth(i)
+        const charged = /Bed rent (\d{4}-\d{2}-\d{2})/.exec((await line.textContent())!)![1]!
+        await expect(line.getByRole('cell').first()).toHaveText(charged)
+        days.push(charged)
+      }
+      // The ledger's date filter keeps the day's rent line.
+      await page.getByLabel('Filter date').fill(days[0]!)
+      await expect(rent).toHaveCount(1)
+      await expect(rent.first()).toContainText(`Bed rent ${days[0]}`)
+    })
+  })
+}
+
+test('the DRAFT account of an unconfirmed admission deletes a line; a cancelled one offers nothing', async ({
+  page,
+}) => {
+  await signIn(page, 'admin')
+  await openBillingScreen(page, 'IPD Billing')
+  const draft = page.getByTestId('account-row').filter({ hasText: 'DRAFT' })
+  await expect(draft).toHaveCount(1)
+  await draft.getByRole('button', { name: 'View Account' }).click()
+  const summary = page.getByRole('region', { name: 'Account Summary' })
+  await expect(summary.getByTestId('account-status')).toHaveText('DRAFT')
+  const line = page.getByTestId('charge-row').filter({ hasText: 'Admission registration' })
+  await expect(line).toHaveCount(1)
+  await expect(line.getByRole('button', { name: 'Reverse Charge' })).toHaveCount(0)
+  await line.getByRole('button', { name: 'Delete Admission registration' }).click()
+  await expect(line).toHaveCount(0)
+
+  await page.goto('/billing')
+  await openBillingScreen(page, 'IPD Billing')
+  const cancelled = page.getByTestId('account-row').filter({ hasText: 'CANCELLED' })
+  await expect(cancelled).toHaveCount(1)
+  await cancelled.getByRole('button', { name: 'View Account' }).click()
+  await expect(summary.getByTestId('account-status')).toHaveText('CANCELLED')
+  await expect(
+    page.getByTestId('charge-row').filter({ hasText: 'Admission registration' }),
+  ).toHaveCount(1)
+  await expect(summary.getByRole('button')).toHaveCount(0)
+  await expect(page.getByTestId('charge-row').getByRole('button')).toHaveCount(0)
 })

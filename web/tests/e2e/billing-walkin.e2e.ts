@@ -20,6 +20,12 @@ test('a walk-in patient is registered, two tests priced for a payer, paid and or
   await page.getByRole('button', { name: 'Register & Continue' }).click()
   await expect(page.getByRole('alert')).toHaveText('First name and last name are required.')
   await page.getByLabel('Last Name').fill('देशपांडे')
+  // The server's refusal in words, at the field it names: never raw JSON.
+  await page.getByLabel('Phone').fill('98765')
+  await page.getByRole('button', { name: 'Register & Continue' }).click()
+  await expect(page.getByText('Phone must be exactly 10 digits')).toBeVisible()
+  await expect(page.getByLabel('Phone')).toHaveAttribute('aria-invalid', 'true')
+  await expect(page.getByRole('alert')).not.toContainText('{')
   await page.getByLabel('Phone').fill('9876500011')
   await page.getByRole('combobox', { name: 'Gender' }).click()
   await page.getByRole('option', { name: 'Female' }).click()
@@ -78,8 +84,37 @@ test('a walk-in patient is registered, two tests priced for a payer, paid and or
   await page.getByLabel('Report date').fill('2020-01-01')
   await page.getByRole('button', { name: 'Print' }).click()
   expect(await windowPrints(page)).toBe(1)
-  await expect(page.locator('.print-title')).toHaveText(`Daily Collection Report - ${day}`)
+  // On paper: the report with its day, not the application frame around it.
+  const sheet = page.locator('.vl-print-sheet')
+  await page.emulateMedia({ media: 'print' })
+  await expect(sheet.locator('.print-title')).toHaveText(`Daily Collection Report - ${day}`)
+  await expect(sheet.getByTestId('opd-row').filter({ hasText: invoice })).toBeVisible()
+  await expect(page.getByRole('button', { name: 'Billing', exact: true })).toBeHidden()
+  await expect(page.getByRole('tablist')).toBeHidden()
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')))
+  await expect(sheet).toHaveCount(0)
+  // Printing done, print media shows the page as it is again (no print style left behind).
+  await expect(page.getByRole('button', { name: 'Billing', exact: true })).toBeVisible()
+  await page.emulateMedia({ media: 'screen' })
   await page.getByRole('button', { name: 'Refresh' }).click()
   await expect(page.getByText('No OPD collections for this date.')).toBeVisible()
   await expect(page.locator('.print-title')).toHaveText('Daily Collection Report - 2020-01-01')
+})
+
+test('the desk selling walk-in tests works without the laboratory panels it may not read', async ({
+  page,
+}) => {
+  await signIn(page, 'reception')
+  await page.getByRole('button', { name: 'ZodOza' }).click()
+  await page.getByRole('menuitem', { name: 'Walk-in Billing' }).click()
+  await expect(page.getByRole('heading', { name: 'Walk-in Lab Billing' })).toBeVisible()
+  await expect(page.getByTestId('workspace-left')).toHaveCount(0)
+  await expect(page.getByTestId('workspace-right')).toHaveCount(0)
+  await expect(page.getByText(/could not be loaded/)).toHaveCount(0)
+  // The laboratory sees them.
+  await page.evaluate(() => localStorage.clear())
+  await signIn(page, 'lab')
+  await page.getByRole('button', { name: 'ZodOza' }).click()
+  await page.getByRole('menuitem', { name: 'Walk-in Billing' }).click()
+  await expect(page.getByRole('heading', { name: 'Laboratory Workload' })).toBeVisible()
 })

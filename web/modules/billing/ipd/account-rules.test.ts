@@ -3,6 +3,7 @@ import type { ChargeItem, IpdAccount, IpdCharge } from '../types'
 import {
   accountActions,
   chargeRequest,
+  chargeDay,
   chargesOn,
   filterAccounts,
   freshChargeForm,
@@ -68,7 +69,18 @@ it('a line is reversed once, and a REVERSAL or negative line never', () => {
   )
 })
 
-it('a ledger date keeps the charges of that local day', () => {
+it('a line the server dates by its facility day is on that day in every time zone', () => {
+  // A rent line travels as its day; a desk line carries the facility's day beside its instant.
+  const lines = [
+    { ...charge('rent', '2027-01-02', '800.00', 'BED_RENT'), business_date: '2027-01-02' },
+    { ...charge('desk', '2027-01-01T20:00:00.000Z', '300.00'), business_date: '2027-01-02' },
+    { ...charge('next', '2027-01-02T19:00:00.000Z', '300.00'), business_date: '2027-01-03' },
+  ]
+  expect(lines.map(chargeDay)).toEqual(['2027-01-02', '2027-01-02', '2027-01-03'])
+  expect(chargesOn(lines, '2027-01-02').map((c) => c.id)).toEqual(['rent', 'desk'])
+})
+
+it('without the facility day, a ledger date keeps the charges of that local day', () => {
   // 20:00 UTC on the 1st is the 2nd in India and still the 1st in New York.
   const lines = [
     charge('late', '2026-03-01T20:00:00.000Z', '100'),

@@ -106,10 +106,16 @@ export function localDay(value: string | null | undefined): string {
   return Number.isNaN(at.getTime()) ? value.slice(0, 10) : toLocalDateString(at)
 }
 
+/**
+ * The facility day a ledger line belongs to, as the server names it; the workstation's day of the
+ * instant only for a server that names none (a rent day sent as a date is that date anywhere).
+ */
+export function chargeDay(charge: IpdCharge): string {
+  return charge.business_date || localDay(charge.charge_date)
+}
+
 export function chargesOn(charges: readonly IpdCharge[], date: string): IpdCharge[] {
-  return date === ''
-    ? [...charges]
-    : charges.filter((charge) => localDay(charge.charge_date) === date)
+  return date === '' ? [...charges] : charges.filter((charge) => chargeDay(charge) === date)
 }
 
 export interface ManualChargeForm {
@@ -179,6 +185,8 @@ export function filterAccounts(
       )
         return false
     }
-    return filter.date === '' || localDay(account.created_at) === filter.date
+    return (
+      filter.date === '' || (account.business_date || localDay(account.created_at)) === filter.date
+    )
   })
 }

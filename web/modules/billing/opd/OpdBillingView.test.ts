@@ -64,7 +64,7 @@ describe('OPD billing', () => {
     view.unmount()
   })
 
-  it('pays once however often the button is pressed, then reloads', async () => {
+  it('books a payment only once it is confirmed, and once however often it is pressed', async () => {
     const answer = heldReply()
     const net = fakeFetch({
       'GET /billing/invoices?limit=50': [
@@ -75,13 +75,32 @@ describe('OPD billing', () => {
     })
     const view = mountView()
     await flushPromises()
-    const cash = view.findAll('button').find((b) => b.text() === 'Cash')!
-    await cash.trigger('click')
-    await cash.trigger('click')
+    const button = (text: string) =>
+      [...document.body.querySelectorAll('button')].find((b) => b.textContent?.trim() === text)
+    const dialog = () => document.body.querySelector('[role="dialog"]')
+
+    // "Cash" asks with the amount and method; Escape leaves the invoice unpaid.
+    button('Cash')!.click()
+    await flushPromises()
+    expect(dialog()?.textContent).toContain('₹668.00')
+    expect(dialog()?.textContent).toContain('Cash')
+    dialog()!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))
+    await flushPromises()
+    await vi.advanceTimersByTimeAsync(500)
+    expect(dialog()).toBeNull()
+    expect(net.callsTo('PATCH /billing/invoices/inv2/pay')).toHaveLength(0)
+
+    // "UPI", then its confirmation: focus waits on the confirming button (Enter books it).
+    button('UPI')!.click()
+    await flushPromises()
+    const confirm = button('Confirm UPI Payment')!
+    expect(document.activeElement).toBe(confirm)
+    confirm.click()
+    confirm.click()
     await flushPromises()
     expect(net.callsTo('PATCH /billing/invoices/inv2/pay')).toHaveLength(1)
     expect(net.callsTo('PATCH /billing/invoices/inv2/pay')[0]?.body).toEqual({
-      paymentMethod: 'CASH',
+      paymentMethod: 'UPI',
     })
     answer.release({ body: { data: { ...pending, status: 'PAID' } } })
     await flushPromises()

@@ -101,7 +101,13 @@ describe('walk-in estimate', () => {
 describe('quick registration', () => {
   it('needs both names before sending, and shows the server refusal', async () => {
     const net = fakeFetch({
-      'POST /api/v1/patients': { status: 400, body: { error: 'Check the highlighted fields' } },
+      'POST /api/v1/patients': {
+        status: 400,
+        body: {
+          error: 'Patient details are not valid',
+          details: { phone: 'must be exactly 10 digits' },
+        },
+      },
     })
     const walkin = useWalkin()
     walkin.quick.first_name = 'Asha'
@@ -110,7 +116,9 @@ describe('quick registration', () => {
     expect(net.calls).toHaveLength(0)
     walkin.quick.last_name = 'Verma'
     expect(await walkin.register()).toBe(false)
-    expect(walkin.registerError.value).toMatch(/^Check the highlighted fields/)
+    // The refusal in words, its reason kept for the field it names: never raw JSON.
+    expect(walkin.registerError.value).toBe('Patient details are not valid')
+    expect(walkin.registerFieldErrors.value).toEqual({ phone: 'must be exactly 10 digits' })
     expect(net.callsTo('POST /api/v1/patients')[0]?.body).toMatchObject({ gender: 'M' })
   })
 })

@@ -1,5 +1,5 @@
 import { computed, inject, provide, reactive, ref, type InjectionKey } from 'vue'
-import { errorText } from '@/core/api/errors'
+import { errorText, fieldErrors } from '@/core/api/errors'
 import { createLatest, isAbortError } from '@/core/api/latest'
 import * as api from '../api'
 import { sameSelection } from '../billing-rules'
@@ -24,6 +24,8 @@ export function useWalkin() {
   const invoiceNumber = ref('')
   const registering = ref(false)
   const registerError = ref('')
+  /** The server's reasons per field of the quick form, shown at each field. */
+  const registerFieldErrors = ref<Record<string, string>>({})
   const quick = reactive<QuickPatient>({
     first_name: '',
     last_name: '',
@@ -65,6 +67,7 @@ export function useWalkin() {
 
   async function register(): Promise<boolean> {
     registerError.value = ''
+    registerFieldErrors.value = {}
     if (quick.first_name.trim() === '' || quick.last_name.trim() === '') {
       registerError.value = 'First name and last name are required.'
       return false
@@ -81,9 +84,9 @@ export function useWalkin() {
       Object.assign(quick, { first_name: '', last_name: '', dob: '', phone: '', gender: 'M' })
       return true
     } catch (e) {
+      registerFieldErrors.value = fieldErrors(e)
       registerError.value = errorText(e, 'Registration failed.', {
         network: 'Network error during registration.',
-        details: true,
       })
       return false
     } finally {
@@ -162,6 +165,7 @@ export function useWalkin() {
     invoiceNumber,
     registering,
     registerError,
+    registerFieldErrors,
     quick,
     hasEstimate,
     canOrder,
