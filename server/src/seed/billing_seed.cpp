@@ -36,8 +36,12 @@ void seed_unconfirmed_and_cancelled(db::Connection& connection, const std::strin
                         .session_id = {},
                         .expires_at = 0};
     const auto patients = connection.query(
-        "SELECT id FROM patients WHERE facility_id = ? AND id NOT IN"
-        " (SELECT patient_id FROM admissions) ORDER BY mrn_number DESC LIMIT 2",
+        // Patients with nothing else running: no stay, no daycare hold, no visit still open.
+        "SELECT id FROM patients WHERE facility_id = ?"
+        " AND id NOT IN (SELECT patient_id FROM admissions)"
+        " AND id NOT IN (SELECT patient_id FROM daycare_admissions)"
+        " AND id NOT IN (SELECT patient_id FROM opd_visits WHERE visit_status <> 'COMPLETED')"
+        " ORDER BY mrn_number DESC LIMIT 2",
         {facility_id});
     const auto beds = connection.query(
         "SELECT b.id, b.ward_id, b.daily_rent_paise FROM beds b JOIN wards w ON w.id = b.ward_id"
