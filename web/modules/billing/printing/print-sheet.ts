@@ -2,6 +2,7 @@
 // of the element is put at the top of the page, everything else is hidden while the print runs,
 // and the copy goes when the print ends. The styles apply only while that print runs, so no other
 // print of the window is changed by them.
+import { printPage } from '@/core/host/print'
 import './print-sheet.css'
 
 const SHEET = 'vl-print-sheet'
@@ -13,20 +14,8 @@ export function printSheet(element: HTMLElement): void {
   sheet.appendChild(element.cloneNode(true))
   document.body.appendChild(sheet)
   document.body.classList.add(PRINTING)
-  // A browser's print() returns after "afterprint"; the desktop host prints after print() has
-  // returned and then sends it. The timer covers a print that never reports its end.
-  const timer = setTimeout(() => done(), 60_000)
-  function done() {
-    clearTimeout(timer)
-    window.removeEventListener('afterprint', done)
+  printPage(() => {
     document.body.classList.remove(PRINTING)
     sheet.remove()
-  }
-  window.addEventListener('afterprint', done)
-  try {
-    window.print()
-  } catch (e) {
-    done()
-    throw e
-  }
+  })
 }

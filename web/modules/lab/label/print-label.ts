@@ -1,4 +1,5 @@
 import { nextTick, ref } from 'vue'
+import { printPage } from '@/core/host/print'
 import type { LabelData } from '../types'
 
 // The label's page size applies only while a label prints: a page rule in the label's own style
@@ -24,23 +25,10 @@ export async function printSampleLabel(): Promise<void> {
   const sheet = labelPageSheet()
   document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet]
   document.body.classList.add('lab-printing-label')
-  // A browser's print() returns once its dialog is closed, after "afterprint"; the desktop host
-  // prints after print() has returned and then sends "afterprint". Either way neither the class
-  // nor the page size outlives the label's print (the timer covers a print that never ends).
-  const timer = setTimeout(() => done(), 60_000)
-  function done() {
-    clearTimeout(timer)
-    window.removeEventListener('afterprint', done)
+  printPage(() => {
     document.body.classList.remove('lab-printing-label')
     document.adoptedStyleSheets = document.adoptedStyleSheets.filter((s) => s !== sheet)
-  }
-  window.addEventListener('afterprint', done)
-  try {
-    window.print()
-  } catch (e) {
-    done()
-    throw e
-  }
+  })
 }
 
 /**
