@@ -130,8 +130,10 @@ TEST_F(PersistenceTest, AKeptDatabaseLosesNoStayWhenTheAdmissionsTableIsRebuilt)
     auto& c = database.connection();
     const auto& all = db::builtin_migrations();
     std::vector<db::Migration> before;
+    // Every schema step but the rebuild, so that today's demo data (which later steps' columns
+    // serve) is in place when the rebuild runs on a kept database.
     for (const auto& m : all) {
-        if (m.version < 105) before.push_back(m);
+        if (m.version != 105) before.push_back(m);
     }
     db::migrate(c, before);
     ASSERT_TRUE(seed::seed_demo(database, kDemoPassword));

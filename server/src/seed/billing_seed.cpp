@@ -9,6 +9,7 @@
 #include "ipd_billing/account_ledger.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
+#include "ward_rounds/trend_reading.hpp"
 
 namespace velkor::seed {
 
@@ -85,6 +86,23 @@ void seed_unconfirmed_and_cancelled(db::Connection& connection, const std::strin
         } else {
             connection.run("UPDATE beds SET status = 'OCCUPIED' WHERE id = ?",
                            {beds[n].at("id").get<std::string>()});
+            // Vitals taken on arrival in the bed, as for every patient in a ward.
+            ward_rounds::record_ward_vitals(
+                connection, facility_id, id, request.patient_id,
+                {.id = ids::new_id(),
+                 .temperature = "99.1",
+                 .pulse = "104",
+                 .spo2 = "97",
+                 .systolic_bp = "126",
+                 .diastolic_bp = "82",
+                 .respiratory_rate = "20",
+                 .blood_glucose = "",
+                 .gcs_score = "15",
+                 .notes = "On arrival",
+                 .author_first_name = {},
+                 .author_last_name = {},
+                 .recorded_at = clock::iso_utc(at + std::chrono::minutes(10))},
+                "user-nurse");
         }
     }
 }
