@@ -12,6 +12,7 @@ PACKAGES=(
   chromium xvfb xauth xdotool x11-utils xclip poppler-utils pulseaudio minisign wrk fonts-dejavu-core curl
   fonts-lohit-deva zbar-tools sqlite3
   libpocketsphinx-dev pocketsphinx-en-us libopus-dev libwebm-dev espeak-ng
+  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
 )
 
 # One dpkg query for all (a query per package costs seconds on every `make run`).

@@ -1,6 +1,7 @@
 import { createPinia } from 'pinia'
 import { createApp } from 'vue'
 import './styles/main.css'
+import './styles/print.css'
 import App from './App.vue'
 import { deferVlComponents } from './components/register'
 import { closeApp } from './host/bridge'

@@ -34,6 +34,8 @@
 #include "page_bridge.hpp"
 #include "print_commands.hpp"
 #include "print_flow.hpp"
+#include "print/document_printer.hpp"
+#include "print/printer_commands.hpp"
 #include "settings_commands.hpp"
 #include "update/updater_config.hpp"
 #include "updater_service.hpp"
@@ -171,7 +173,9 @@ int runApplication(int argc, char** argv) {
     registerNotificationCommand(registry);
     registerSettingsCommands(registry, settings);
     registerUpdateCommands(registry, updater);
-    registerPrintCommands(registry, STDOUT_FILENO);
+    QtDocumentPrinter printer(settings);
+    registerPrintCommands(registry, STDOUT_FILENO, &printer);
+    registerPrinterCommands(registry, printer);
 
     // 4. The application context.
     std::string contextError;

@@ -14,7 +14,10 @@ describe('the page bridge', () => {
   beforeAll(async () => {
     writeFileSync(join(fakeBin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`)
     chmodSync(join(fakeBin, 'xdg-open'), 0o755)
-    host = await Host.start({ env: { PATH: `${fakeBin}:${process.env.PATH ?? ''}` } })
+    // Printed documents go to this home's Downloads (no printer is chosen here).
+    host = await Host.start({
+      env: { PATH: `${fakeBin}:${process.env.PATH ?? ''}`, HOME: tempDir('velkor-bridge-home-') },
+    })
     page = await host.page()
   })
   afterAll(() => host.stop())
@@ -24,7 +27,7 @@ describe('the page bridge', () => {
     expect(await page.invoke('app_version')).toEqual({ ok: true, value: '0.5.3' })
   })
 
-  it('writes the exact print lines to standard output and answers null', async () => {
+  it('writes the exact print lines to standard output and answers where the document went', async () => {
     const receipt = '{"invoice":"INV-1","total":"1200.50","patient":"Asha Rao"}'
     const calls: [string, Record<string, unknown>, string][] = [
       ['print_receipt', { receiptJson: receipt }, `PRINT_RECEIPT: ${receipt}`],
@@ -32,14 +35,22 @@ describe('the page bridge', () => {
       ['print_wristband', { patientJson: '{"mrn":"MRN-9"}' }, 'PRINT_WRISTBAND: {"mrn":"MRN-9"}'],
       [
         'print_ipd_final_bill',
-        { admissionId: 'ADM-77' },
+        { admissionId: 'ADM-77', accountJson: '{}' },
         'PRINT_IPD_FINAL_BILL: admission_id=ADM-77',
       ],
     ]
     for (const [op, args, line] of calls) {
-      expect(await page.invoke(op, args), op).toEqual({ ok: true, value: null })
+      const outcome = await page.invoke(op, args)
+      expect(outcome, op).toMatchObject({ ok: true, value: { file: expect.stringMatching(/\.pdf$/) } })
       await host.waitForStdout(line)
     }
+    // The line is written whatever becomes of the document; a payload that is no JSON object
+    // then fails with its reason.
+    expect(await page.invoke('print_wristband', { patientJson: 'MRN-9' })).toEqual({
+      ok: false,
+      error: 'print_wristband: patientJson is not a JSON object',
+    })
+    await host.waitForStdout('PRINT_WRISTBAND: MRN-9')
   })
 
   it('rejects arguments of the wrong type, naming the argument and the operation', async () => {

@@ -126,6 +126,55 @@ TEST(PrintCommands, FinalBillRunsOnAWorker) {
     EXPECT_EQ(tasks, 1);
 }
 
+// Records what the print commands hand on, answering like the shell's printer.
+class FakePrinter final : public DocumentPrinter {
+  public:
+    void print(DocumentKind kind, Json payload, Json facility, Reply reply) override {
+        jobs.push_back({kind, std::move(payload), std::move(facility)});
+        reply(Json{{"file", "/downloads/x.pdf"}});
+    }
+    struct Job {
+        DocumentKind kind;
+        Json payload;
+        Json facility;
+    };
+    std::vector<Job> jobs;
+};
+
+TEST(PrintCommands, WithAPrinterWriteTheLineThenHandOnTheParsedDocument) {
+    Pipe out;
+    FakePrinter printer;
+    auto registry = inlineRegistry();
+    registerPrintCommands(registry, out.writeEnd(), &printer);
+    EXPECT_EQ(std::get<Json>(call(registry, "print_receipt",
+                                  {{"receiptJson", R"({"invoice_number":"OPD-1"})"},
+                                   {"facilityJson", R"({"timeZone":"Asia/Kolkata"})"}})),
+              (Json{{"file", "/downloads/x.pdf"}}));
+    EXPECT_EQ(std::get<Json>(call(registry, "print_ipd_final_bill",
+                                  {{"admissionId", "ADM-1"}, {"accountJson", R"({"invoice":{}})"}})),
+              (Json{{"file", "/downloads/x.pdf"}}));
+    // The line is written first, whatever becomes of the document.
+    EXPECT_EQ(errorOf(call(registry, "print_wristband", {{"patientJson", "not json"}})),
+              "print_wristband: patientJson is not a JSON object");
+    EXPECT_EQ(errorOf(call(registry, "print_ipd_final_bill", {{"admissionId", "ADM-2"}})),
+              "print_ipd_final_bill: missing argument \"accountJson\"");
+    EXPECT_EQ(errorOf(call(registry, "print_token_slip",
+                           {{"tokenJson", "{}"}, {"facilityJson", 5}})),
+              "print_token_slip: argument \"facilityJson\" must be a string");
+    ASSERT_EQ(printer.jobs.size(), 2U);
+    EXPECT_EQ(printer.jobs[0].kind, DocumentKind::Receipt);
+    EXPECT_EQ(printer.jobs[0].payload, (Json{{"invoice_number", "OPD-1"}}));
+    EXPECT_EQ(printer.jobs[0].facility, (Json{{"timeZone", "Asia/Kolkata"}}));
+    EXPECT_EQ(printer.jobs[1].kind, DocumentKind::IpdFinalBill);
+    EXPECT_EQ(printer.jobs[1].facility, Json::object());
+    EXPECT_EQ(out.drain(),
+              "PRINT_RECEIPT: {\"invoice_number\":\"OPD-1\"}\n"
+              "PRINT_IPD_FINAL_BILL: admission_id=ADM-1\n"
+              "PRINT_WRISTBAND: not json\n"
+              "PRINT_IPD_FINAL_BILL: admission_id=ADM-2\n"
+              "PRINT_TOKEN_SLIP: {}\n");
+}
+
 TEST(WriteLine, ConcurrentLinesNeverInterleave) {
     Pipe out;
     const int fd = out.writeEnd();

@@ -20,6 +20,11 @@ export type HostOp =
   | 'print_prescription'
   | 'print_wristband'
   | 'print_ipd_final_bill'
+  | 'print_token_slip'
+  | 'printers_list'
+  | 'printers_set'
+  | 'print_test_page'
+  | 'print_open_file'
 
 export function isHost(): boolean {
   return typeof window !== 'undefined' && window.__VELKOR_HOST__ != null

@@ -1,16 +1,60 @@
 import { hostInvoke, isHost } from './bridge'
+import { announcePrinted } from './print-notice'
 
-// Receipts and prescriptions: the host's native print command inside the desktop application,
-// the browser's print of the current page elsewhere. A rejected command reaches the caller.
+// Printed documents: inside the desktop application the host lays the document out and prints it
+// on the printer chosen for its kind (or saves it as a PDF in Downloads) and a notice says where
+// it went; in a browser the current page goes to the browser's print. A failed print rejects
+// with the host's reason, which the calling screen shows.
+
+/** Where the host put a document: on a printer, or in a PDF file. */
+export type PrintOutcome = { printer: string; title: string } | { file: string; title: string }
+
+export type PrintCommand =
+  | 'print_receipt'
+  | 'print_prescription'
+  | 'print_wristband'
+  | 'print_ipd_final_bill'
+  | 'print_token_slip'
+
+/** Runs a host print command and announces where the document went. */
+export async function printOnHost(
+  op: PrintCommand,
+  args: Record<string, string>,
+): Promise<PrintOutcome | null> {
+  const outcome = await hostInvoke<PrintOutcome | null>(op, args)
+  if (outcome) announcePrinted(outcome)
+  return outcome
+}
 
 export async function printReceipt(invoice: unknown): Promise<void> {
   if (!isHost()) return window.print()
-  await hostInvoke('print_receipt', { receiptJson: JSON.stringify(invoice) })
+  await printOnHost('print_receipt', { receiptJson: JSON.stringify(invoice) })
 }
 
 export async function printPrescription(prescription: unknown): Promise<void> {
   if (!isHost()) return window.print()
-  await hostInvoke('print_prescription', { rxJson: JSON.stringify(prescription) })
+  await printOnHost('print_prescription', { rxJson: JSON.stringify(prescription) })
+}
+
+/** The patient's wristband (host only): name, MRN, age and sex, date of birth, admission number. */
+export async function printWristband(patient: unknown): Promise<void> {
+  await printOnHost('print_wristband', { patientJson: JSON.stringify(patient) })
+}
+
+/** The token slip of a visit just started (host only). */
+export async function printTokenSlip(token: unknown): Promise<void> {
+  await printOnHost('print_token_slip', { tokenJson: JSON.stringify(token) })
+}
+
+/** The A4 final bill of an admission from its account as the server gave it (host only). */
+export async function printIpdFinalBill(admissionId: string, account: unknown): Promise<void> {
+  await printOnHost('print_ipd_final_bill', { admissionId, accountJson: JSON.stringify(account) })
+}
+
+/** A failed print's text: the screen's own sentence, then the host's reason when it gave one. */
+export function printFailureText(fallback: string, error: unknown): string {
+  const reason = error instanceof Error ? error.message.trim() : ''
+  return reason ? `${fallback} ${reason}` : fallback
 }
 
 /**

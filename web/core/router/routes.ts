@@ -45,7 +45,13 @@ export function coreRoutes(): RouteRecordRaw[] {
       name: APP_FRAME,
       component: AppLayout,
       meta: { requiresAuth: true },
-      children: [],
+      children: [
+        {
+          path: '/settings/printers',
+          name: 'Printers',
+          component: () => import('@/core/views/PrintersView.vue'),
+        },
+      ],
     },
     { path: '/home', redirect: '/reception' },
     { path: '/error', name: 'AppError', component: ErrorView },

@@ -98,7 +98,12 @@ export async function startHost(serverUrl: string, options: { env?: Record<strin
     join(dataHome, 'com.velkor.one', 'velkor-config.json'),
     JSON.stringify({ serverUrl }),
   )
-  return Host.start({ executable: e2eConfig.clientTestHost, dataHome, env: options.env })
+  // HOME is the host's own, so documents saved without a printer land in its Downloads.
+  return Host.start({
+    executable: e2eConfig.clientTestHost,
+    dataHome,
+    env: { HOME: dataHome, ...options.env },
+  })
 }
 
 /** Registers a patient and starts a visit in the doctor's department, as reception would. */

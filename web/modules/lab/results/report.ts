@@ -7,9 +7,9 @@ import { fetchReportPdf } from '../api'
  * releases the link after a minute whether or not a window opened). Returns the text to show
  * when it could not be opened, or null.
  */
-export async function openReport(sampleId: string): Promise<string | null> {
+export async function openReport(sampleId: string, name = 'Lab report'): Promise<string | null> {
   try {
-    openPdf(await fetchReportPdf(sampleId))
+    await openPdf(await fetchReportPdf(sampleId), name)
     return null
   } catch (error) {
     if (isApiError(error) && error.kind === 'unreadable') {

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
-import { withDocumentPolicy } from './documents'
+import { withDocumentPolicy } from './index'
 
 describe('server documents', () => {
   it.each([

@@ -25,9 +25,44 @@ export function openServerDocument(html: string): void {
   openBlob(new Blob([withDocumentPolicy(html)], { type: 'text/html' }))
 }
 
-/** Opens a PDF the server sent (the viewer of the browser engine shows it). */
-export function openPdf(pdf: Blob): void {
-  openBlob(pdf.type === 'application/pdf' ? pdf : new Blob([pdf], { type: 'application/pdf' }))
+/** The name a document is saved under: no folder separators or control characters, `.pdf`. */
+export function pdfFileName(name: string): string {
+  // eslint-disable-next-line no-control-regex
+  const plain = name.replace(/[\u0000-\u001f/\\:*?"<>|]+/g, ' ').replace(/\s+/g, ' ').trim() || 'Document'
+  return /\.pdf$/i.test(plain) ? plain : `${plain}.pdf`
+}
+
+let closeOpenPdf: (() => void) | null = null
+
+/**
+ * Shows a PDF (the server's or one the client made) in the document view over the window, with
+ * Print, Save (as `name`.pdf) and Close. One document at a time: a new one replaces the last.
+ */
+export async function openPdf(pdf: Blob, name = 'Document'): Promise<void> {
+  closeOpenPdf?.()
+  const [{ createApp, h }, { default: PdfDocumentView }] = await Promise.all([
+    import('vue'),
+    import('./PdfDocumentView.vue'),
+  ])
+  const host = document.createElement('div')
+  host.className = 'vl-pdf-host'
+  document.body.append(host)
+  const close = () => {
+    app.unmount()
+    host.remove()
+    if (closeOpenPdf === close) closeOpenPdf = null
+  }
+  const app = createApp({
+    render: () =>
+      h(PdfDocumentView, {
+        pdf,
+        name,
+        onClose: close,
+        onSave: () => downloadFile(pdf, pdfFileName(name)),
+      }),
+  })
+  closeOpenPdf = close
+  app.mount(host)
 }
 
 /** Saves a file under the given name (CSV exports, PDFs). */

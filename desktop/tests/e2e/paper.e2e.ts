@@ -1,0 +1,153 @@
+import { execFileSync } from 'node:child_process'
+import { existsSync, rmSync } from 'node:fs'
+import { join } from 'node:path'
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+
+import {
+  barcodesOf,
+  cupsPdfOf,
+  PDF_QUEUE,
+  pageSizeMm,
+  startCupsPdf,
+} from './support/cups'
+import { Host, type Page, tempDir } from './support/host'
+import { documents, receipt } from './support/print-samples'
+
+// The host lays each document out and prints it through CUPS on the cups-pdf queue, silently;
+// with no printer chosen it saves a PDF named after the document in Downloads. The paper is read
+// back: its text, its page size and, on the wristband, the barcode.
+
+describe('documents on paper', () => {
+  let host: Host
+  let page: Page
+  let home: string
+  const made: string[] = []
+
+  beforeAll(async () => {
+    await startCupsPdf()
+    home = tempDir('velkor-paper-home-')
+    host = await Host.start({ env: { HOME: home, XDG_DOWNLOAD_DIR: join(home, 'Downloads') } })
+    page = await host.page()
+  })
+  afterAll(async () => {
+    await host?.stop()
+    for (const file of made) rmSync(file, { force: true })
+  })
+
+  it('lists the system printers and keeps a printer and paper per document kind', async () => {
+    const listed = (await page.invoke('printers_list')).value as {
+      printers: { name: string; problem: string }[]
+      kinds: { id: string; printer: string; paper: string; papers: { id: string }[] }[]
+    }
+    expect(listed.printers.find((p) => p.name === PDF_QUEUE)).toMatchObject({ problem: '' })
+    expect(listed.kinds.map((k) => k.id)).toEqual([
+      'receipt',
+      'prescription',
+      'wristband',
+      'ipd_final_bill',
+      'token_slip',
+    ])
+    // Nothing chosen yet: PDFs in Downloads on each kind's first paper.
+    expect(listed.kinds.find((k) => k.id === 'receipt')).toMatchObject({
+      printer: '',
+      paper: 'roll-80',
+    })
+    expect(await page.invoke('printers_set', { kind: 'receipt', printer: 'Gone', paper: 'a5' })).toEqual({
+      ok: false,
+      error: 'printers_set: no printer named "Gone"',
+    })
+    expect(
+      await page.invoke('printers_set', { kind: 'receipt', printer: PDF_QUEUE, paper: 'a5' }),
+    ).toEqual({ ok: true, value: null })
+    const again = (await page.invoke('printers_list')).value as typeof listed
+    expect(again.kinds.find((k) => k.id === 'receipt')).toMatchObject({
+      printer: PDF_QUEUE,
+      paper: 'a5',
+    })
+  })
+
+  it('prints every document kind on the CUPS queue without a dialog, readable on the paper', async () => {
+    for (const doc of documents) {
+      await page.invoke('printers_set', { kind: doc.kind, printer: PDF_QUEUE, paper: doc.paper })
+      const since = Date.now()
+      const outcome = await page.invoke(doc.op, doc.args)
+      expect(outcome, doc.title).toEqual({
+        ok: true,
+        value: { printer: PDF_QUEUE, title: doc.title },
+      })
+      // The line of the command stays as it always was.
+      await host.waitForStdout(doc.line)
+
+      const pdf = await cupsPdfOf(doc.title, since, made)
+      made.push(pdf)
+      const size = pageSizeMm(pdf)
+      // Within a millimetre: CUPS rounds the paper to whole points.
+      expect(Math.abs(size.width - doc.widthMm), `${doc.title} width`).toBeLessThan(1)
+      if ('heightMm' in doc)
+        expect(Math.abs(size.height - doc.heightMm), `${doc.title} height`).toBeLessThan(1)
+      else expect(size.height, `${doc.title} roll length`).toBeGreaterThan(60)
+      // Words of a line, however the page is turned (the wristband's text runs up the band).
+      const text = execFileSync('pdftotext', ['-raw', pdf, '-'], { encoding: 'utf8' }).replace(
+        /\s+/g,
+        ' ',
+      )
+      for (const wanted of doc.text) expect(text, doc.title).toContain(wanted)
+      // Devanagari names are set in the Devanagari font, not as boxes.
+      expect(execFileSync('pdffonts', [pdf], { encoding: 'utf8' }), doc.title).toMatch(/Lohit/)
+      if ('barcode' in doc) {
+        expect(barcodesOf(pdf, tempDir('velkor-barcode-'))).toEqual([doc.barcode])
+      }
+    }
+  })
+
+  it('saves a named PDF in Downloads when no printer is chosen, never over an earlier one', async () => {
+    await page.invoke('printers_set', { kind: 'receipt', printer: '', paper: 'roll-80' })
+    const args = { receiptJson: JSON.stringify(receipt) }
+    const first = await page.invoke('print_receipt', args)
+    const second = await page.invoke('print_receipt', args)
+    const downloads = join(home, 'Downloads')
+    expect(first).toEqual({
+      ok: true,
+      value: { file: join(downloads, 'Receipt OPD-2026-27-000018.pdf'), title: 'Receipt OPD-2026-27-000018' },
+    })
+    expect(second.value).toMatchObject({ file: join(downloads, 'Receipt OPD-2026-27-000018 (1).pdf') })
+    const text = execFileSync('pdftotext', [join(downloads, 'Receipt OPD-2026-27-000018.pdf'), '-'], {
+      encoding: 'utf8',
+    })
+    expect(text).toContain('OPD-2026-27-000018')
+    // Only what the host saved may be opened from the page.
+    expect(await page.invoke('print_open_file', { file: '/etc/passwd' })).toEqual({
+      ok: false,
+      error: 'print_open_file: only documents printed here can be opened',
+    })
+  })
+
+  it('refuses a stopped printer or one that takes no jobs, saying why', async () => {
+    await page.invoke('printers_set', { kind: 'wristband', printer: PDF_QUEUE, paper: 'band-25x280' })
+    const wristband = documents.find((d) => d.kind === 'wristband')!
+    try {
+      execFileSync('cupsdisable', [PDF_QUEUE])
+      expect(await page.invoke(wristband.op, wristband.args)).toEqual({
+        ok: false,
+        error: `Printer "${PDF_QUEUE}" is stopped`,
+      })
+      execFileSync('cupsenable', [PDF_QUEUE])
+      execFileSync('cupsreject', [PDF_QUEUE])
+      expect(await page.invoke(wristband.op, wristband.args)).toEqual({
+        ok: false,
+        error: `Printer "${PDF_QUEUE}" is not accepting jobs`,
+      })
+    } finally {
+      execFileSync('cupsenable', [PDF_QUEUE])
+      execFileSync('cupsaccept', [PDF_QUEUE])
+    }
+    // The test page of the kind reaches the printer again.
+    const since = Date.now()
+    expect((await page.invoke('print_test_page', { kind: 'wristband' })).value).toEqual({
+      printer: PDF_QUEUE,
+      title: 'Test page Wristbands',
+    })
+    made.push(await cupsPdfOf('Test page Wristbands', since, made))
+    expect(existsSync(made.at(-1)!)).toBe(true)
+  })
+})
