@@ -41,7 +41,10 @@ describe('the page bridge', () => {
     ]
     for (const [op, args, line] of calls) {
       const outcome = await page.invoke(op, args)
-      expect(outcome, op).toMatchObject({ ok: true, value: { file: expect.stringMatching(/\.pdf$/) } })
+      expect(outcome, op).toMatchObject({
+        ok: true,
+        value: { file: expect.stringMatching(/\.pdf$/) },
+      })
       await host.waitForStdout(line)
     }
     // The line is written whatever becomes of the document; a payload that is no JSON object

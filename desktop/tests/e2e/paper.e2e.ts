@@ -3,13 +3,7 @@ import { existsSync, rmSync } from 'node:fs'
 import { join } from 'node:path'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
-import {
-  barcodesOf,
-  cupsPdfOf,
-  PDF_QUEUE,
-  pageSizeMm,
-  startCupsPdf,
-} from './support/cups'
+import { barcodesOf, cupsPdfOf, PDF_QUEUE, pageSizeMm, startCupsPdf } from './support/cups'
 import { Host, type Page, tempDir } from './support/host'
 import { documents, receipt } from './support/print-samples'
 
@@ -52,7 +46,9 @@ describe('documents on paper', () => {
       printer: '',
       paper: 'roll-80',
     })
-    expect(await page.invoke('printers_set', { kind: 'receipt', printer: 'Gone', paper: 'a5' })).toEqual({
+    expect(
+      await page.invoke('printers_set', { kind: 'receipt', printer: 'Gone', paper: 'a5' }),
+    ).toEqual({
       ok: false,
       error: 'printers_set: no printer named "Gone"',
     })
@@ -108,12 +104,21 @@ describe('documents on paper', () => {
     const downloads = join(home, 'Downloads')
     expect(first).toEqual({
       ok: true,
-      value: { file: join(downloads, 'Receipt OPD-2026-27-000018.pdf'), title: 'Receipt OPD-2026-27-000018' },
+      value: {
+        file: join(downloads, 'Receipt OPD-2026-27-000018.pdf'),
+        title: 'Receipt OPD-2026-27-000018',
+      },
     })
-    expect(second.value).toMatchObject({ file: join(downloads, 'Receipt OPD-2026-27-000018 (1).pdf') })
-    const text = execFileSync('pdftotext', [join(downloads, 'Receipt OPD-2026-27-000018.pdf'), '-'], {
-      encoding: 'utf8',
+    expect(second.value).toMatchObject({
+      file: join(downloads, 'Receipt OPD-2026-27-000018 (1).pdf'),
     })
+    const text = execFileSync(
+      'pdftotext',
+      [join(downloads, 'Receipt OPD-2026-27-000018.pdf'), '-'],
+      {
+        encoding: 'utf8',
+      },
+    )
     expect(text).toContain('OPD-2026-27-000018')
     // Only what the host saved may be opened from the page.
     expect(await page.invoke('print_open_file', { file: '/etc/passwd' })).toEqual({
@@ -123,7 +128,11 @@ describe('documents on paper', () => {
   })
 
   it('refuses a stopped printer or one that takes no jobs, saying why', async () => {
-    await page.invoke('printers_set', { kind: 'wristband', printer: PDF_QUEUE, paper: 'band-25x280' })
+    await page.invoke('printers_set', {
+      kind: 'wristband',
+      printer: PDF_QUEUE,
+      paper: 'band-25x280',
+    })
     const wristband = documents.find((d) => d.kind === 'wristband')!
     try {
       execFileSync('cupsdisable', [PDF_QUEUE])

@@ -27,8 +27,11 @@ export function openServerDocument(html: string): void {
 
 /** The name a document is saved under: no folder separators or control characters, `.pdf`. */
 export function pdfFileName(name: string): string {
-  // eslint-disable-next-line no-control-regex
-  const plain = name.replace(/[\u0000-\u001f/\\:*?"<>|]+/g, ' ').replace(/\s+/g, ' ').trim() || 'Document'
+  const plain =
+    name
+      .replace(/[\u0000-\u001f/\\:*?"<>|]+/g, ' ')
+      .replace(/\s+/g, ' ')
+      .trim() || 'Document'
   return /\.pdf$/i.test(plain) ? plain : `${plain}.pdf`
 }
 

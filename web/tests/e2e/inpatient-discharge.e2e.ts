@@ -131,13 +131,14 @@ test('a doctor discharges an admitted patient through the four steps', async ({
     page.getByText('Patient successfully discharged. Bed is now AVAILABLE.'),
   ).toBeVisible()
 
-  // Step 4: the finalised summary opens from a local object link.
+  // Step 4: the finalised summary opens in the document view, its pages drawn.
   await page.getByRole('button', { name: 'Finalize Summary & Generate PDF' }).click()
   await expect(page.getByText('Summary PDF generated successfully.')).toBeVisible()
-  const popup = page.context().waitForEvent('page')
   await page.getByRole('button', { name: 'Print Discharge Summary' }).click()
-  expect((await popup).url()).toMatch(/^blob:/)
-  await (await popup).close()
+  const view = page.getByRole('dialog', { name: 'Discharge summary' })
+  await expect(view.getByRole('img', { name: /^Page 1 of \d+$/ })).toBeVisible()
+  await page.keyboard.press('Escape')
+  await expect(view).toHaveCount(0)
 
   const pdf = await request.get(`${server.url}/zuruvav/discharge/${stay.id}/summary/pdf`, auth)
   expect(pdf.headers()['content-type']).toBe('application/pdf')

@@ -102,7 +102,7 @@ test('an ordered test goes from accession with a scannable label to a signed PDF
   await row('HBsAg').getByLabel('HBsAg text result').press('Enter')
   await expect(row('HBsAg')).toContainText('Saved — Abnormal flag: A')
 
-  // Sign-off, then the report opens from a local object link.
+  // Sign-off, then the report opens in the document view: its pages drawn, saved under its name.
   await openLabScreen(page, 'Report Signoff')
   const signoff = page.getByTestId('signoff-card').filter({ hasText: barcode })
   await expect(signoff).toContainText('112 U/L')
@@ -110,10 +110,17 @@ test('an ordered test goes from accession with a scannable label to a signed PDF
   await expect(page.getByText('Report finalized and signed off.')).toBeVisible()
   await expect(signoff).toHaveCount(0)
   const signed = page.getByTestId('signed-report').filter({ hasText: barcode })
-  const popup = page.context().waitForEvent('page')
   await signed.getByRole('button', { name: 'Open Report' }).click()
-  expect((await popup).url()).toMatch(/^blob:/)
+  const view = page.getByRole('dialog', { name: new RegExp(`^Lab report ${barcode}`) })
+  await expect(view.getByRole('img', { name: 'Page 1 of 1' })).toBeVisible()
   await expect(page.getByRole('alert')).toHaveCount(0)
+  const download = page.waitForEvent('download')
+  await view.getByRole('button', { name: 'Save' }).click()
+  expect((await download).suggestedFilename()).toMatch(
+    new RegExp(`^Lab report ${barcode} .+\\.pdf$`),
+  )
+  await view.getByRole('button', { name: 'Close' }).click()
+  await expect(view).toHaveCount(0)
 })
 
 test('each card prints its own tube label, and the label page size ends with the label print', async ({

@@ -145,7 +145,13 @@ export const documents = [
     title: 'Prescription VK-000045',
     widthMm: 148,
     heightMm: 210,
-    text: ['Dr. Anil Mehta', 'MMC-2011-4521', 'Paracetamol 500mg', 'At bedtime', 'Plenty of fluids'],
+    text: [
+      'Dr. Anil Mehta',
+      'MMC-2011-4521',
+      'Paracetamol 500mg',
+      'At bedtime',
+      'Plenty of fluids',
+    ],
   },
   {
     kind: 'wristband',
