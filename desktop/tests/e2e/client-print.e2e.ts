@@ -1,4 +1,5 @@
-import { type ChildProcess } from 'node:child_process'
+import { type ChildProcess, execFileSync } from 'node:child_process'
+import { join } from 'node:path'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
 import { type Host, type Page, tempDir, waitUntil } from './support/host'
@@ -105,7 +106,7 @@ describe('printing from the client in the host', () => {
       headers,
       body: JSON.stringify({ discount_amount: 0, tpa_amount: 0 }),
     })
-    expect(finalised.ok).toBe(true)
+    expect(finalised.ok, await finalised.clone().text()).toBe(true)
     await click(page, 'button', 'Billing')
     await click(page, '[role="menuitem"]', 'IPD Billing')
     await clickInRow(page, '[data-testid="account-row"]', admissionNumber, 'View Account')
@@ -114,6 +115,14 @@ describe('printing from the client in the host', () => {
       host.stdout.find((l) => l.startsWith('PRINT_IPD_FINAL_BILL: ')),
     )
     expect(bill).toBe(`PRINT_IPD_FINAL_BILL: admission_id=${admissionId}`)
+    // No printer is chosen: the whole account's bill is a named PDF in Downloads, and the notice
+    // says so.
+    const pdf = join(host.dataHome, 'Downloads', `Final Bill ${admissionNumber}.pdf`)
+    await host.waitForStderr(`saved ${pdf}`)
+    const text = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' })
+    expect(text).toContain('IPD Final Bill')
+    expect(text).toContain(admissionNumber)
+    await shows(page, `saved as Final Bill ${admissionNumber}.pdf in Downloads`)
     expect(host.stdout.filter((l) => l.startsWith('PRINT_'))).toHaveLength(2)
   })
 })

@@ -4,6 +4,7 @@ import { join } from 'node:path'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
 import { Host, type Page, tempDir, waitUntil } from './support/host'
+import { NO_PRINTERS } from './support/cups'
 
 const x = (tool: string, ...args: string[]) => execFileSync(tool, args, { encoding: 'utf8' }).trim()
 
@@ -30,7 +31,8 @@ describe('web platform features in the main window', () => {
   beforeAll(async () => {
     pulse('-n', '--daemonize=yes', '--exit-idle-time=-1', '--load=module-native-protocol-unix',
       '--load=module-null-source source_name=velkor_mic')
-    host = await Host.start({ env: { HOME: home, ...sound } })
+    // A desk without printers (CUPS unreachable): a print is saved as a PDF at once.
+    host = await Host.start({ env: { HOME: home, CUPS_SERVER: NO_PRINTERS, ...sound } })
     page = await host.page()
   })
   afterAll(async () => {

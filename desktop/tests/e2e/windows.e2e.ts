@@ -6,6 +6,7 @@ import { join } from 'node:path'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
 import { Host, listTargets, type Page, tempDir, waitUntil } from './support/host'
+import { NO_PRINTERS } from './support/cups'
 import { onePagePdf } from './support/pdf'
 
 // A stand-in for the Hospital server's printouts: a PDF, and a log of every request so that a
@@ -49,7 +50,8 @@ describe('windows the client opens', () => {
       join(dataHome, 'com.velkor.one', 'velkor-config.json'),
       JSON.stringify({ serverUrl: origin }),
     )
-    host = await Host.start({ dataHome, env: { HOME: home } })
+    // A desk without printers (CUPS unreachable): a print is saved as a PDF at once.
+    host = await Host.start({ dataHome, env: { HOME: home, CUPS_SERVER: NO_PRINTERS } })
     page = await host.page()
   })
   afterAll(async () => {

@@ -8,6 +8,8 @@ import { waitUntil } from './host'
 // coming out as PDF files in the job owner's ~/PDF. Started once per test file, never per test.
 
 export const PDF_QUEUE = 'VelkorPDF'
+/** A CUPS_SERVER that answers nothing: the host sees no printer at all. */
+export const NO_PRINTERS = '/nonexistent/velkor-no-cups.sock'
 const PPD = '/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd'
 
 /** Where cups-pdf writes the jobs of this user. */
