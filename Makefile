@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Both set up a fresh machine first.
 # Every build step skips its work when its inputs have not changed, so on a built tree `make run`
 # goes straight to the window.
-.PHONY: all bootstrap build web host run test lint format bench screenshots clean
+.PHONY: all bootstrap build web host run test lint format bench screenshots print-pictures clean
 
 all: build
 
@@ -47,6 +47,10 @@ bench: build
 # The README's pictures (docs/screenshots) from the real build and the demo data.
 screenshots: build
 	npx playwright test --config web/tests/screenshots/playwright.config.ts
+
+# Pictures of the printed documents (docs/printing) drawn by the real host.
+print-pictures: build
+	scripts/print-pictures.sh
 
 clean:
 	rm -rf build web/dist
