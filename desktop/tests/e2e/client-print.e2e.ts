@@ -125,4 +125,36 @@ describe('printing from the client in the host', () => {
     await shows(page, `saved as Final Bill ${admissionNumber}.pdf in Downloads`)
     expect(host.stdout.filter((l) => l.startsWith('PRINT_'))).toHaveLength(2)
   })
+  it('shows a lab report in the document view of the host engine, its pages drawn', async () => {
+    await host.stop()
+    host = await startHost(server.url)
+    page = await host.page()
+    await signIn(page, 'admin@velkor.demo')
+    await click(page, 'button', 'ZodOza')
+    await click(page, '[role="menuitem"]', 'Report Signoff')
+    // The demo sample with every result in, signed off here, then its report.
+    await click(page, 'button', 'Finalize & Sign Off')
+    await click(page, '[data-testid="signed-report"] button', 'Open Report')
+    // pdf.js draws the server's PDF into canvases (its legacy build on this Chromium 102).
+    const drawn = await waitUntil('the first page of the report drawn', () =>
+      page.evaluate<{ label: string; width: number } | null>(`(() => {
+        const canvas = document.querySelector('.vl-pdf-view canvas.vl-pdf-page');
+        return canvas && canvas.width > 0
+          ? { label: canvas.getAttribute('aria-label'), width: canvas.width }
+          : null;
+      })()`),
+    )
+    expect(drawn.label).toMatch(/^Page 1 of \d+$/)
+    expect(
+      await page.evaluate<string>(
+        "document.querySelector('.vl-pdf-view').getAttribute('aria-label')",
+      ),
+    ).toMatch(/^Lab report /)
+    await page.evaluate(
+      "document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }))",
+    )
+    await waitUntil('the view to close', () =>
+      page.evaluate<boolean>("document.querySelector('.vl-pdf-view') === null"),
+    )
+  })
 })
