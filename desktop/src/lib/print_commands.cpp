@@ -22,12 +22,12 @@ constexpr std::array<PrintCommand, 5> kCommands{{
      "receiptJson"},
     {"print_prescription", "rxJson", "PRINT_PRESCRIPTION: ", RunOn::Caller,
      DocumentKind::Prescription, "rxJson"},
-    {"print_wristband", "patientJson", "PRINT_WRISTBAND: ", RunOn::Caller,
-     DocumentKind::Wristband, "patientJson"},
+    {"print_wristband", "patientJson", "PRINT_WRISTBAND: ", RunOn::Caller, DocumentKind::Wristband,
+     "patientJson"},
     {"print_ipd_final_bill", "admissionId", "PRINT_IPD_FINAL_BILL: admission_id=", RunOn::Worker,
      DocumentKind::IpdFinalBill, "accountJson"},
-    {"print_token_slip", "tokenJson", "PRINT_TOKEN_SLIP: ", RunOn::Caller,
-     DocumentKind::TokenSlip, "tokenJson"},
+    {"print_token_slip", "tokenJson", "PRINT_TOKEN_SLIP: ", RunOn::Caller, DocumentKind::TokenSlip,
+     "tokenJson"},
 }};
 
 // A JSON object carried as text in argument `name`; nullopt with the rejection when it is not.
@@ -74,8 +74,7 @@ void registerPrintCommands(CommandRegistry& registry, int fd, DocumentPrinter* p
                              reply(CommandError{error});
                              return;
                          }
-                         printer->print(c.kind, std::move(*document), std::move(*facility),
-                                        reply);
+                         printer->print(c.kind, std::move(*document), std::move(*facility), reply);
                      });
     }
 }

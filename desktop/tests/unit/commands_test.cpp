@@ -150,17 +150,18 @@ TEST(PrintCommands, WithAPrinterWriteTheLineThenHandOnTheParsedDocument) {
                                   {{"receiptJson", R"({"invoice_number":"OPD-1"})"},
                                    {"facilityJson", R"({"timeZone":"Asia/Kolkata"})"}})),
               (Json{{"file", "/downloads/x.pdf"}}));
-    EXPECT_EQ(std::get<Json>(call(registry, "print_ipd_final_bill",
-                                  {{"admissionId", "ADM-1"}, {"accountJson", R"({"invoice":{}})"}})),
-              (Json{{"file", "/downloads/x.pdf"}}));
+    EXPECT_EQ(
+        std::get<Json>(call(registry, "print_ipd_final_bill",
+                            {{"admissionId", "ADM-1"}, {"accountJson", R"({"invoice":{}})"}})),
+        (Json{{"file", "/downloads/x.pdf"}}));
     // The line is written first, whatever becomes of the document.
     EXPECT_EQ(errorOf(call(registry, "print_wristband", {{"patientJson", "not json"}})),
               "print_wristband: patientJson is not a JSON object");
     EXPECT_EQ(errorOf(call(registry, "print_ipd_final_bill", {{"admissionId", "ADM-2"}})),
               "print_ipd_final_bill: missing argument \"accountJson\"");
-    EXPECT_EQ(errorOf(call(registry, "print_token_slip",
-                           {{"tokenJson", "{}"}, {"facilityJson", 5}})),
-              "print_token_slip: argument \"facilityJson\" must be a string");
+    EXPECT_EQ(
+        errorOf(call(registry, "print_token_slip", {{"tokenJson", "{}"}, {"facilityJson", 5}})),
+        "print_token_slip: argument \"facilityJson\" must be a string");
     ASSERT_EQ(printer.jobs.size(), 2U);
     EXPECT_EQ(printer.jobs[0].kind, DocumentKind::Receipt);
     EXPECT_EQ(printer.jobs[0].payload, (Json{{"invoice_number", "OPD-1"}}));

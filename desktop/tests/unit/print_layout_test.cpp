@@ -101,10 +101,8 @@ TEST(PrintText, DatesTimesAgesAndMoneyInOneFormat) {
         const char* age;
     } ages[] = {
         {{1990, 4, 2}, {2026, 4, 1}, "35 y"},  // birthday tomorrow
-        {{1990, 4, 1}, {2026, 4, 1}, "36 y"},
-        {{2024, 2, 29}, {2026, 2, 28}, "1 y"},
-        {{2025, 12, 15}, {2026, 4, 1}, "3 m"},
-        {{2026, 3, 20}, {2026, 4, 1}, "12 d"},
+        {{1990, 4, 1}, {2026, 4, 1}, "36 y"},  {{2024, 2, 29}, {2026, 2, 28}, "1 y"},
+        {{2025, 12, 15}, {2026, 4, 1}, "3 m"}, {{2026, 3, 20}, {2026, 4, 1}, "12 d"},
         {{2026, 4, 2}, {2026, 4, 1}, ""},  // not born yet: nothing
     };
     for (const auto& c : ages) EXPECT_EQ(ageText(c.birth, c.today), c.age) << c.age;
@@ -131,14 +129,19 @@ TEST(PageFlow, EstimatesWrappedLinesGenerouslyAndCountsDevanagariByLetters) {
     EXPECT_EQ(PageFlow::estimatedLines("सुनीता", 4 * 9 * 25.4 / 72 * 0.56 + 0.1, 9, false), 1);
 }
 
-const Json kInvoice = {
-    {"id", "inv-1"},           {"invoice_number", "OPD-2026-27-000018"},
-    {"created_at", "2026-03-31T18:45:00Z"}, {"first_name", "सुनीता"},
-    {"last_name", "Sharma"},    {"mrn", "VK-000045"},
-    {"status", "PAID"},         {"payment_method", "UPI"},
-    {"subtotal_amount", "750.00"}, {"discount_amount", "100.00"},
-    {"tax_amount", "18.00"},    {"total_amount", "668.00"},
-    {"amount_paid", "668.00"}};
+const Json kInvoice = {{"id", "inv-1"},
+                       {"invoice_number", "OPD-2026-27-000018"},
+                       {"created_at", "2026-03-31T18:45:00Z"},
+                       {"first_name", "सुनीता"},
+                       {"last_name", "Sharma"},
+                       {"mrn", "VK-000045"},
+                       {"status", "PAID"},
+                       {"payment_method", "UPI"},
+                       {"subtotal_amount", "750.00"},
+                       {"discount_amount", "100.00"},
+                       {"tax_amount", "18.00"},
+                       {"total_amount", "668.00"},
+                       {"amount_paid", "668.00"}};
 
 TEST(Layouts, ReceiptOnARollGrowsWithItsLinesAndSaysWhenRefunded) {
     const Paper& roll = paperFor(DocumentKind::Receipt, "roll-80");
@@ -147,9 +150,9 @@ TEST(Layouts, ReceiptOnARollGrowsWithItsLinesAndSaysWhenRefunded) {
     EXPECT_EQ(plain.widthMm, 80);
     ASSERT_EQ(plain.pages.size(), 1U);
     const std::string text = allText(plain);
-    for (const char* wanted : {"Velkor Test Hospital", "OPD-2026-27-000018",
-                               "01 Apr 2026, 12:15 am", "सुनीता Sharma", "VK-000045", "-₹100.00",
-                               "₹18.00", "₹668.00", "UPI", "PAID"}) {
+    for (const char* wanted :
+         {"Velkor Test Hospital", "OPD-2026-27-000018", "01 Apr 2026, 12:15 am", "सुनीता Sharma",
+          "VK-000045", "-₹100.00", "₹18.00", "₹668.00", "UPI", "PAID"}) {
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
     }
     EXPECT_EQ(text.find("REFUNDED"), std::string::npos);
@@ -158,9 +161,8 @@ TEST(Layouts, ReceiptOnARollGrowsWithItsLinesAndSaysWhenRefunded) {
     Json lines = kInvoice;
     lines["items"] = Json::array();
     for (int i = 0; i < 20; ++i) {
-        lines["items"].push_back({{"description", "Line " + std::to_string(i)},
-                                  {"quantity", 2},
-                                  {"unitPrice", 300}});
+        lines["items"].push_back(
+            {{"description", "Line " + std::to_string(i)}, {"quantity", 2}, {"unitPrice", 300}});
     }
     lines["status"] = "REFUNDED";
     lines["refunded_at"] = "2026-04-01T04:00:00Z";
@@ -200,9 +202,9 @@ TEST(Layouts, PrescriptionBreaksPagesAndSignsTheLast) {
     ASSERT_GE(layout.pages.size(), 2U);
     expectOnPaper(layout);
     const std::string text = allText(layout);
-    for (const char* wanted : {"Dr. Anil Mehta", "Reg. No. MMC-4521", "Gita Rao", "45 y / Female",
-                               "01 Apr 2026", "Paracetamol 39 500mg", "Plenty of fluids",
-                               "Page 2 of"}) {
+    for (const char* wanted :
+         {"Dr. Anil Mehta", "Reg. No. MMC-4521", "Gita Rao", "45 y / Female", "01 Apr 2026",
+          "Paracetamol 39 500mg", "Plenty of fluids", "Page 2 of"}) {
         EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
     }
     // The header row comes again on the next page; the signature is on the last only.
@@ -216,9 +218,12 @@ TEST(Layouts, PrescriptionBreaksPagesAndSignsTheLast) {
 }
 
 TEST(Layouts, WristbandRunsSidewaysWithTheMrnBarcode) {
-    const Json patient = {{"first_name", "सुनीता"},         {"last_name", "Sharma"},
-                          {"mrn", "VK-000045"},           {"gender", "Female"},
-                          {"date_of_birth", "1990-04-02"}, {"admission_number", "IPD-2026-0002"}};
+    const Json patient = {{"first_name", "सुनीता"},
+                          {"last_name", "Sharma"},
+                          {"mrn", "VK-000045"},
+                          {"gender", "Female"},
+                          {"date_of_birth", "1990-04-02"},
+                          {"admission_number", "IPD-2026-0002"}};
     for (const char* paperId : {"band-25x280", "band-25x180"}) {
         const Paper& paper = paperFor(DocumentKind::Wristband, paperId);
         const auto layout = wristbandLayout(patient, kolkata(), paper);
@@ -231,15 +236,14 @@ TEST(Layouts, WristbandRunsSidewaysWithTheMrnBarcode) {
         EXPECT_EQ(layout.pages[0].barcodes[0].widths, code128Widths("VK-000045"));
         expectOnPaper(layout);
         const std::string text = allText(layout);
-        for (const char* wanted :
-             {"सुनीता Sharma", "MRN: VK-000045", "35 y / Female", "DOB: 02 Apr 1990",
-              "Adm: IPD-2026-0002"}) {
+        for (const char* wanted : {"सुनीता Sharma", "MRN: VK-000045", "35 y / Female",
+                                   "DOB: 02 Apr 1990", "Adm: IPD-2026-0002"}) {
             EXPECT_NE(text.find(wanted), std::string::npos) << wanted;
         }
     }
     // An MRN the symbology cannot carry prints without a barcode rather than a wrong one.
-    const auto odd = wristbandLayout({{"mrn", "वी-1"}}, kolkata(),
-                                     paperFor(DocumentKind::Wristband, ""));
+    const auto odd =
+        wristbandLayout({{"mrn", "वी-1"}}, kolkata(), paperFor(DocumentKind::Wristband, ""));
     EXPECT_TRUE(odd.pages[0].barcodes.empty());
 }
 
@@ -307,9 +311,9 @@ TEST(Layouts, TokenSlipAndTestPagesFitTheirPaper) {
                                       kolkata(), paperFor(DocumentKind::TokenSlip, "roll-80"));
     EXPECT_EQ(slip.title, "Token 17");
     EXPECT_NE(allText(slip).find("01 Apr 2026, 8:30 am"), std::string::npos);
-    const auto big = std::max_element(
-        slip.pages[0].texts.begin(), slip.pages[0].texts.end(),
-        [](const TextRun& a, const TextRun& b) { return a.sizePt < b.sizePt; });
+    const auto big =
+        std::max_element(slip.pages[0].texts.begin(), slip.pages[0].texts.end(),
+                         [](const TextRun& a, const TextRun& b) { return a.sizePt < b.sizePt; });
     EXPECT_EQ(big->text, "17");
     expectOnPaper(slip);
     for (const auto& kind : documentKinds()) {

@@ -128,7 +128,8 @@ QString paintDocument(const DocumentLayout& layout, QPrinter& printer) {
         painter.restore();
     }
     if (!painter.end()) {
-        return QCoreApplication::translate("velkor", "The document could not be sent to the printer");
+        return QCoreApplication::translate("velkor",
+                                           "The document could not be sent to the printer");
     }
     return {};
 }

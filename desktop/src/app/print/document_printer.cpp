@@ -72,8 +72,8 @@ void QtDocumentPrinter::print(DocumentKind kind, Json payload, Json facility, Re
          reply = std::move(reply)] {
             try {
                 const Choice chosen = choice(kind);
-                const DocumentLayout layout = documentLayout(kind, payload, context(facility),
-                                                             paperFor(kind, chosen.paper));
+                const DocumentLayout layout =
+                    documentLayout(kind, payload, context(facility), paperFor(kind, chosen.paper));
                 reply(send(layout, chosen.printer));
             } catch (const std::exception& e) {
                 reply(CommandError{std::string("printing failed: ") + e.what()});
@@ -84,9 +84,9 @@ void QtDocumentPrinter::print(DocumentKind kind, Json payload, Json facility, Re
 
 CommandResult QtDocumentPrinter::printTestPage(DocumentKind kind) {
     const Choice chosen = choice(kind);
-    return send(testPageLayout(kind, chosen.printer, context(Json::object()),
-                               paperFor(kind, chosen.paper)),
-                chosen.printer);
+    return send(
+        testPageLayout(kind, chosen.printer, context(Json::object()), paperFor(kind, chosen.paper)),
+        chosen.printer);
 }
 
 QtDocumentPrinter::Choice QtDocumentPrinter::choice(DocumentKind kind) {
@@ -101,9 +101,9 @@ QtDocumentPrinter::Choice QtDocumentPrinter::choice(DocumentKind kind) {
 }
 
 void QtDocumentPrinter::setChoice(DocumentKind kind, const Choice& choice) {
-    m_settings.set(kSettingsFile, kindInfo(kind).id,
-                   Json{{"printer", choice.printer},
-                        {"paper", std::string(paperFor(kind, choice.paper).id)}});
+    m_settings.set(
+        kSettingsFile, kindInfo(kind).id,
+        Json{{"printer", choice.printer}, {"paper", std::string(paperFor(kind, choice.paper).id)}});
     m_settings.save(kSettingsFile);
 }
 

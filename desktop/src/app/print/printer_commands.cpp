@@ -46,8 +46,8 @@ void registerPrinterCommands(CommandRegistry& registry, QtDocumentPrinter& print
         for (const DocumentKindInfo& info : documentKinds()) {
             Json papers = Json::array();
             for (const Paper& paper : info.papers) {
-                papers.push_back({{"id", std::string(paper.id)},
-                                  {"label", std::string(paper.label)}});
+                papers.push_back(
+                    {{"id", std::string(paper.id)}, {"label", std::string(paper.label)}});
             }
             const auto chosen = printer.choice(info.kind);
             kinds.push_back({{"id", std::string(info.id)},
@@ -58,24 +58,22 @@ void registerPrinterCommands(CommandRegistry& registry, QtDocumentPrinter& print
         }
         return Json{{"printers", printers}, {"kinds", kinds}};
     });
-    registry.addSync("printers_set",
-                     {{"kind", ArgType::String},
-                      {"printer", ArgType::String},
-                      {"paper", ArgType::String}},
-                     [&printer](const Json& a) -> CommandResult {
-                         const auto kind = kindArgument(a);
-                         if (!kind) {
-                             return CommandError{"printers_set: unknown document kind"};
-                         }
-                         const std::string name = a.at("printer").get<std::string>();
-                         if (!name.empty() && !QPrinterInfo::availablePrinterNames().contains(
-                                                  QString::fromStdString(name))) {
-                             return CommandError{"printers_set: no printer named \"" + name +
-                                                 "\""};
-                         }
-                         printer.setChoice(*kind, {name, a.at("paper").get<std::string>()});
-                         return Json(nullptr);
-                     });
+    registry.addSync(
+        "printers_set",
+        {{"kind", ArgType::String}, {"printer", ArgType::String}, {"paper", ArgType::String}},
+        [&printer](const Json& a) -> CommandResult {
+            const auto kind = kindArgument(a);
+            if (!kind) {
+                return CommandError{"printers_set: unknown document kind"};
+            }
+            const std::string name = a.at("printer").get<std::string>();
+            if (!name.empty() &&
+                !QPrinterInfo::availablePrinterNames().contains(QString::fromStdString(name))) {
+                return CommandError{"printers_set: no printer named \"" + name + "\""};
+            }
+            printer.setChoice(*kind, {name, a.at("paper").get<std::string>()});
+            return Json(nullptr);
+        });
     registry.addSync("print_test_page", {{"kind", ArgType::String}},
                      [&printer](const Json& a) -> CommandResult {
                          const auto kind = kindArgument(a);
@@ -84,19 +82,17 @@ void registerPrinterCommands(CommandRegistry& registry, QtDocumentPrinter& print
                          }
                          return printer.printTestPage(*kind);
                      });
-    registry.addSync("print_open_file", {{"file", ArgType::String}},
-                     [&printer](const Json& a) -> CommandResult {
-                         const std::string file = a.at("file").get<std::string>();
-                         if (!printer.wrote(file)) {
-                             return CommandError{
-                                 "print_open_file: only documents printed here can be opened"};
-                         }
-                         if (!QDesktopServices::openUrl(
-                                 QUrl::fromLocalFile(QString::fromStdString(file)))) {
-                             return CommandError{"print_open_file: no program opens PDF files"};
-                         }
-                         return Json(nullptr);
-                     });
+    registry.addSync(
+        "print_open_file", {{"file", ArgType::String}}, [&printer](const Json& a) -> CommandResult {
+            const std::string file = a.at("file").get<std::string>();
+            if (!printer.wrote(file)) {
+                return CommandError{"print_open_file: only documents printed here can be opened"};
+            }
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)))) {
+                return CommandError{"print_open_file: no program opens PDF files"};
+            }
+            return Json(nullptr);
+        });
 }
 
 }  // namespace velkor

@@ -21,8 +21,8 @@ struct Paper final {
 
 struct DocumentKindInfo final {
     DocumentKind kind;
-    std::string_view id;     // settings key
-    std::string_view label;  // shown on the printers screen
+    std::string_view id;            // settings key
+    std::string_view label;         // shown on the printers screen
     std::span<const Paper> papers;  // the first is the default
 };
 

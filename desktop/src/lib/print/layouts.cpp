@@ -62,8 +62,8 @@ std::string titled(std::string_view what, const std::string& id) {
 }
 
 // "Label: value" rows; nothing for an empty value.
-void pair(PageFlow& flow, std::string_view label, std::string value, double labelWidth,
-          double size, bool bold = false) {
+void pair(PageFlow& flow, std::string_view label, std::string value, double labelWidth, double size,
+          bool bold = false) {
     if (value.empty()) {
         return;
     }
@@ -96,9 +96,9 @@ void pairs(PageFlow& flow, std::string_view leftLabel, std::string left,
 void amount(PageFlow& flow, std::string_view label, std::string value, double size,
             bool bold = false, double valueWidth = 30) {
     const double width = flow.contentWidth();
-    flow.row({Cell{0, width - valueWidth, std::string(label), size, bold, Align::Right, false},
-              Cell{width - valueWidth, valueWidth, std::move(value), size, bold, Align::Right,
-                   false}});
+    flow.row(
+        {Cell{0, width - valueWidth, std::string(label), size, bold, Align::Right, false},
+         Cell{width - valueWidth, valueWidth, std::move(value), size, bold, Align::Right, false}});
 }
 
 // A table row whose cells wrap; the header row comes again at the top of each new page.
@@ -125,9 +125,9 @@ class Table final {
     void add(std::vector<std::string> texts) {
         double height = 0;
         for (std::size_t i = 0; i < m_columns.size() && i < texts.size(); ++i) {
-            height = std::max(height, PageFlow::estimatedLines(texts[i], m_columns[i].width - 1,
-                                                               m_size, false) *
-                                          PageFlow::lineHeight(m_size));
+            height = std::max(
+                height, PageFlow::estimatedLines(texts[i], m_columns[i].width - 1, m_size, false) *
+                            PageFlow::lineHeight(m_size));
         }
         if (m_flow.room() < height) {
             m_flow.newPage();
@@ -178,8 +178,7 @@ std::string upper(std::string text) {
 
 }  // namespace
 
-DocumentLayout receiptLayout(const Json& invoice, const PrintContext& context,
-                             const Paper& paper) {
+DocumentLayout receiptLayout(const Json& invoice, const PrintContext& context, const Paper& paper) {
     const Scale s = scaleFor(paper);
     PageFlow flow(paper.widthMm, paper.heightMm, s.margin);
     const double labelWidth = paper.heightMm <= 0 ? 20 : 28;
@@ -213,16 +212,18 @@ DocumentLayout receiptLayout(const Json& invoice, const PrintContext& context,
                     s.base);
         table.header();
         for (const Json& item : items) {
-            const long long unit = paiseOf(member(item, "unitPrice").is_null()
-                                               ? member(item, "unit_price")
-                                               : member(item, "unitPrice"));
+            const long long unit =
+                paiseOf(member(item, "unitPrice").is_null() ? member(item, "unit_price")
+                                                            : member(item, "unitPrice"));
             const long long quantity = paiseOf(member(item, "quantity"));
             table.add({textOf(item, "description"), textOf(item, "quantity"),
                        formatPaise(unit * quantity / 100)});
         }
         flow.rule();
     }
-    const auto money = [&invoice](const char* key) { return formatPaise(paiseOf(member(invoice, key))); };
+    const auto money = [&invoice](const char* key) {
+        return formatPaise(paiseOf(member(invoice, key)));
+    };
     if (invoice.contains("subtotal_amount")) {
         amount(flow, "Subtotal", money("subtotal_amount"), s.base);
     }
@@ -246,8 +247,7 @@ DocumentLayout receiptLayout(const Json& invoice, const PrintContext& context,
     return flow.finish(titled("Receipt", textOf(invoice, "invoice_number")), 6);
 }
 
-DocumentLayout prescriptionLayout(const Json& rx, const PrintContext& context,
-                                  const Paper& paper) {
+DocumentLayout prescriptionLayout(const Json& rx, const PrintContext& context, const Paper& paper) {
     const Scale s = scaleFor(paper);
     PageFlow flow(paper.widthMm, paper.heightMm, s.margin);
     const Json& patient = member(rx, "patient");
@@ -267,12 +267,12 @@ DocumentLayout prescriptionLayout(const Json& rx, const PrintContext& context,
     }
     flow.rule(0.5);
     const double labelWidth = 18;
-    pairs(flow, "Patient:", personName(patient), "Date:", formatDate(context.now.date),
-          labelWidth, s.base);
+    pairs(flow, "Patient:", personName(patient), "Date:", formatDate(context.now.date), labelWidth,
+          s.base);
     pairs(flow, "MRN:", textOf(patient, "mrn"), "Age/Sex:", ageAndSex(patient, context.now.date),
           labelWidth, s.base);
-    pairs(flow, "Token:", textOf(patient, "token_number"), "Dept.:",
-          textOf(patient, "department_name"), labelWidth, s.base);
+    pairs(flow, "Token:", textOf(patient, "token_number"),
+          "Dept.:", textOf(patient, "department_name"), labelWidth, s.base);
     flow.rule();
     flow.line("Rx", s.heading + 2, true);
     flow.gap(1);
@@ -316,8 +316,8 @@ DocumentLayout prescriptionLayout(const Json& rx, const PrintContext& context,
         flow.row({Cell{w - sigWidth, sigWidth, doctorName, s.base, true, Align::Center}});
     }
     if (!registration.empty()) {
-        flow.row(
-            {Cell{w - sigWidth, sigWidth, "Reg. No. " + registration, s.small, false, Align::Center}});
+        flow.row({Cell{w - sigWidth, sigWidth, "Reg. No. " + registration, s.small, false,
+                       Align::Center}});
     }
     DocumentLayout layout = flow.finish(titled("Prescription", textOf(patient, "mrn")), 0);
     numberPages(layout, s.margin, s.small);
@@ -380,9 +380,9 @@ DocumentLayout wristbandLayout(const Json& patient, const PrintContext& context,
         code.y = 2.5;
         code.height = band - 10;
         code.widths = std::move(widths);
-        page.barcodes.push_back(std::move(code));
         page.texts.push_back(TextRun{code.x, band - 7, barcodeWidth, PageFlow::lineHeight(7), mrn,
                                      7, false, Align::Center, false});
+        page.barcodes.push_back(std::move(code));
     }
     layout.pages.push_back(std::move(page));
     return layout;
@@ -401,8 +401,8 @@ DocumentLayout ipdFinalBillLayout(const Json& account, const PrintContext& conte
     flow.line("IPD Final Bill", s.base + 2, true, Align::Center);
     flow.rule(0.5);
     const double labelWidth = 26;
-    pairs(flow, "Bill #:", textOf(invoice, "invoice_number"), "Date:",
-          displayDate(context, textOf(invoice, "created_at")), labelWidth, s.base);
+    pairs(flow, "Bill #:", textOf(invoice, "invoice_number"),
+          "Date:", displayDate(context, textOf(invoice, "created_at")), labelWidth, s.base);
     pairs(flow, "Patient:", personName(patient), "MRN:", textOf(patient, "mrn"), labelWidth,
           s.base);
     pairs(flow, "Admission #:", admissionNumber, "Ward:", textOf(member(admission, "ward"), "name"),
@@ -492,16 +492,15 @@ DocumentLayout ipdFinalBillLayout(const Json& account, const PrintContext& conte
     flow.gap(1);
     flow.row({Cell{0, sig, "Patient / attendant", s.small, false, Align::Center},
               Cell{w - sig, sig, "Authorised signatory", s.small, false, Align::Center}});
-    DocumentLayout layout = flow.finish(
-        titled("Final Bill", admissionNumber.empty() ? textOf(invoice, "invoice_number")
-                                                     : admissionNumber),
-        0);
+    DocumentLayout layout =
+        flow.finish(titled("Final Bill", admissionNumber.empty() ? textOf(invoice, "invoice_number")
+                                                                 : admissionNumber),
+                    0);
     numberPages(layout, s.margin, s.small);
     return layout;
 }
 
-DocumentLayout tokenSlipLayout(const Json& token, const PrintContext& context,
-                               const Paper& paper) {
+DocumentLayout tokenSlipLayout(const Json& token, const PrintContext& context, const Paper& paper) {
     const Scale s = scaleFor(paper);
     PageFlow flow(paper.widthMm, paper.heightMm, s.margin);
     flow.line(facilityOf(context, token), s.heading, true, Align::Center);

@@ -148,8 +148,9 @@ DocumentLayout PageFlow::finish(std::string title, double bottomMarginMm) {
     layout.widthMm = m_width;
     // A roll's slip is never shorter than it is wide: printers (and CUPS) turn landscape-shaped
     // pages sideways.
-    layout.heightMm =
-        m_height > 0 ? m_height : std::max(std::ceil(m_y + bottomMarginMm), m_width + kMinRollExtraMm);
+    layout.heightMm = m_height > 0
+                          ? m_height
+                          : std::max(std::ceil(m_y + bottomMarginMm), m_width + kMinRollExtraMm);
     layout.pages = std::move(m_pages);
     return layout;
 }

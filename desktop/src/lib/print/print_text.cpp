@@ -1,9 +1,9 @@
 #include "print_text.hpp"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 
 namespace velkor {
@@ -34,25 +34,25 @@ std::string formatDate(const CivilDate& date) {
     if (date.month < 1 || date.month > 12) {
         return {};
     }
-    char out[32];
-    std::snprintf(out, sizeof out, "%02d %s %04d", date.day,
+    std::array<char, 32> out{};
+    std::snprintf(out.data(), out.size(), "%02d %s %04d", date.day,
                   kMonths.at(static_cast<std::size_t>(date.month - 1)), date.year);
-    return out;
+    return out.data();
 }
 
 std::string formatDateTime(const CivilTime& time) {
     const int hour12 = time.hour % kNoonHour == 0 ? kNoonHour : time.hour % kNoonHour;
-    char out[24];
-    std::snprintf(out, sizeof out, ", %d:%02d %s", hour12, time.minute,
+    std::array<char, 24> out{};
+    std::snprintf(out.data(), out.size(), ", %d:%02d %s", hour12, time.minute,
                   time.hour < kNoonHour ? "am" : "pm");
-    return formatDate(time.date) + out;
+    return formatDate(time.date) + out.data();
 }
 
 std::optional<CivilDate> parseCalendarDate(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
     }
-    int values[3] = {0, 0, 0};
+    std::array<int, 3> values{};
     const std::array<std::pair<std::size_t, std::size_t>, 3> parts{{{0, 4}, {5, 2}, {8, 2}}};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         for (std::size_t k = 0; k < parts[i].second; ++k) {
@@ -60,7 +60,7 @@ std::optional<CivilDate> parseCalendarDate(std::string_view text) {
             if (c < '0' || c > '9') {
                 return std::nullopt;
             }
-            values[i] = values[i] * 10 + (c - '0');
+            values.at(i) = values.at(i) * 10 + (c - '0');
         }
     }
     const CivilDate date{values[0], values[1], values[2]};
@@ -114,10 +114,10 @@ long long paiseOf(const nlohmann::json& value) {
 std::string formatPaise(long long paise) {
     const bool negative = paise < 0;
     const long long magnitude = negative ? -paise : paise;
-    char out[48];
-    std::snprintf(out, sizeof out, "%s\u20b9%lld.%02lld", negative ? "-" : "", magnitude / 100,
-                  magnitude % 100);
-    return out;
+    std::array<char, 48> out{};
+    std::snprintf(out.data(), out.size(), "%s\u20b9%lld.%02lld", negative ? "-" : "",
+                  magnitude / 100, magnitude % 100);
+    return out.data();
 }
 
 std::string textOf(const nlohmann::json& record, std::string_view key) {
