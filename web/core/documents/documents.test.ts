@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
-import { withDocumentPolicy } from './index'
+import { pdfFileName, withDocumentPolicy } from './index'
 
 describe('server documents', () => {
   it.each([
@@ -21,5 +21,18 @@ describe('server documents', () => {
     expect(out).toMatch(expected)
     expect(out).toContain("default-src 'none'")
     expect(out).not.toMatch(/script-src/)
+  })
+})
+
+describe('pdfFileName', () => {
+  it.each([
+    ['Lab report BC-12 Asha Rao', 'Lab report BC-12 Asha Rao.pdf'],
+    ['Lab report  BC-12   ', 'Lab report BC-12.pdf'],
+    ['../etc/passwd', '.. etc passwd.pdf'],
+    ['Summary.PDF', 'Summary.PDF'],
+    ['a\u0000b:c', 'a b c.pdf'],
+    ['', 'Document.pdf'],
+  ])('%j → %j', (name, file) => {
+    expect(pdfFileName(name)).toBe(file)
   })
 })

@@ -1,17 +1,88 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { installFakeHost, removeFakeHost } from '@/core/testing/fake-host'
-import { printPage } from './print'
+
+const announced = vi.hoisted(() => [] as unknown[])
+vi.mock('primevue/toasteventbus', () => ({
+  default: { emit: (_event: string, message: unknown) => announced.push(message) },
+}))
+vi.mock('@/core/toast-area', () => ({ whenToastAreaReady: (show: () => void) => show() }))
+
+const { printFailureText, printIpdFinalBill, printPage, printReceipt, printWristband } =
+  await import('./print')
+const { printNoticeText } = await import('./print-notice')
+
+afterEach(() => {
+  removeFakeHost()
+  announced.length = 0
+})
+
+describe('printing through the host', () => {
+  it('sends each document as JSON text and announces where it went', async () => {
+    const host = installFakeHost({
+      ops: {
+        print_receipt: () => ({ printer: 'Counter', title: 'Receipt OPD-1' }),
+        print_ipd_final_bill: () => ({
+          file: '/home/desk/Downloads/Final Bill IPD-2.pdf',
+          title: 'Final Bill IPD-2',
+        }),
+      },
+    })
+    await printReceipt({ invoice_number: 'OPD-1', total_amount: '10.00' })
+    await printIpdFinalBill('adm-2', { invoice: { status: 'FINAL' }, charges: [] })
+    expect(host.invoke.mock.calls).toEqual([
+      ['print_receipt', { receiptJson: '{"invoice_number":"OPD-1","total_amount":"10.00"}' }],
+      [
+        'print_ipd_final_bill',
+        { admissionId: 'adm-2', accountJson: '{"invoice":{"status":"FINAL"},"charges":[]}' },
+      ],
+    ])
+    expect(announced).toEqual([
+      expect.objectContaining({
+        summary: 'Printed',
+        detail: '"Receipt OPD-1" was sent to the printer Counter.',
+      }),
+      expect.objectContaining({
+        summary: 'Saved as PDF',
+        detail: 'No printer is set for this document: saved as Final Bill IPD-2.pdf in Downloads.',
+        data: { openFile: '/home/desk/Downloads/Final Bill IPD-2.pdf' },
+      }),
+    ])
+  })
+
+  it("rejects with the host's reason and announces nothing", async () => {
+    installFakeHost({
+      ops: {
+        print_wristband: () => {
+          throw new Error('Printer "Ward 3" is out of paper')
+        },
+      },
+    })
+    const failure = await printWristband({ mrn: 'VK-1' }).catch((e: unknown) => e)
+    expect(printFailureText('The wristband could not be printed.', failure)).toBe(
+      'The wristband could not be printed. Printer "Ward 3" is out of paper',
+    )
+    expect(printFailureText('The wristband could not be printed.', 'x')).toBe(
+      'The wristband could not be printed.',
+    )
+    expect(announced).toEqual([])
+  })
+
+  it('names the file without its folder', () => {
+    expect(printNoticeText({ file: '/a/b/Token 17.pdf', title: 'Token 17' })).toContain(
+      'saved as Token 17.pdf in Downloads',
+    )
+  })
+})
 
 const afterprint = () => window.dispatchEvent(new Event('afterprint'))
 
-beforeEach(() => vi.useFakeTimers())
-afterEach(() => {
-  vi.useRealTimers()
-  vi.unstubAllGlobals()
-  removeFakeHost()
-})
-
 describe('the page print that ends a print style', () => {
+  beforeEach(() => vi.useFakeTimers())
+  afterEach(() => {
+    vi.useRealTimers()
+    vi.unstubAllGlobals()
+  })
+
   it('in a browser, ends with the "afterprint" sent inside print()', () => {
     vi.stubGlobal('print', afterprint)
     const end = vi.fn()
