@@ -62,6 +62,8 @@ describe('visit start dialog', () => {
     expect(visit.visitError.value).toBe('')
     expect(visit.visitSuccess.value).toBe('Token #17 created successfully.')
     expect(net.callsTo(VISIT)[0]?.body).toEqual({ patientId: 'p1', departmentId: 'd1' })
+    // What the token slip prints.
+    expect(visit.issuedToken.value).toMatchObject({ token_number: 17, first_name: '' })
 
     vi.advanceTimersByTime(1799)
     expect(visit.startVisitModalOpen.value).toBe(true)

@@ -28,6 +28,14 @@ export function useStartVisit(onSuccess: () => void) {
   const visitCreating = ref(false)
   const visitError = ref('')
   const visitSuccess = ref('')
+  const startVisitFirstName = ref('')
+  /** The token just issued, for its printed slip. */
+  const issuedToken = ref<{
+    token_number: number
+    department_name: string
+    first_name: string
+    created_at: string
+  } | null>(null)
   const listsLoading = new Set<string>()
   let closeTimer: ReturnType<typeof setTimeout> | undefined
 
@@ -62,7 +70,9 @@ export function useStartVisit(onSuccess: () => void) {
     closeTimer = undefined
   }
 
-  function openStartVisit(patientId: string) {
+  function openStartVisit(patientId: string, firstName = '') {
+    startVisitFirstName.value = firstName
+    issuedToken.value = null
     cancelClose()
     startVisitPatientId.value = patientId
     selectedDept.value = ''
@@ -97,6 +107,12 @@ export function useStartVisit(onSuccess: () => void) {
         visitBody(startVisitPatientId.value, selectedDept.value, selectedDoctor.value),
       )
       visitSuccess.value = visitSuccessText(token)
+      issuedToken.value = {
+        token_number: token,
+        department_name: departments.value.find((d) => d.id === selectedDept.value)?.name ?? '',
+        first_name: startVisitFirstName.value,
+        created_at: new Date().toISOString(),
+      }
       closeTimer = setTimeout(() => {
         closeTimer = undefined
         startVisitModalOpen.value = false
@@ -123,6 +139,7 @@ export function useStartVisit(onSuccess: () => void) {
     visitCreating,
     visitError,
     visitSuccess,
+    issuedToken,
     feeNote,
     openStartVisit,
     closeStartVisit,
