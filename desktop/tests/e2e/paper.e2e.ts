@@ -127,7 +127,7 @@ describe('documents on paper', () => {
     })
   })
 
-  it('refuses a stopped printer or one that takes no jobs, saying why', async () => {
+  it('refuses a stopped printer, one that takes no jobs and one that is gone, saying why', async () => {
     await page.invoke('printers_set', {
       kind: 'wristband',
       printer: PDF_QUEUE,
@@ -150,6 +150,23 @@ describe('documents on paper', () => {
       execFileSync('cupsenable', [PDF_QUEUE])
       execFileSync('cupsaccept', [PDF_QUEUE])
     }
+    // A printer removed after it was chosen.
+    const gone = `${PDF_QUEUE}-gone`
+    execFileSync('lpadmin', ['-p', gone, '-E', '-v', 'cups-pdf:/', '-m', 'raw'])
+    try {
+      await page.invoke('printers_set', { kind: 'wristband', printer: gone, paper: 'band-25x280' })
+    } finally {
+      execFileSync('lpadmin', ['-x', gone])
+    }
+    expect(await page.invoke(wristband.op, wristband.args)).toEqual({
+      ok: false,
+      error: `Printer "${gone}" is not available`,
+    })
+    await page.invoke('printers_set', {
+      kind: 'wristband',
+      printer: PDF_QUEUE,
+      paper: 'band-25x280',
+    })
     // The test page of the kind reaches the printer again.
     const since = Date.now()
     expect((await page.invoke('print_test_page', { kind: 'wristband' })).value).toEqual({
