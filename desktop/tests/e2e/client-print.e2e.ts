@@ -1,7 +1,9 @@
 import { type ChildProcess, execFileSync } from 'node:child_process'
+import { readFileSync, rmSync } from 'node:fs'
 import { join } from 'node:path'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
+import { cupsPdfOf, PDF_QUEUE, startCupsPdf } from './support/cups'
 import { type Host, type Page, tempDir, waitUntil } from './support/host'
 import { click, clickInRow, fill, FIND, shows, signIn, startHost, startServer, startVisit } from './support/client'
 
@@ -156,5 +158,32 @@ describe('printing from the client in the host', () => {
     await waitUntil('the view to close', () =>
       page.evaluate<boolean>("document.querySelector('.vl-pdf-view') === null"),
     )
+  })
+  it('the Printers screen lists the CUPS queues and a test page goes to the one chosen', async () => {
+    await startCupsPdf()
+    await host.stop()
+    host = await startHost(server.url)
+    page = await host.page()
+    await signIn(page, 'admin@velkor.demo')
+    await page.evaluate("window.location.assign('/settings/printers')")
+    await shows(page, PDF_QUEUE)
+    await waitUntil('the receipt printer choice', () =>
+      page.evaluate<boolean>(`(() => {
+        const select = document.querySelector('select[aria-label="Printer for Receipts"]');
+        if (!select || ![...select.options].some((o) => o.value === ${JSON.stringify(PDF_QUEUE)}))
+          return false;
+        select.value = ${JSON.stringify(PDF_QUEUE)};
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+        return true;
+      })()`),
+    )
+    const since = Date.now()
+    await clickInRow(page, 'tr[data-kind="receipt"]', 'Receipts', 'Print Test Page')
+    await shows(page, `Test page sent to ${PDF_QUEUE}.`)
+    rmSync(await cupsPdfOf('Test page Receipts', since))
+    const saved = JSON.parse(
+      readFileSync(join(host.dataHome, 'com.velkor.one', 'velkor-printers.json'), 'utf8'),
+    ) as Record<string, unknown>
+    expect(saved.receipt).toEqual({ printer: PDF_QUEUE, paper: 'roll-80' })
   })
 })
