@@ -3,7 +3,7 @@ import { readFileSync, rmSync } from 'node:fs'
 import { join } from 'node:path'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
-import { cupsPdfOf, PDF_QUEUE, startCupsPdf } from './support/cups'
+import { barcodesOf, cupsPdfOf, PDF_QUEUE, startCupsPdf } from './support/cups'
 import { type Host, type Page, tempDir, waitUntil } from './support/host'
 import { click, clickInRow, fill, FIND, shows, signIn, startHost, startServer, startVisit } from './support/client'
 
@@ -97,7 +97,11 @@ describe('printing from the client in the host', () => {
     // The open account of an admitted demo patient (found by what it is, not by its number, which
     // carries the year), finalised (only a final bill prints), opened from the accounts list.
     const accounts = (await (await fetch(`${server.url}/zuruvav/billing`, { headers })).json()) as {
-      invoices: { admission_id: string; status: string; admission?: { admission_number?: string } }[]
+      invoices: {
+        admission_id: string
+        status: string
+        admission?: { admission_number?: string; patient?: { mrn?: string } }
+      }[]
     }
     const account = accounts.invoices.find((a) => a.status === 'OPEN' && a.admission?.admission_number)
     expect(account).toBeDefined()
@@ -125,7 +129,17 @@ describe('printing from the client in the host', () => {
     expect(text).toContain('IPD Final Bill')
     expect(text).toContain(admissionNumber)
     await shows(page, `saved as Final Bill ${admissionNumber}.pdf in Downloads`)
-    expect(host.stdout.filter((l) => l.startsWith('PRINT_'))).toHaveLength(2)
+
+    // The census the account opened in prints the patient's wristband, whose barcode scans.
+    const mrn = account!.admission!.patient!.mrn!
+    await click(page, 'button', 'Print Wristband')
+    const band = join(host.dataHome, 'Downloads', `Wristband ${mrn}.pdf`)
+    await host.waitForStderr(`saved ${band}`)
+    expect(barcodesOf(band, tempDir('velkor-band-'))).toEqual([mrn])
+    expect(execFileSync('pdftotext', [band, '-'], { encoding: 'utf8' })).toContain(admissionNumber)
+    // Receipt, final bill and wristband, one line each.
+    expect(host.stdout.filter((l) => l.startsWith('PRINT_'))).toHaveLength(3)
+    expect(host.stdout.find((l) => l.startsWith('PRINT_WRISTBAND: '))).toContain(mrn)
   })
   it('shows a lab report in the document view of the host engine, its pages drawn', async () => {
     await host.stop()
