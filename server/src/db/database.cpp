@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include "db/changes.hpp"
@@ -11,6 +12,10 @@
 namespace velkor::db {
 
 namespace {
+
+// How long a writer waits for its turn before the write fails: far above any real wait (a
+// write transaction takes milliseconds), so that no write fails while the server is alive.
+constexpr std::chrono::milliseconds kLockWait{120'000};
 
 // The tables whose changes are counted (see changes.hpp). Registration is rare and locked;
 // the update hook reads the entries below `count` without a lock.
@@ -188,7 +193,9 @@ Value text_or_null(const std::optional<std::string>& text) {
     return *text;
 }
 
-Connection::Connection(const std::filesystem::path& file, Durability durability) {
+Connection::Connection(const std::filesystem::path& file, Durability durability,
+                       std::timed_mutex* writer)
+    : m_writer(writer) {
     const int rc =
         sqlite3_open_v2(file.c_str(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -197,7 +204,7 @@ Connection::Connection(const std::filesystem::path& file, Durability durability)
         sqlite3_close(m_db);
         throw DbError("cannot open database: " + message);
     }
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, static_cast<int>(kLockWait.count()));
     exec("PRAGMA journal_mode = WAL");
     exec(durability == Durability::Full ? "PRAGMA synchronous = FULL"
                                         : "PRAGMA synchronous = NORMAL");
@@ -317,6 +324,13 @@ int Connection::run(const std::string& sql, const Params& params) {
 }
 
 Transaction::Transaction(Connection& connection) : m_connection(connection) {
+    if (std::timed_mutex* writer = connection.writer();
+        writer != nullptr && sqlite3_get_autocommit(connection.handle()) != 0) {
+        m_turn = std::unique_lock(*writer, std::defer_lock);
+        if (!m_turn.try_lock_for(kLockWait)) {
+            throw DbError("the database stayed locked by another writer");
+        }
+    }
     m_connection.exec("BEGIN IMMEDIATE");
 }
 
@@ -333,6 +347,9 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     m_connection.exec("COMMIT");
     m_done = true;
+    if (m_turn.owns_lock()) {
+        m_turn.unlock();
+    }
 }
 
 ReadTransaction::ReadTransaction(Connection& connection) : m_connection(connection) {
@@ -365,7 +382,7 @@ Connection& Database::connection() {
     std::lock_guard lock(m_mutex);
     auto& slot = m_connections[std::this_thread::get_id()];
     if (!slot) {
-        slot = std::make_unique<Connection>(m_file, m_durability);
+        slot = std::make_unique<Connection>(m_file, m_durability, &m_writer);
     }
     return *slot;
 }

@@ -43,11 +43,12 @@ class RowView;
 enum class Durability { Full, Normal };
 
 // One SQLite connection. Connections are never shared between threads: Database hands
-// each thread its own.
+// each thread its own. Connections of one Database share its writer lock, so that their write
+// transactions queue in the process instead of racing for SQLite's lock.
 class Connection final {
   public:
-    explicit Connection(const std::filesystem::path& file,
-                        Durability durability = Durability::Full);
+    explicit Connection(const std::filesystem::path& file, Durability durability = Durability::Full,
+                        std::timed_mutex* writer = nullptr);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -64,12 +65,16 @@ class Connection final {
     int run(const std::string& sql, const Params& params = {});
 
     sqlite3* handle() { return m_db; }
+    // The lock that write transactions of this database take in turn (none for a connection
+    // opened alone).
+    std::timed_mutex* writer() { return m_writer; }
     [[nodiscard]] std::size_t cached_statements() const { return m_statements.size(); }
 
   private:
     sqlite3_stmt* prepare(const std::string& sql, bool& cached);
 
     sqlite3* m_db = nullptr;
+    std::timed_mutex* m_writer = nullptr;
     // Prepared statements by SQL text, most recently used first; the least recently used go
     // beyond kMaxStatements, so texts built from input cannot grow the cache without bound.
     static constexpr std::size_t kMaxStatements = 64;
@@ -77,8 +82,10 @@ class Connection final {
     std::unordered_map<std::string_view, decltype(m_statements)::iterator> m_statement_index;
 };
 
-// Begins a transaction that rolls back unless committed. Writers begin IMMEDIATE so that two
-// writers never deadlock on a lock upgrade; the busy timeout queues them.
+// Begins a transaction that rolls back unless committed. Writers take the database's writer
+// lock in turn (a wait far above any real one) and begin IMMEDIATE, so that two writers never
+// deadlock on a lock upgrade and none fails because another desk is writing; the long busy
+// timeout covers writers outside the process.
 class Transaction final {
   public:
     explicit Transaction(Connection& connection);
@@ -88,6 +95,7 @@ class Transaction final {
     void commit();
 
   private:
+    std::unique_lock<std::timed_mutex> m_turn;
     Connection& m_connection;
     bool m_done = false;
 };
@@ -121,6 +129,7 @@ class Database final {
     std::filesystem::path m_file;
     Durability m_durability;
     std::mutex m_mutex;
+    std::timed_mutex m_writer;
     std::map<std::thread::id, std::unique_ptr<Connection>> m_connections;
 };
 
