@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -95,14 +96,20 @@ std::string peer_text(int fd, bool local, int& port) {
     return text;
 }
 
-// One complete request, read from memory, with the answer written to the socket.
+// One complete request, read from memory, with the answer written to the socket. For an event
+// stream, a client that hung up (closed or reset) makes the socket unwritable at once: browsers
+// never half-close a stream they still read.
 class BufferedStream final : public httplib::Stream {
   public:
-    BufferedStream(int fd, std::string request, std::chrono::milliseconds write_timeout)
-        : m_fd(fd), m_in(std::move(request)), m_write_timeout(write_timeout) {}
+    BufferedStream(int fd, std::string request, std::chrono::milliseconds write_timeout,
+                   bool watch_hangup)
+        : m_fd(fd),
+          m_in(std::move(request)),
+          m_write_timeout(write_timeout),
+          m_watch_hangup(watch_hangup) {}
 
     bool is_readable() const override { return m_pos < m_in.size(); }
-    bool is_writable() const override { return wait_writable(); }
+    bool is_writable() const override { return !(m_watch_hangup && hung_up()) && wait_writable(); }
 
     ssize_t read(char* ptr, size_t size) override {
         const std::size_t count = std::min(size, m_in.size() - m_pos);
@@ -139,6 +146,11 @@ class BufferedStream final : public httplib::Stream {
     socket_t socket() const override { return m_fd; }
 
   private:
+    bool hung_up() const {
+        pollfd entry{m_fd, POLLRDHUP, 0};
+        return ::poll(&entry, 1, 0) > 0 &&
+               (entry.revents & (POLLRDHUP | POLLERR | POLLHUP | POLLNVAL)) != 0;
+    }
     bool wait_writable() const {
         pollfd entry{m_fd, POLLOUT, 0};
         int rc;
@@ -152,6 +164,7 @@ class BufferedStream final : public httplib::Stream {
     std::string m_in;
     std::size_t m_pos = 0;
     std::chrono::milliseconds m_write_timeout;
+    bool m_watch_hangup;
 };
 
 void write_refusal(int fd, int status, const std::string& message, const std::string& extra) {
@@ -164,7 +177,40 @@ void write_refusal(int fd, int status, const std::string& message, const std::st
     (void)::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// The most connections the system queues for accept (net.core.somaxconn).
+int system_backlog() {
+    int most = SOMAXCONN;
+    if (FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
+        if (std::fscanf(file, "%d", &most) != 1 || most <= 0) most = SOMAXCONN;
+        std::fclose(file);
+    }
+    return most;
+}
+
+std::string cost_key(const std::string& method, const std::string& target) {
+    return method + ' ' + target.substr(0, target.find('?'));
+}
+
 }  // namespace
+
+Lane RequestCosts::lane_of(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_average_us.find(key);
+    return it != m_average_us.end() && it->second > static_cast<double>(m_heavy.count())
+               ? Lane::Heavy
+               : Lane::Light;
+}
+
+void RequestCosts::record(const std::string& key, std::chrono::microseconds took) {
+    std::lock_guard lock(m_mutex);
+    if (m_average_us.size() >= kMaxPaths && !m_average_us.contains(key)) {
+        m_average_us.clear();
+    }
+    const auto [it, fresh] = m_average_us.try_emplace(key, static_cast<double>(took.count()));
+    if (!fresh) {
+        it->second = 0.75 * it->second + 0.25 * static_cast<double>(took.count());
+    }
+}
 
 struct GuardedServer::Connection {
     int fd = -1;
@@ -176,8 +222,14 @@ struct GuardedServer::Connection {
     std::size_t served = 0;
 };
 
-GuardedServer::GuardedServer(ServerLimits limits) : m_limits(limits) {
+GuardedServer::GuardedServer(ServerLimits limits)
+    : m_limits(limits), m_costs(limits.heavy_request) {
     new_task_queue = [] { return new InlineQueue(); };
+    // The library listens with a backlog of 5; the socket is kept to widen it once bound.
+    set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listen_fd = sock;
+    });
 }
 
 GuardedServer::~GuardedServer() { stop_workers(); }
@@ -192,7 +244,15 @@ void GuardedServer::start_workers() {
     event.events = EPOLLIN;
     event.data.fd = m_wake_fd;
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake_fd, &event);
-    m_api = std::make_unique<WorkerPool>(m_limits.api_workers);
+    if (const int fd = m_listen_fd; fd >= 0) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) {
+            ::listen(fd, system_backlog());
+        }
+    }
+    // A quarter of the API workers answer quick requests only.
+    m_api = std::make_unique<WorkerPool>(m_limits.api_workers, m_limits.api_workers / 4);
     m_streams = std::make_unique<WorkerPool>(m_limits.stream_workers);
     m_loop = std::thread([this] { loop(); });
 }
@@ -406,13 +466,13 @@ void GuardedServer::dispatch(Connection& connection, const FrameResult& frame) {
     auto owned = std::make_shared<ConnectionPtr>(std::move(m_reading.at(fd)));
     m_reading.erase(fd);
     const std::size_t end = frame.end;
-    auto job = [this, owned, end] { serve(std::move(*owned), end); };
     const std::string path = frame.target.substr(0, frame.target.find('?'));
     if (!(m_is_stream && m_is_stream(frame.method, path))) {
-        m_api->post(std::move(job));
+        m_api->post([this, owned, end] { serve(std::move(*owned), end, false); },
+                    m_costs.lane_of(cost_key(frame.method, frame.target)));
         return;
     }
-    if (!m_streams->try_post(std::move(job))) {
+    if (!m_streams->try_post([this, owned, end] { serve(std::move(*owned), end, true); })) {
         auto& back = *m_reading.emplace(fd, std::move(*owned)).first->second;
         epoll_event event{};
         event.events = EPOLLIN | EPOLLRDHUP;
@@ -422,25 +482,36 @@ void GuardedServer::dispatch(Connection& connection, const FrameResult& frame) {
     }
 }
 
-void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end) {
+void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end, bool stream) {
     for (;;) {
-        BufferedStream stream(connection->fd, connection->buffer.substr(0, request_end),
-                              m_limits.write_timeout);
+        BufferedStream out(connection->fd, connection->buffer.substr(0, request_end),
+                           m_limits.write_timeout, stream);
         connection->buffer.erase(0, request_end);
         ++connection->served;
         const bool last = m_stopping || connection->served >= keep_alive_max_count_;
         bool closed = false;
-        const bool ok = process_request(stream, last, closed, [&](httplib::Request& req) {
-            stream.get_remote_ip_and_port(req.remote_addr, req.remote_port);
+        std::string key;
+        const auto started = Clock::now();
+        const bool ok = process_request(out, last, closed, [&](httplib::Request& req) {
+            out.get_remote_ip_and_port(req.remote_addr, req.remote_port);
             drop_brotli(req);
+            key = cost_key(req.method, req.target);
         });
+        if (!stream && !key.empty()) {
+            m_costs.record(
+                key, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started));
+        }
         if (!ok || closed || last) {
             close_connection(connection->fd);
             return;
         }
         // A client working through calls sends the next one as soon as it has read the answer:
-        // serving it here saves two thread hand-overs per request. Anything short of a whole API
-        // request within the moment goes back to the reader.
+        // serving it here saves two thread hand-overs per request, unless another request waits
+        // for a worker (then this connection queues again like any other). Anything short of a
+        // whole API request within the moment goes back to the reader.
+        if (m_api->has_waiting()) {
+            break;
+        }
         const auto next = next_api_request(*connection);
         if (!next) {
             break;

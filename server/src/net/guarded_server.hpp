@@ -26,6 +26,23 @@ struct ServerLimits {
     std::chrono::milliseconds request_timeout{10'000};  // first byte to last byte of a request
     std::chrono::milliseconds keep_alive_timeout{5'000};
     std::chrono::milliseconds write_timeout{5'000};
+    // API requests whose path has answered slower than this on average wait behind the rest.
+    std::chrono::microseconds heavy_request{10'000};
+};
+
+// The recent cost of each request path (method and path, no query), so that quick requests are
+// never queued behind slow ones. Bounded: forgotten when too many paths were seen.
+class RequestCosts final {
+  public:
+    explicit RequestCosts(std::chrono::microseconds heavy) : m_heavy(heavy) {}
+    Lane lane_of(const std::string& key);
+    void record(const std::string& key, std::chrono::microseconds took);
+
+  private:
+    static constexpr std::size_t kMaxPaths = 4096;
+    std::chrono::microseconds m_heavy;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, double> m_average_us;
 };
 
 // True for requests answered with a long-lived event stream.
@@ -36,8 +53,11 @@ using RefusalHeaders = std::function<std::string(const std::string& origin)>;
 // cpp-httplib's routing and responses behind a reader of its own. One thread reads every
 // connection without blocking and hands a request to a worker only once all of it has arrived,
 // so a slow or endless sender holds a buffer, never a worker; a request must arrive within
-// `request_timeout` and within the size limits (chunked bodies included). API calls and event
-// streams have separate workers, so streams cannot starve API calls.
+// `request_timeout` and within the size limits (chunked bodies included). A worker is held for
+// one request: idle and busy keep-alive connections wait in the reader, and quick requests go
+// ahead of slow ones. API calls and event streams have separate workers, so streams cannot
+// starve API calls; a stream whose client hung up is noticed at once. The listening socket's
+// backlog is the system's maximum, so a burst of new connections is never reset.
 class GuardedServer final : public httplib::Server {
   public:
     explicit GuardedServer(ServerLimits limits);
@@ -46,7 +66,8 @@ class GuardedServer final : public httplib::Server {
     void set_stream_matcher(StreamMatcher is_stream) { m_is_stream = std::move(is_stream); }
     void set_refusal_headers(RefusalHeaders headers) { m_refusal_headers = std::move(headers); }
 
-    // Starts the reader and the workers (call before listening).
+    // Starts the reader and the workers and widens the listening backlog (call after binding,
+    // before listening).
     void start_workers();
     // Ends the reader and joins the workers (call after stop()).
     void stop_workers();
@@ -64,7 +85,7 @@ class GuardedServer final : public httplib::Server {
     void refuse(Connection& connection, int status, const std::string& message,
                 const std::string& origin);
     void dispatch(Connection& connection, const FrameResult& frame);
-    void serve(ConnectionPtr connection, std::size_t request_end);
+    void serve(ConnectionPtr connection, std::size_t request_end, bool stream);
     // The end of a whole API request that follows at once on a served connection, if any.
     std::optional<std::size_t> next_api_request(Connection& connection);
     void resume(ConnectionPtr connection);
@@ -76,6 +97,8 @@ class GuardedServer final : public httplib::Server {
     RefusalHeaders m_refusal_headers;
     std::unique_ptr<WorkerPool> m_api;
     std::unique_ptr<WorkerPool> m_streams;
+    RequestCosts m_costs;
+    std::atomic<int> m_listen_fd = -1;
     int m_epoll = -1;
     int m_wake_fd = -1;
     std::thread m_loop;

@@ -39,6 +39,16 @@ bool RawSocket::send(const std::string& bytes) {
     return true;
 }
 
+std::string RawSocket::read_some(std::chrono::milliseconds timeout) {
+    pollfd entry{m_fd, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(timeout.count())) <= 0) {
+        return {};
+    }
+    char chunk[64 * 1024];
+    const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+    return n > 0 ? std::string(chunk, static_cast<std::size_t>(n)) : std::string();
+}
+
 std::string RawSocket::read_all(std::chrono::milliseconds timeout) {
     std::string out;
     const auto until = std::chrono::steady_clock::now() + timeout;

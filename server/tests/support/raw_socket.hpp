@@ -17,6 +17,8 @@ class RawSocket final {
     bool send(const std::string& bytes);
     // What arrives until the server closes the connection or `timeout` passes.
     std::string read_all(std::chrono::milliseconds timeout);
+    // What one read gives (empty when nothing arrives within `timeout` or the server closed).
+    std::string read_some(std::chrono::milliseconds timeout);
     bool is_open() const { return m_fd >= 0; }
 
   private:
