@@ -1,5 +1,7 @@
 #include "events/sse_hub.hpp"
 
+#include <malloc.h>
+
 #include "shared/http_error.hpp"
 
 namespace velkor::events {
@@ -8,6 +10,9 @@ namespace {
 
 // A subscriber that falls this far behind is dropped rather than buffering without bound.
 constexpr std::size_t kMaxPendingFrames = 1000;
+constexpr std::size_t kMaxPendingBytes = 4 * 1024 * 1024;
+// How often a waiting stream looks whether its client is still there.
+constexpr std::chrono::milliseconds kHangupCheck{100};
 
 std::string topic_key(const std::string& facility_id, const std::string& topic) {
     return facility_id + '\n' + topic;
@@ -42,15 +47,32 @@ void SseHub::publish(const std::string& facility_id, const std::string& topic,
     if (it == m_topics.end()) {
         return;
     }
-    const std::string frame = "id: " + std::to_string(id) + "\ndata: " + message.dump() + "\n\n";
+    const auto frame = std::make_shared<const std::string>("id: " + std::to_string(id) +
+                                                           "\ndata: " + message.dump() + "\n\n");
+    std::vector<SubscriberPtr> dropped;
     for (const auto& subscriber : it->second) {
         std::lock_guard sub_lock(subscriber->mutex);
-        if (subscriber->frames.size() >= kMaxPendingFrames) {
+        if (subscriber->closed) {
+            continue;
+        }
+        if (subscriber->frames.size() >= kMaxPendingFrames ||
+            subscriber->pending_bytes + frame->size() > kMaxPendingBytes) {
             subscriber->closed = true;
+            std::deque<std::shared_ptr<const std::string>>().swap(subscriber->frames);
+            subscriber->pending_bytes = 0;
+            dropped.push_back(subscriber);
         } else {
             subscriber->frames.push_back(frame);
+            subscriber->pending_bytes += frame->size();
         }
         subscriber->wake.notify_one();
+    }
+    for (const auto& subscriber : dropped) {
+        forget(subscriber);
+    }
+    if (!dropped.empty()) {
+        // The dropped backlog was large: hand the freed pages back to the system.
+        malloc_trim(0);
     }
 }
 
@@ -75,15 +97,20 @@ SseHub::SubscriberPtr SseHub::subscribe(const AuthUser& user, const std::string&
 
 void SseHub::unsubscribe(const SubscriberPtr& subscriber) {
     std::lock_guard lock(m_mutex);
+    forget(subscriber);
+}
+
+bool SseHub::forget(const SubscriberPtr& subscriber) {
     const auto it = m_topics.find(subscriber->key);
     if (it == m_topics.end() || it->second.erase(subscriber) == 0) {
-        return;
+        return false;
     }
     if (it->second.empty()) {
         m_topics.erase(it);
     }
     count_down(m_per_session, subscriber->owner.session_id);
     count_down(m_per_user, subscriber->owner.id);
+    return true;
 }
 
 std::size_t SseHub::subscriber_count(const std::string& facility_id,
@@ -122,38 +149,55 @@ void SseHub::stream(httplib::Response& res, const AuthUser& user, const std::str
     res.set_header("X-Accel-Buffering", "no");
     res.set_chunked_content_provider(
         "text/event-stream",
-        [subscriber, expires, heartbeat = m_heartbeat, check = m_session_check, started = false](
+        [this, subscriber, expires, heartbeat = m_heartbeat, check = m_session_check,
+         started = false, next_ping = std::chrono::steady_clock::time_point()](
             std::size_t, httplib::DataSink& sink) mutable {
             if (!started) {
                 started = true;
+                next_ping = std::chrono::steady_clock::now() + heartbeat;
                 // Sent at once so that the client sees the stream open.
                 return sink.write(": connected\n\n", 13);
             }
-            std::deque<std::string> frames;
+            // A client that went away is seen at the next look (the library asks whether the
+            // socket is writable before each call), not at the next heartbeat.
+            if (!sink.is_writable()) {
+                unsubscribe(subscriber);
+                return false;
+            }
+            std::deque<std::shared_ptr<const std::string>> frames;
             {
                 std::unique_lock lock(subscriber->mutex);
-                const auto until = std::min<std::chrono::system_clock::time_point>(
-                    std::chrono::system_clock::now() + heartbeat, expires);
+                const auto until =
+                    std::min(next_ping, std::chrono::steady_clock::now() + kHangupCheck);
                 subscriber->wake.wait_until(
                     lock, until, [&] { return subscriber->closed || !subscriber->frames.empty(); });
                 if (std::chrono::system_clock::now() >= expires) {
                     subscriber->closed = true;
                 }
                 if (subscriber->closed) {
+                    lock.unlock();
+                    unsubscribe(subscriber);
                     sink.done();
                     return true;
                 }
                 frames.swap(subscriber->frames);
+                subscriber->pending_bytes = 0;
             }
             if (frames.empty()) {
+                if (std::chrono::steady_clock::now() < next_ping) {
+                    return true;  // nothing yet: look at the client again
+                }
+                next_ping = std::chrono::steady_clock::now() + heartbeat;
                 if (check && !check(subscriber->owner.session_id)) {
                     sink.done();
                     return true;
                 }
                 return sink.write(": ping\n\n", 8);
             }
+            next_ping = std::chrono::steady_clock::now() + heartbeat;
             for (const auto& frame : frames) {
-                if (!sink.write(frame.data(), frame.size())) {
+                if (!sink.write(frame->data(), frame->size())) {
+                    unsubscribe(subscriber);
                     return false;
                 }
             }

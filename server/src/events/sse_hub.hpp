@@ -28,7 +28,9 @@ struct StreamLimits {
 // as `data:` lines (no event name, so a browser's `onmessage` sees them), plus a `: ping` comment
 // when idle. A stream lasts only as long as the session that opened it: it ends at sign-out, when
 // the access token expires (the client reconnects with its renewed token), and when the session
-// check run at each heartbeat fails (account deactivated).
+// check run at each heartbeat fails (account deactivated). A subscriber whose unsent messages
+// pass a bound in bytes is dropped (its client reconnects and reloads) and the memory is given
+// back; a stream whose client went away stops counting against the caps at once.
 class SseHub final {
   public:
     using SessionCheck = std::function<bool(const std::string& session_id)>;
@@ -57,13 +59,17 @@ class SseHub final {
         std::string key;  // facility and topic
         std::mutex mutex;
         std::condition_variable wake;
-        std::deque<std::string> frames;
+        std::deque<std::shared_ptr<const std::string>> frames;  // shared by every subscriber
+        std::size_t pending_bytes = 0;
         bool closed = false;
     };
     using SubscriberPtr = std::shared_ptr<Subscriber>;
 
     SubscriberPtr subscribe(const AuthUser& user, const std::string& key);
     void unsubscribe(const SubscriberPtr& subscriber);
+    // Takes the subscriber off its topic and the caps' counts (m_mutex held); false when it was
+    // off already.
+    bool forget(const SubscriberPtr& subscriber);
     static void close(Subscriber& subscriber);
 
     std::chrono::milliseconds m_heartbeat;
