@@ -14,6 +14,7 @@
 #include "auth/auth_service.hpp"
 #include "db/migrations.hpp"
 #include "seed/demo_seed.hpp"
+#include "shared/idempotency.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor {
@@ -101,6 +102,7 @@ void DevServer::start() {
     m_app = std::make_unique<AppContext>(
         AppContext{m_options, *m_db, m_hub, *m_signer, m_timeline_sources});
     m_auth = std::make_shared<auth::AuthService>(*m_app);
+    m_creates = std::make_unique<IdempotentCreates>(*m_db);
     m_hub.set_session_check([auth = m_auth](const std::string& session_id) {
         return auth->session_is_live(session_id);
     });
@@ -155,7 +157,7 @@ void DevServer::configure_http() {
     };
     std::vector<std::regex> stream_paths;
     for (auto& module : build_modules(*m_app, m_auth)) {
-        install_routes(m_http, module.routes, authenticate);
+        install_routes(m_http, module.routes, authenticate, m_creates.get());
         m_api_prefixes.insert(m_api_prefixes.end(), module.prefixes.begin(), module.prefixes.end());
         for (const auto& route : module.routes) {
             if (route.access == Access::StreamToken) {

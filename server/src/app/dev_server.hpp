@@ -14,6 +14,7 @@
 #include "app/options.hpp"
 #include "app/static_files.hpp"
 #include "net/guarded_server.hpp"
+#include "shared/idempotency.hpp"
 
 namespace velkor {
 
@@ -50,6 +51,7 @@ class DevServer final {
     std::vector<TimelineSource> m_timeline_sources;
     std::unique_ptr<AppContext> m_app;
     std::shared_ptr<auth::AuthService> m_auth;
+    std::unique_ptr<IdempotentCreates> m_creates;
     CorsPolicy m_cors;
     std::optional<StaticFiles> m_static;
     std::vector<ApiPrefix> m_api_prefixes;

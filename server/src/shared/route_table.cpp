@@ -5,6 +5,7 @@
 
 #include "db/database.hpp"
 #include "shared/http_error.hpp"
+#include "shared/idempotency.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor {
@@ -38,11 +39,19 @@ AuthUser authorise(const Route& route, const httplib::Request& req,
     return user;
 }
 
-httplib::Server::Handler wrap(const Route& route, const Authenticator& authenticate) {
-    return [route, authenticate](const httplib::Request& req, httplib::Response& res) {
+httplib::Server::Handler wrap(const Route& route, const Authenticator& authenticate,
+                              IdempotentCreates* creates) {
+    if (route.method == Method::Get || route.access != Access::Bearer || !route.idempotent) {
+        creates = nullptr;
+    }
+    return [route, authenticate, creates](const httplib::Request& req, httplib::Response& res) {
         try {
             const AuthUser user = authorise(route, req, authenticate);
-            route.handler(req, res, user);
+            if (creates != nullptr) {
+                creates->run(req, res, user, [&] { route.handler(req, res, user); });
+            } else {
+                route.handler(req, res, user);
+            }
         } catch (const HttpError& error) {
             send_error(res, error.status(), error.what(), error.details());
         } catch (const std::exception& error) {
@@ -65,9 +74,9 @@ void send_error(httplib::Response& res, int status, const std::string& message,
 }
 
 void install_routes(httplib::Server& server, const std::vector<Route>& routes,
-                    const Authenticator& authenticate) {
+                    const Authenticator& authenticate, IdempotentCreates* creates) {
     for (const auto& route : routes) {
-        auto handler = wrap(route, authenticate);
+        auto handler = wrap(route, authenticate, creates);
         switch (route.method) {
             case Method::Get:
                 server.Get(route.path, handler);

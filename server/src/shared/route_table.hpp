@@ -32,6 +32,9 @@ struct Route {
     Access access = Access::Bearer;
     std::vector<Role> roles;  // empty: every signed-in role
     RouteHandler handler;
+    // Writes take an `Idempotency-Key` (see shared/idempotency.hpp); false for answers that must
+    // not be kept (a new password).
+    bool idempotent = true;
 };
 
 // A path prefix a module answers under ("/opd/..."). `page_route` marks prefixes that are also
@@ -50,10 +53,12 @@ struct Module {
 // Turns a token into the signed-in user; throws Unauthorized when it is not valid.
 using Authenticator = std::function<AuthUser(const std::string& token)>;
 
-// Registers routes with authentication, the role guard and the one place that maps errors
-// to status codes and JSON bodies.
+class IdempotentCreates;
+
+// Registers routes with authentication, the role guard, repeated writes answered once (when
+// `creates` is given) and the one place that maps errors to status codes and JSON bodies.
 void install_routes(httplib::Server& server, const std::vector<Route>& routes,
-                    const Authenticator& authenticate);
+                    const Authenticator& authenticate, IdempotentCreates* creates = nullptr);
 
 // Writes an error answer: `error` and, when given, `details`.
 void send_error(httplib::Response& res, int status, const std::string& message,

@@ -42,7 +42,8 @@ Module make_staff_accounts_module(AppContext& app) {
              [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  send_data(res, accounts->reset_password(user, admin::path_id(req),
                                                          parse_object_body(req)));
-             }},
+             },
+         .idempotent = false},
         {.method = Method::Patch,
          .path = R"(/opd/doctors/([^/]+)/fee)",
          .access = Access::Bearer,
