@@ -104,8 +104,7 @@ TEST_F(FacilitySetupTest, AdministrativeWritesStayInTheAdministratorsFacility) {
 // departments do through JSON objects, awkward text included.
 TEST_F(FacilitySetupTest, DepartmentListIsWrittenAsTheRecordsAre) {
     const std::string token = admin();
-    const char* names[] = {"हृदय रोग विभाग", "Quote \" and \\ slash", "Tab\tNew\nline\x01\x7f",
-                           "😀 Emoji"};
+    const char* names[] = {"हृदय रोग विभाग", "Quote \" and \\ slash", "Tab\tNew\nline", "😀 Emoji"};
     for (const char* name : names) {
         ASSERT_EQ(
             post("/api/v1/departments", {{"name", name}, {"is_active", name != names[3]}}, token)
@@ -116,6 +115,9 @@ TEST_F(FacilitySetupTest, DepartmentListIsWrittenAsTheRecordsAre) {
     auto& db = m_server->database().connection();
     db.run("UPDATE departments SET specialty = ? WHERE name = ?",
            {std::string("cut \xE0\xA4 \xFF"), std::string(names[0])});
+    // Control characters are refused by the API; text written around it may still hold them.
+    db.run("UPDATE departments SET name = ? WHERE name = ?",
+           {std::string("Tab\tNew\nline\x01\x7f"), std::string(names[2])});
     departments::DepartmentRepository records(db);
     const std::pair<const char*, std::optional<bool>> cases[] = {
         {"", std::nullopt}, {"&is_active=true", true}, {"&is_active=false", false}};

@@ -103,14 +103,17 @@ TEST_F(PatientSearchTest, StreamedRowsAreTheRecordsExactly) {
                            {"gender", "Female"},
                            {"dob", "1990-02-28"},
                            {"sms_consent", true},
-                           {"address", "Flat 2\n\tLane\r\x01\x1f\x7f end 😀"},
-                           {"referral_notes", "\b\f"}},
+                           {"address", "Flat 2\n\tLane\r end 😀"}},
                           m_token);
     ASSERT_EQ(res->status, 201) << res->body;
     // Text written around the API may hold invalid UTF-8: both paths replace it alike.
     auto& db = m_server->database().connection();
     db.run("UPDATE patients SET occupation = ? WHERE id = ?",
            {std::string("bad \xC3\x28 \xED\xA0\x80 \xF0\x9F cut"),
+            body_of(res)["data"]["id"].get<std::string>()});
+    // Control characters are refused by the API; text written around it may still hold them.
+    db.run("UPDATE patients SET address = ?, referral_notes = ? WHERE id = ?",
+           {std::string("Flat 2\n\tLane\r\x01\x1f\x7f end 😀"), std::string("\b\f"),
             body_of(res)["data"]["id"].get<std::string>()});
 
     auto& check = m_server->database().connection();

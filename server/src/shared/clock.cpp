@@ -66,7 +66,10 @@ std::string add_days(const std::string& date, int count) {
     return format_date(year_month_day{sys_days{*parsed} + days{count}});
 }
 
-bool is_valid_date(const std::string& text) { return parse_date(text).has_value(); }
+bool is_valid_date(const std::string& text) {
+    const auto date = parse_date(text);
+    return date && date->year() >= year{kFirstYear} && date->year() <= year{kLastYear};
+}
 
 std::optional<int> age_in_years(const std::string& dob, const std::string& today) {
     const auto birth = parse_date(dob);

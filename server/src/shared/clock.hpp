@@ -17,7 +17,11 @@ std::string now_iso();
 std::string local_date(TimePoint at, int offset_minutes);
 // A calendar date moved by whole days.
 std::string add_days(const std::string& date, int days);
-// True for a real calendar date written YYYY-MM-DD.
+// Years a date given to the server may have: births (150 years back), visits, expiry and report
+// periods all fall within them, and 0000 or 9999 is a typing slip or a placeholder, never a date.
+inline constexpr int kFirstYear = 1800;
+inline constexpr int kLastYear = 2199;
+// True for a real calendar date written YYYY-MM-DD, in the years above.
 bool is_valid_date(const std::string& text);
 // Whole years from `dob` to `today` (both YYYY-MM-DD); none when dob is unreadable or later.
 std::optional<int> age_in_years(const std::string& dob, const std::string& today);

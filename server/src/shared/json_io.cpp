@@ -21,11 +21,56 @@ void send_data_text(httplib::Response& res, std::string_view data, int status) {
     res.set_content(body, "application/json");
 }
 
+namespace {
+
+// True for text holding a character no field stores: NUL and the other C0 controls except tab,
+// line feed and carriage return, DEL, and the C1 controls (U+0080 to U+009F, UTF-8 C2 80..9F).
+bool has_control_character(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+            return true;
+        }
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Refuses the first text (member names included) holding a control character, naming where.
+void refuse_control_characters(const Json& value, const std::string& where) {
+    if (value.is_string()) {
+        if (has_control_character(value.get_ref<const std::string&>())) {
+            throw BadRequest("Field '" + where + "' must not contain control characters",
+                             Json{{"field", where}});
+        }
+    } else if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            if (has_control_character(key)) {
+                throw BadRequest("A field name must not contain control characters");
+            }
+            refuse_control_characters(member, where.empty() ? key : where + "." + key);
+        }
+    } else if (value.is_array()) {
+        std::size_t index = 0;
+        for (const auto& member : value) {
+            refuse_control_characters(member, where + "[" + std::to_string(index++) + "]");
+        }
+    }
+}
+
+}  // namespace
+
 Json parse_body(const httplib::Request& req) {
     Json body = Json::parse(req.body, nullptr, false);
     if (body.is_discarded()) {
         throw BadRequest("Request body is not valid JSON");
     }
+    refuse_control_characters(body, "");
     return body;
 }
 
