@@ -61,6 +61,9 @@ echo "== $(nproc) cores, ${duration}s per run, load average $(cut -d' ' -f1-3 /p
 start_listening server "$server" --port 0 --data "$work/data" --demo
 server_url=$url
 server_pid=${pids[-1]}
+if command -v ss >/dev/null; then
+  echo "listening backlog (ss Send-Q): $(ss -ltnH "sport = :${server_url##*:}" | awk '{print $3}')"
+fi
 reception=$(login reception@velkor.demo)
 pharmacist=$(login pharmacy@velkor.demo)
 lab=$(login lab@velkor.demo)

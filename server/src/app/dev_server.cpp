@@ -143,7 +143,8 @@ void DevServer::configure_http() {
         if (m_cors.allows(origin)) {
             res.set_header("Access-Control-Allow-Origin", origin);
             res.set_header("Vary", "Origin");
-            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            res.set_header("Access-Control-Allow-Headers",
+                           "Authorization, Content-Type, Idempotency-Key");
             res.set_header("Access-Control-Allow-Methods",
                            "GET, POST, PUT, PATCH, DELETE, OPTIONS");
             res.set_header("Access-Control-Max-Age", "600");

@@ -3,7 +3,7 @@ import { useAuthStore } from '@/core/auth/store'
 import { loadPage } from '@/core/startup/page'
 import { fakeFetch, type FakeRequest } from '@/core/testing/fake-fetch'
 import { freshPage, storeSession } from '@/core/testing/setup'
-import { apiFetch, apiJson, dataOf } from './client'
+import { apiFetch, apiJson, createBody, dataOf, jsonBody } from './client'
 import { ApiError, errorText, NETWORK_ERROR_TEXT } from './errors'
 
 vi.mock('@/core/startup/page', () => ({ loadPage: vi.fn() }))
@@ -116,6 +116,63 @@ describe('apiFetch on 401', () => {
     expect(res.status).toBe(401)
     expect(calls).toHaveLength(1)
     expect(loadPage).not.toHaveBeenCalled()
+  })
+})
+
+describe("creates carry their submission's Idempotency-Key", () => {
+  const key = (r: FakeRequest) => r.headers.get('Idempotency-Key')
+  const visit = { patientId: 'p1', departmentId: 'd1' }
+
+  it('reuses the key for a retry without a verdict, and makes a new one after a verdict', async () => {
+    storeSession('tok-1', 'ref-1')
+    const { calls } = fakeFetch({
+      'POST /opd/visits': [
+        { status: 503, body: { error: 'busy' } },
+        { status: 201, body: { tokenNumber: 4 } },
+        { status: 201, body: { tokenNumber: 5 } },
+        { status: 400, body: { error: 'no' } },
+        { status: 201, body: { tokenNumber: 6 } },
+      ],
+      'POST /billing/invoices/a/refund': { body: {} },
+      'POST /billing/invoices/b/refund': { body: {} },
+    })
+    await expect(apiJson('/opd/visits', createBody('POST', visit))).rejects.toThrow()
+    await apiJson('/opd/visits', createBody('POST', visit)) // the retry of the same submission
+    await apiJson('/opd/visits', createBody('POST', visit)) // a new submission
+    await expect(apiJson('/opd/visits', createBody('POST', visit))).rejects.toThrow() // refused
+    await apiJson('/opd/visits', createBody('POST', visit)) // corrected and sent again
+    const keys = calls.slice(0, 5).map(key)
+    expect(keys[0]).toMatch(/^[0-9a-f]{32}$/)
+    expect(keys[1]).toBe(keys[0])
+    expect(new Set(keys.slice(1)).size).toBe(4)
+
+    // The same body on two records is two submissions; other writes carry no key.
+    await apiJson('/billing/invoices/a/refund', createBody('POST', {}))
+    await apiJson('/billing/invoices/b/refund', createBody('POST', {}))
+    expect(key(calls[5]!)).not.toBe(key(calls[6]!))
+    const plain = fakeFetch({ 'POST /notes': { status: 201, body: {} } })
+    await apiJson('/notes', jsonBody('POST', { text: 'x' }))
+    expect(key(plain.calls[0]!)).toBeNull()
+  })
+
+  it('keeps the key through a lost connection and a renewal', async () => {
+    storeSession('old', 'ref-1')
+    const body = { ...visit, departmentId: 'd2' }
+    vi.stubGlobal('fetch', vi.fn().mockRejectedValue(new TypeError('Failed to fetch')))
+    await expect(apiJson('/opd/visits', createBody('POST', body))).rejects.toMatchObject({
+      kind: 'network',
+    })
+    const lost = vi.mocked(fetch).mock.calls[0]![1]!.headers as Headers
+    const { calls } = fakeFetch({
+      'POST /opd/visits': [
+        { status: 401, body: {} },
+        { status: 201, body: {} },
+      ],
+      'POST /auth/refresh': { body: { token: 'new', refreshToken: 'ref-2' } },
+    })
+    await apiJson('/opd/visits', createBody('POST', body))
+    const sent = calls.filter((c) => c.path === '/opd/visits').map(key)
+    expect(sent).toEqual([lost.get('Idempotency-Key'), lost.get('Idempotency-Key')])
   })
 })
 

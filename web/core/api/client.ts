@@ -3,12 +3,20 @@ import { getBaseUrl } from '@/core/server/server-url'
 import { loadPage } from '@/core/startup/page'
 import { ApiError, readJson, refusalOf } from './errors'
 import { isAbortError } from './latest'
+import { settleSubmission, submissionKey } from './submission-key'
 
 // The one request helper for the Hospital server: base address, bearer token, JSON content type,
-// and one renewal on a 401. `apiFetch` returns the raw response (streams, files); module api.ts
-// files use `apiJson`, which returns the parsed body or throws one ApiError.
+// one renewal on a 401, and the Idempotency-Key of a create. `apiFetch` returns the raw response
+// (streams, files); module api.ts files use `apiJson`, which returns the parsed body or throws one
+// ApiError.
 
-export async function apiFetch(path: string, options: RequestInit = {}): Promise<Response> {
+/** Request options; `submission` marks a create, sent with its submission's Idempotency-Key. */
+export interface ApiInit extends RequestInit {
+  submission?: boolean
+}
+
+export async function apiFetch(path: string, init: ApiInit = {}): Promise<Response> {
+  const { submission, ...options } = init
   const auth = useAuthStore()
   const url = `${await getBaseUrl()}${path}`
   const headers = new Headers(options.headers)
@@ -16,17 +24,24 @@ export async function apiFetch(path: string, options: RequestInit = {}): Promise
   if (!headers.has('Content-Type') && typeof options.body === 'string') {
     headers.set('Content-Type', 'application/json')
   }
+  const method = (options.method ?? 'GET').toUpperCase()
+  const body = typeof options.body === 'string' ? options.body : ''
+  if (submission) headers.set('Idempotency-Key', submissionKey(method, path, body))
+  const settle = (response: Response) => {
+    if (submission) settleSubmission(method, path, body, response.status)
+    return response
+  }
 
   const response = await fetch(url, { ...options, headers })
-  if (response.status !== 401 || !auth.refreshToken) return response
+  if (response.status !== 401 || !auth.refreshToken) return settle(response)
 
   if (await auth.refresh()) {
     if (auth.token) headers.set('Authorization', `Bearer ${auth.token}`)
-    return fetch(url, { ...options, headers })
+    return settle(await fetch(url, { ...options, headers }))
   }
   await auth.logout()
   loadPage('/login')
-  return response
+  return settle(response)
 }
 
 /** Adds the signed-in user's facility scope to a path: `/patients?facility_id=…`. */
@@ -41,7 +56,7 @@ export function withFacility(path: string): string {
  * `network` (no answer) or `unreadable` (a success whose body is not JSON). A call cancelled
  * through its signal rejects with the AbortError as it is.
  */
-export async function apiJson<T = unknown>(path: string, options: RequestInit = {}): Promise<T> {
+export async function apiJson<T = unknown>(path: string, options: ApiInit = {}): Promise<T> {
   let response: Response
   try {
     response = await apiFetch(path, options)
@@ -59,6 +74,15 @@ export async function apiJson<T = unknown>(path: string, options: RequestInit = 
 /** A JSON request body with its method: apiJson('/x', jsonBody('POST', record)). */
 export function jsonBody(method: string, body: unknown): RequestInit {
   return { method, body: JSON.stringify(body) }
+}
+
+/**
+ * The body of a create (a record, a payment, a stock movement): as jsonBody, sent with the
+ * submission's Idempotency-Key, so that a double submit or a retry after a lost answer creates
+ * once. A retry of the submission reuses its key (see submission-key.ts).
+ */
+export function createBody(method: string, body: unknown): ApiInit {
+  return { ...jsonBody(method, body), submission: true }
 }
 
 /**

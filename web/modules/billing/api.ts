@@ -3,7 +3,7 @@
  * typed record it promises or throws core's ApiError (refused, network, unreadable); screens turn
  * errors into text with `errorText`.
  */
-import { apiJson, jsonBody } from '@/core/api/client'
+import { apiJson, createBody, jsonBody } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import type {
   AccountDetail,
@@ -68,15 +68,15 @@ export async function fetchPrefill(visitId: string, signal?: AbortSignal): Promi
 }
 
 export async function createInvoice(request: InvoiceRequest): Promise<void> {
-  await apiJson('/billing/invoices', jsonBody('POST', request))
+  await apiJson('/billing/invoices', createBody('POST', request))
 }
 
 export async function payInvoice(invoiceId: string, paymentMethod: 'CASH' | 'UPI'): Promise<void> {
-  await apiJson(`/billing/invoices/${id(invoiceId)}/pay`, jsonBody('PATCH', { paymentMethod }))
+  await apiJson(`/billing/invoices/${id(invoiceId)}/pay`, createBody('PATCH', { paymentMethod }))
 }
 
 export async function refundInvoice(invoiceId: string): Promise<void> {
-  await apiJson(`/billing/invoices/${id(invoiceId)}/refund`, jsonBody('POST', {}))
+  await apiJson(`/billing/invoices/${id(invoiceId)}/refund`, createBody('POST', {}))
 }
 
 export async function fetchZReport(): Promise<ZReportRow[]> {
@@ -129,7 +129,7 @@ export async function reverseCharge(admissionId: string, chargeId: string): Prom
 }
 
 export async function recordAdvance(admissionId: string, request: AdvanceRequest): Promise<void> {
-  await apiJson(account(admissionId, '/advance'), jsonBody('POST', request))
+  await apiJson(account(admissionId, '/advance'), createBody('POST', request))
 }
 
 export async function cancelAdvance(
@@ -154,11 +154,11 @@ export async function recordDuePayment(
   admissionId: string,
   request: DuePaymentRequest,
 ): Promise<void> {
-  await apiJson(account(admissionId, '/due-payment'), jsonBody('POST', request))
+  await apiJson(account(admissionId, '/due-payment'), createBody('POST', request))
 }
 
 export async function issueRefund(admissionId: string, request: RefundRequest): Promise<void> {
-  await apiJson(account(admissionId, '/refund'), jsonBody('POST', request))
+  await apiJson(account(admissionId, '/refund'), createBody('POST', request))
 }
 
 // --- walk-in lab billing
@@ -170,7 +170,7 @@ export async function fetchLabCatalog(): Promise<WalkinTest[]> {
 export async function registerWalkin(patient: QuickPatient): Promise<RegisteredPatient> {
   const body = await apiJson<Partial<RegisteredPatient> | null>(
     '/api/v1/patients',
-    jsonBody('POST', patient),
+    createBody('POST', patient),
   )
   if (typeof body?.id !== 'string') throw new ApiError('unreadable', 201)
   return body as RegisteredPatient
@@ -198,7 +198,7 @@ export interface WalkinOrder {
 export async function placeWalkinOrder(order: WalkinOrder): Promise<string> {
   const body = await apiJson<{ invoiceNumber?: unknown } | null>(
     '/zodoza/walkin/order',
-    jsonBody('POST', order),
+    createBody('POST', order),
   )
   if (typeof body?.invoiceNumber !== 'string') throw new ApiError('unreadable', 201)
   return body.invoiceNumber

@@ -4,7 +4,7 @@
  * `signal` rejects with an AbortError when cancelled. Screens turn errors into text with
  * `errorText` from `@/core/api/errors`.
  */
-import { apiJson, dataOf, jsonBody, withFacility } from '@/core/api/client'
+import { apiJson, dataOf, createBody, jsonBody, withFacility } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import type {
   BillLine,
@@ -243,7 +243,7 @@ export async function fetchAdmissibleVisits(): Promise<VisitChoice[]> {
 }
 
 export async function admitDaycare(body: DaycareAdmitBody): Promise<void> {
-  await apiJson('/opd/daycare/admit', jsonBody('POST', body))
+  await apiJson('/opd/daycare/admit', createBody('POST', body))
 }
 
 export async function saveDaycareVitals(body: DaycareVitalsBody): Promise<void> {
@@ -260,7 +260,7 @@ export async function fetchInvoicePrefill(
 }
 
 export async function createInvoice(body: InvoiceBody): Promise<void> {
-  await apiJson('/billing/invoices', jsonBody('POST', body))
+  await apiJson('/billing/invoices', createBody('POST', body))
 }
 
 /**

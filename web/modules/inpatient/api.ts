@@ -3,7 +3,7 @@
  * the typed record it promises or throws core's ApiError (refused, network, unreadable); screens
  * turn errors into text with `errorText`.
  */
-import { apiFetch, apiJson, jsonBody, withFacility } from '@/core/api/client'
+import { apiFetch, apiJson, createBody, jsonBody, withFacility } from '@/core/api/client'
 import { ApiError, refusalOf } from '@/core/api/errors'
 import { isAbortError } from '@/core/api/latest'
 import { admissionBody, isInpatientWard } from './inpatient-rules'
@@ -67,7 +67,7 @@ export async function fetchAdmission(admissionId: string, signal?: AbortSignal) 
 export async function admitPatient(form: AdmissionRequest): Promise<Admitted> {
   const body = await apiJson<Partial<Admitted>>(
     '/zuruvav/admissions',
-    jsonBody('POST', admissionBody(form)),
+    createBody('POST', admissionBody(form)),
   )
   if (typeof body?.id !== 'string') throw new ApiError('unreadable', 201)
   return { id: body.id, admission_number: String(body.admission_number ?? '') }

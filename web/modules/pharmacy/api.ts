@@ -3,7 +3,7 @@
  * record it promises or throws core's ApiError (refused, network, unreadable); screens turn
  * errors into text with `errorText` from `@/core/api/errors`.
  */
-import { apiJson, dataOf, jsonBody } from '@/core/api/client'
+import { apiJson, createBody, dataOf, jsonBody } from '@/core/api/client'
 import { todayLocal } from '@/core/format/dates'
 import type {
   AddStockBody,
@@ -98,7 +98,7 @@ export async function fetchAlerts(signal?: AbortSignal): Promise<StockAlerts> {
 export async function dispense(body: DispenseBody): Promise<string> {
   const answer = await apiJson<{ dispenseId?: unknown }>(
     '/zirirave/dispense',
-    jsonBody('POST', body),
+    createBody('POST', body),
   )
   return typeof answer?.dispenseId === 'string' ? answer.dispenseId : ''
 }
@@ -114,7 +114,7 @@ export async function fetchDispenses(
 }
 
 export async function processReturn(body: ReturnBody): Promise<void> {
-  await apiJson('/zirirave/returns', jsonBody('POST', body))
+  await apiJson('/zirirave/returns', createBody('POST', body))
 }
 
 export async function fetchScheduleRegister(signal?: AbortSignal): Promise<ScheduleRegister> {
@@ -155,5 +155,5 @@ export async function fetchPurchaseOrderLines(poId: string): Promise<PurchaseOrd
 }
 
 export async function receivePurchaseOrder(poId: string, lines: ReceiveLineBody[]): Promise<void> {
-  await apiJson(`/zirirave/purchase/${id(poId)}/receive`, jsonBody('PATCH', { lines }))
+  await apiJson(`/zirirave/purchase/${id(poId)}/receive`, createBody('PATCH', { lines }))
 }

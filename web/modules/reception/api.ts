@@ -4,7 +4,7 @@
  * a `signal` rejects with an AbortError when cancelled. Screens turn errors into text with
  * `errorText` from `@/core/api/errors`.
  */
-import { apiJson, dataOf, jsonBody, withFacility } from '@/core/api/client'
+import { apiJson, dataOf, createBody, jsonBody, withFacility } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import { patientListFrom } from './search/patient-rows'
 import type {
@@ -46,7 +46,7 @@ export interface Registered {
 /** The new patient's id and MRN; an answer without the id is unreadable. */
 export async function registerPatient(body: RegistrationBody): Promise<Registered> {
   const created = dataOf<{ id?: unknown; mrn?: unknown }>(
-    await apiJson('/registration/patients', jsonBody('POST', body)),
+    await apiJson('/registration/patients', createBody('POST', body)),
     isRecord,
   )
   if (typeof created.id !== 'string' || created.id === '') throw new ApiError('unreadable', 200)
@@ -96,7 +96,7 @@ export async function fetchDoctors(): Promise<Doctor[]> {
 export async function createVisit(body: VisitCreateBody): Promise<number> {
   const answer = await apiJson<{ tokenNumber?: unknown } | null>(
     '/opd/visits',
-    jsonBody('POST', body),
+    createBody('POST', body),
   )
   const token = answer?.tokenNumber
   if (typeof token !== 'number') throw new ApiError('unreadable', 200)
