@@ -236,5 +236,23 @@ TEST_F(ServerLoadTest, ResetStreamsStopCountingAtOnce) {
     for (const auto& stream : streams) reset(stream.fd);
 }
 
+TEST_F(ServerLoadTest, TheLargestListsAnswerAPageWhenAskedAndEverythingOtherwise) {
+    const std::vector<std::pair<std::string, std::string>> lists{
+        {"/zirirave/inventory", token_for("pharmacy@velkor.demo")},
+        {"/zodoza/orders/pending-accession", token_for("lab@velkor.demo")}};
+    for (const auto& [path, token] : lists) {
+        SCOPED_TRACE(path);
+        const Json all = body_of(get(path, token))["data"];
+        ASSERT_GE(all.size(), 3u);
+        EXPECT_EQ(body_of(get(path + "?limit=2", token))["data"],
+                  Json(std::vector<Json>(all.begin(), all.begin() + 2)));
+        EXPECT_EQ(body_of(get(path + "?offset=1&limit=2", token))["data"],
+                  Json(std::vector<Json>(all.begin() + 1, all.begin() + 3)));
+        EXPECT_EQ(body_of(get(path + "?offset=1", token))["data"],
+                  Json(std::vector<Json>(all.begin() + 1, all.end())));
+        EXPECT_EQ(get(path + "?limit=two", token)->status, 400);
+    }
+}
+
 }  // namespace
 }  // namespace velkor::testing

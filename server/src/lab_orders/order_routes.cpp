@@ -5,6 +5,7 @@
 #include "lab_catalog/lab_terms.hpp"
 #include "lab_orders/order_service.hpp"
 #include "shared/json_io.hpp"
+#include "shared/pagination.hpp"
 
 namespace velkor::lab {
 
@@ -74,9 +75,12 @@ Module make_orders_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =
-             [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto page = requested_page(req, 500);
                  Json list = Json::array();
-                 for (const auto& order : service->pending(user)) list.push_back(to_json(order));
+                 for (const auto& order : page_of(service->pending(user), page)) {
+                     list.push_back(to_json(order));
+                 }
                  send_data(res, list);
              }},
         {.method = Method::Post,

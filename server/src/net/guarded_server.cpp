@@ -8,6 +8,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -185,6 +186,14 @@ int system_backlog() {
         std::fclose(file);
     }
     return most;
+}
+
+// The processor time the calling thread has used.
+std::chrono::microseconds thread_cpu_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  std::chrono::nanoseconds(now.tv_nsec));
 }
 
 std::string cost_key(const std::string& method, const std::string& target) {
@@ -491,15 +500,14 @@ void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end, boo
         const bool last = m_stopping || connection->served >= keep_alive_max_count_;
         bool closed = false;
         std::string key;
-        const auto started = Clock::now();
+        const auto started = thread_cpu_time();
         const bool ok = process_request(out, last, closed, [&](httplib::Request& req) {
             out.get_remote_ip_and_port(req.remote_addr, req.remote_port);
             drop_brotli(req);
             key = cost_key(req.method, req.target);
         });
         if (!stream && !key.empty()) {
-            m_costs.record(
-                key, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started));
+            m_costs.record(key, thread_cpu_time() - started);
         }
         if (!ok || closed || last) {
             close_connection(connection->fd);

@@ -26,8 +26,10 @@ struct ServerLimits {
     std::chrono::milliseconds request_timeout{10'000};  // first byte to last byte of a request
     std::chrono::milliseconds keep_alive_timeout{5'000};
     std::chrono::milliseconds write_timeout{5'000};
-    // API requests whose path has answered slower than this on average wait behind the rest.
-    std::chrono::microseconds heavy_request{10'000};
+    // API requests whose path took more processor time than this on average wait behind the rest
+    // (a list of a few hundred rows; `/health` and single records take a small fraction of it).
+    // Processor time, not time on the clock: a busy machine slows every request alike.
+    std::chrono::microseconds heavy_request{500};
 };
 
 // The recent cost of each request path (method and path, no query), so that quick requests are

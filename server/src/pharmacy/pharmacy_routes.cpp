@@ -130,12 +130,13 @@ Module make_pharmacy_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
-             [&app, service](const httplib::Request&, httplib::Response& res,
+             [&app, service](const httplib::Request& req, httplib::Response& res,
                              const AuthUser& user) {
                  // The facility's day travels with the batches: the counter judges expiry by it,
                  // whatever the workstation's own calendar says.
+                 const auto page = requested_page(req, 500);
                  send_json(res, 200,
-                           {{"data", list_of(service->inventory(user))},
+                           {{"data", list_of(page_of(service->inventory(user), page))},
                             {"facility_today",
                              facilities::facility_today(app.db.connection(), user.facility_id)}});
              }},
