@@ -10,7 +10,7 @@ namespace {
 
 // A subscriber that falls this far behind is dropped rather than buffering without bound.
 constexpr std::size_t kMaxPendingFrames = 1000;
-constexpr std::size_t kMaxPendingBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxPendingBytes = std::size_t{4} * 1024 * 1024;
 // How often a waiting stream looks whether its client is still there.
 constexpr std::chrono::milliseconds kHangupCheck{100};
 
@@ -41,7 +41,7 @@ void SseHub::close(Subscriber& subscriber) {
 void SseHub::publish(const std::string& facility_id, const std::string& topic,
                      const nlohmann::json& message) {
     const std::string key = topic_key(facility_id, topic);
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     const std::uint64_t id = ++m_sequence[key];
     const auto it = m_topics.find(key);
     if (it == m_topics.end()) {
@@ -70,6 +70,7 @@ void SseHub::publish(const std::string& facility_id, const std::string& topic,
     for (const auto& subscriber : dropped) {
         forget(subscriber);
     }
+    lock.unlock();
     if (!dropped.empty()) {
         // The dropped backlog was large: hand the freed pages back to the system.
         malloc_trim(0);

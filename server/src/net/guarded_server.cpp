@@ -8,11 +8,11 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -147,7 +147,7 @@ class BufferedStream final : public httplib::Stream {
     socket_t socket() const override { return m_fd; }
 
   private:
-    bool hung_up() const {
+    [[nodiscard]] bool hung_up() const {
         pollfd entry{m_fd, POLLRDHUP, 0};
         return ::poll(&entry, 1, 0) > 0 &&
                (entry.revents & (POLLRDHUP | POLLERR | POLLHUP | POLLNVAL)) != 0;
@@ -182,7 +182,9 @@ void write_refusal(int fd, int status, const std::string& message, const std::st
 int system_backlog() {
     int most = SOMAXCONN;
     if (FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
-        if (std::fscanf(file, "%d", &most) != 1 || most <= 0) most = SOMAXCONN;
+        if (std::fscanf(file, "%d", &most) != 1 || most <= 0) {
+            most = SOMAXCONN;
+        }
         std::fclose(file);
     }
     return most;
@@ -256,7 +258,7 @@ void GuardedServer::start_workers() {
     if (const int fd = m_listen_fd; fd >= 0) {
         int listening = 0;
         socklen_t size = sizeof listening;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) {
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening != 0) {
             ::listen(fd, system_backlog());
         }
     }

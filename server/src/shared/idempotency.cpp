@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
@@ -11,7 +12,7 @@ namespace velkor {
 
 namespace {
 
-constexpr std::int64_t kKeptSeconds = 24 * 60 * 60;
+constexpr std::int64_t kKeptSeconds = std::int64_t{24} * 60 * 60;
 constexpr std::size_t kMaxKeyChars = 100;
 
 bool is_key_char(char c) {
@@ -27,11 +28,11 @@ std::string request_hash(const httplib::Request& req) {
                               head.size());
     crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(req.body.data()),
                               req.body.size());
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
-    char hex[crypto_hash_sha256_BYTES * 2 + 1];
-    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-    return hex;
+    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+    crypto_hash_sha256_final(&state, digest.data());
+    std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex{};
+    sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
+    return hex.data();
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ Page parse_page(const httplib::Request& req, int default_limit, int max_limit) {
 }
 
 std::optional<Page> requested_page(const httplib::Request& req, int max_limit) {
-    if (!query_param(req, "limit") && !query_param(req, "offset")) return std::nullopt;
+    if (!query_param(req, "limit") && !query_param(req, "offset")) {
+        return std::nullopt;
+    }
     return parse_page(req, max_limit, max_limit);
 }
 
