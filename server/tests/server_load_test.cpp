@@ -1,12 +1,17 @@
 // The server under load and hostile clients, on loopback, each case bounded in time and count:
 // writers never fail for a held lock, a busy keep-alive connection does not keep a worker,
 // event streams are bounded in bytes and closed ones stop counting at once.
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <thread>
 #include <vector>
@@ -57,6 +62,46 @@ RawStream open_stream(int port, const std::string& token, int receive_buffer = 0
     return stream;
 }
 
+// The accept queue limit of the IPv4 TCP socket listening on `port` (what `ss -lt` shows as
+// Send-Q), read through the kernel's socket diagnostics; -1 when it cannot be read.
+int listen_backlog(int port) {
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) return -1;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } query{};
+    query.header.nlmsg_len = sizeof query;
+    query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    query.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    query.request.sdiag_family = AF_INET;
+    query.request.sdiag_protocol = IPPROTO_TCP;
+    query.request.idiag_states = 1U << TCP_LISTEN;
+    int backlog = -1;
+    if (::send(fd, &query, sizeof query, 0) == static_cast<ssize_t>(sizeof query)) {
+        alignas(nlmsghdr) char buffer[16384];
+        bool done = false;
+        while (!done) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            auto size = static_cast<unsigned>(n);
+            for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, size);
+                 message = NLMSG_NEXT(message, size)) {
+                if (message->nlmsg_type == NLMSG_DONE || message->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+                if (ntohs(socket->id.idiag_sport) == port) {
+                    backlog = static_cast<int>(socket->idiag_wqueue);
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return backlog;
+}
+
 bool opened(const RawStream& stream) { return stream.head.rfind("HTTP/1.1 200", 0) == 0; }
 
 // Waits (up to `limit`) until `done` holds.
@@ -76,6 +121,16 @@ class ServerLoadTest : public ApiTest {
 
     std::size_t echo_subscribers() { return m_server->hub().subscriber_count(kFacility, "echo"); }
 };
+
+TEST_F(ServerLoadTest, TheListeningBacklogIsTheSystemMaximum) {
+    int most = 0;
+    if (FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
+        EXPECT_EQ(std::fscanf(file, "%d", &most), 1);
+        std::fclose(file);
+    }
+    ASSERT_GT(most, 5);
+    EXPECT_EQ(listen_backlog(m_server->port()), most);
+}
 
 TEST_F(ServerLoadTest, AWriteWaitsForALockHeldLongerThanTheOldBusyWait) {
     const std::string token = token_for();
