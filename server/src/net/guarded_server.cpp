@@ -52,6 +52,8 @@ using Clock = std::chrono::steady_clock;
 // gets to read the answer instead of a reset connection.
 constexpr std::chrono::milliseconds kLingerTime{2000};
 constexpr std::size_t kMaxLingerBytes = 16 * 1024 * 1024;
+// Requests of one connection served in a row by one worker before it queues again.
+constexpr std::size_t kMaxServedInARow = 32;
 
 // Runs a task at once on the calling thread: the accept loop only hands sockets to the reader.
 class InlineQueue final : public httplib::TaskQueue {
@@ -494,6 +496,7 @@ void GuardedServer::dispatch(Connection& connection, const FrameResult& frame) {
 }
 
 void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end, bool stream) {
+    std::size_t served_here = 0;
     for (;;) {
         BufferedStream out(connection->fd, connection->buffer.substr(0, request_end),
                            m_limits.write_timeout, stream);
@@ -516,17 +519,18 @@ void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end, boo
             return;
         }
         // A client working through calls sends the next one as soon as it has read the answer:
-        // serving it here saves two thread hand-overs per request, unless another request waits
-        // for a worker (then this connection queues again like any other). Anything short of a
-        // whole API request within the moment goes back to the reader.
-        if (m_api->has_waiting()) {
+        // serving it here saves two thread hand-overs per request. The connection queues again
+        // like any other when a quick request waits for a worker, when its next request is slow
+        // and slow ones wait, and after a run of requests. Anything short of a whole API request
+        // within the moment goes back to the reader.
+        if (m_api->has_waiting(Lane::Light) || ++served_here >= kMaxServedInARow) {
             break;
         }
         const auto next = next_api_request(*connection);
-        if (!next) {
+        if (!next || (next->second == Lane::Heavy && m_api->has_waiting(Lane::Heavy))) {
             break;
         }
-        request_end = *next;
+        request_end = next->first;
     }
     connection->request_started = !connection->buffer.empty();
     connection->deadline =
@@ -535,7 +539,8 @@ void GuardedServer::serve(ConnectionPtr connection, std::size_t request_end, boo
     resume(std::move(connection));
 }
 
-std::optional<std::size_t> GuardedServer::next_api_request(Connection& connection) {
+std::optional<std::pair<std::size_t, Lane>> GuardedServer::next_api_request(
+    Connection& connection) {
     constexpr int kWaitMs = 1;
     if (connection.buffer.empty()) {
         pollfd entry{connection.fd, POLLIN, 0};
@@ -563,7 +568,7 @@ std::optional<std::size_t> GuardedServer::next_api_request(Connection& connectio
     if (m_is_stream && m_is_stream(frame.method, path)) {
         return std::nullopt;
     }
-    return frame.end;
+    return std::pair{frame.end, m_costs.lane_of(cost_key(frame.method, frame.target))};
 }
 
 }  // namespace velkor::net

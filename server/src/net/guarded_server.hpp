@@ -88,8 +88,8 @@ class GuardedServer final : public httplib::Server {
                 const std::string& origin);
     void dispatch(Connection& connection, const FrameResult& frame);
     void serve(ConnectionPtr connection, std::size_t request_end, bool stream);
-    // The end of a whole API request that follows at once on a served connection, if any.
-    std::optional<std::size_t> next_api_request(Connection& connection);
+    // The end and lane of a whole API request that follows at once on a served connection.
+    std::optional<std::pair<std::size_t, Lane>> next_api_request(Connection& connection);
     void resume(ConnectionPtr connection);
     void close_connection(int fd);
     void wake();

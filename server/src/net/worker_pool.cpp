@@ -39,9 +39,9 @@ bool WorkerPool::try_post(std::function<void()> job) {
     return true;
 }
 
-bool WorkerPool::has_waiting() {
+bool WorkerPool::has_waiting(Lane lane) {
     std::lock_guard lock(m_mutex);
-    return !m_light.empty() || !m_heavy.empty();
+    return !(lane == Lane::Light ? m_light : m_heavy).empty();
 }
 
 void WorkerPool::shutdown() {

@@ -26,8 +26,8 @@ class WorkerPool final {
     void post(std::function<void()> job, Lane lane = Lane::Light);
     // Takes the job only when a thread is free for it now; false when every thread is taken.
     bool try_post(std::function<void()> job);
-    // True while a posted job waits for a thread.
-    bool has_waiting();
+    // True while a job posted in `lane` waits for a thread.
+    bool has_waiting(Lane lane);
     // Runs what was posted, then joins the threads.
     void shutdown();
 
