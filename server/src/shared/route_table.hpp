@@ -33,7 +33,7 @@ struct Route {
     std::vector<Role> roles;  // empty: every signed-in role
     RouteHandler handler;
     // Writes take an `Idempotency-Key` (see shared/idempotency.hpp); false for answers that must
-    // not be kept (a new password).
+    // not be kept (a generated password).
     bool idempotent = true;
 };
 

@@ -33,7 +33,9 @@ Module make_staff_accounts_module(AppContext& app) {
          .handler =
              [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  send_data(res, accounts->create(user, parse_object_body(req)), 201);
-             }},
+             },
+         // The answer may carry a generated password, which is never stored.
+         .idempotent = false},
         {.method = Method::Post,
          .path = std::string(kStaffUserPath) + "/reset-password",
          .access = Access::Bearer,
