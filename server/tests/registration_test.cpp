@@ -141,6 +141,10 @@ TEST_F(RegistrationTest, LengthsCountCharactersAndBirthDatesAreBounded) {
     const auto years_ago = [&](int years) {
         return std::to_string(std::stoi(today.substr(0, 4)) - years) + today.substr(4);
     };
+    // The oldest birth date taken: 150 years before today, or on 29 February (which that year
+    // may not have) the day after the 28th.
+    std::string oldest = years_ago(150);
+    if (!clock::is_valid_date(oldest)) oldest = clock::add_days(oldest.substr(0, 8) + "28", 1);
     struct Case {
         const char* field;
         std::string value;
@@ -149,8 +153,8 @@ TEST_F(RegistrationTest, LengthsCountCharactersAndBirthDatesAreBounded) {
     const Case cases[] = {
         {"first_name", devanagari, 201},
         {"first_name", over, 400},
-        {"dob", years_ago(150), 201},
-        {"dob", clock::add_days(years_ago(150), -1), 400},
+        {"dob", oldest, 201},
+        {"dob", clock::add_days(oldest, -1), 400},
         {"dob", clock::add_days(today, 1), 400},
         {"dob", today, 201},
     };

@@ -1,5 +1,6 @@
-import type { Page } from '@playwright/test'
+import type { APIRequestContext, Page } from '@playwright/test'
 import { openBillingScreen } from './billing-helpers'
+import { sessionToken } from './clinic-helpers'
 import { expect, signIn, test } from './fixtures'
 
 test.describe.configure({ timeout: 150_000 })
@@ -126,6 +127,27 @@ test('an admission account is charged, reversed once, finalised and paid; only a
   await expect(summary.getByRole('button', { name: 'Issue Refund Voucher' })).toHaveCount(0)
 })
 
+/** The admission number of an open demo stay that has been charged rent for more than one day. */
+async function stayOfSeveralDays(
+  page: Page,
+  request: APIRequestContext,
+  url: string,
+): Promise<string> {
+  const headers = { Authorization: `Bearer ${await sessionToken(page)}` }
+  const list = (await (await request.get(`${url}/zuruvav/billing`, { headers })).json()) as {
+    invoices: { admission_id: string; status: string; admission?: { admission_number?: string } }[]
+  }
+  for (const account of list.invoices.filter((a) => a.status === 'OPEN')) {
+    const ledger = (await (
+      await request.get(`${url}/zuruvav/billing/${account.admission_id}`, { headers })
+    ).json()) as { charges: { description: string }[] }
+    if (ledger.charges.filter((c) => c.description.startsWith('Bed rent')).length > 1) {
+      return account.admission!.admission_number!
+    }
+  }
+  throw new Error('no open demo stay has more than one day of rent')
+}
+
 // Rent lines belong to facility days: every workstation shows and filters them on that day.
 for (const timezoneId of ['Asia/Kolkata', 'America/New_York']) {
   test.describe(`a workstation in ${timezoneId}`, () => {
@@ -133,9 +155,11 @@ for (const timezoneId of ['Asia/Kolkata', 'America/New_York']) {
 
     test('shows each bed-rent line on the day it charges and finds it by that day', async ({
       page,
+      request,
+      server,
     }) => {
       await signIn(page, 'admin')
-      await openAccount(page)
+      await openAccount(page, await stayOfSeveralDays(page, request, server.url))
       const rent = page.getByTestId('charge-row').filter({ hasText: 'Bed rent' })
       await expect(rent.first()).toBeVisible()
       const count = await rent.count()
