@@ -93,8 +93,10 @@ test('a walk-in patient is registered, two tests priced for a payer, paid and or
   await expect(page.getByRole('tablist')).toBeHidden()
   await page.evaluate(() => window.dispatchEvent(new Event('afterprint')))
   await expect(sheet).toHaveCount(0)
-  // Printing done, print media shows the page as it is again (no print style left behind).
-  await expect(page.getByRole('button', { name: 'Billing', exact: true })).toBeVisible()
+  // Printing done, print media shows the screen as a screen print would again (its own
+  // controls; no report-only style left behind), still without the frame.
+  await expect(page.getByLabel('Report date')).toBeVisible()
+  await expect(page.getByRole('button', { name: 'Billing', exact: true })).toBeHidden()
   await page.emulateMedia({ media: 'screen' })
   await page.getByRole('button', { name: 'Refresh' }).click()
   await expect(page.getByText('No OPD collections for this date.')).toBeVisible()
