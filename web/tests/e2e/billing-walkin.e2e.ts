@@ -93,9 +93,10 @@ test('a walk-in patient is registered, two tests priced for a payer, paid and or
   await expect(page.getByRole('tablist')).toBeHidden()
   await page.evaluate(() => window.dispatchEvent(new Event('afterprint')))
   await expect(sheet).toHaveCount(0)
-  // Printing done, print media shows the screen as a screen print would again (its own
-  // controls; no report-only style left behind), still without the frame.
-  await expect(page.getByLabel('Report date')).toBeVisible()
+  // Printing done, print media shows the application as a screen print would again (no
+  // report-only style left behind), still without the frame.
+  await expect(page.locator('body')).not.toHaveClass(/vl-printing-sheet/)
+  await expect(page.locator('#app')).toBeVisible()
   await expect(page.getByRole('button', { name: 'Billing', exact: true })).toBeHidden()
   await page.emulateMedia({ media: 'screen' })
   await page.getByRole('button', { name: 'Refresh' }).click()
