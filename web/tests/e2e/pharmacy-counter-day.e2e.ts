@@ -69,3 +69,20 @@ for (const zone of ['America/New_York', 'Asia/Kolkata']) {
     })
   })
 }
+
+test('a registered patient is found and chosen for a sale by keyboard', async ({ page }) => {
+  await signIn(page, 'pharmacy')
+  await openPharmacyScreen(page, 'Dispensary')
+  await page.getByRole('combobox', { name: 'Search by name or MRN...' }).focus()
+  await page.keyboard.type('VK-')
+  const list = page.getByTestId('patient-autocomplete-list')
+  const first = list.getByRole('option', { selected: true })
+  await expect(first).toBeVisible()
+  await page.keyboard.press('ArrowDown')
+  const second = list.getByRole('option', { selected: true })
+  const mrn = /VK-\d+/.exec(await second.innerText())![0]
+  await page.keyboard.press('Enter')
+  await expect(list).toHaveCount(0)
+  await expect(page.getByRole('button', { name: 'Change patient' })).toBeVisible()
+  await expect(page.getByTestId('chosen-patient')).toContainText(mrn)
+})

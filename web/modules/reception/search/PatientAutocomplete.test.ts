@@ -49,4 +49,21 @@ describe('PatientAutocomplete', () => {
     await vi.advanceTimersByTimeAsync(1000)
     expect(net.calls).toHaveLength(0)
   })
+  it('picks by keyboard too: the arrow moves the highlight and Enter chooses it', async () => {
+    const arjun = { ...meera, id: 'p8', first_name: 'Arjun', mrn: 'VK-8' }
+    fakeFetch({ 'GET /zirirave/patients/search?q=jo&limit=10': { body: [meera, arjun] } })
+    Element.prototype.scrollIntoView = vi.fn() // jsdom draws nothing to scroll
+    const picker = mountPicker()
+    const input = picker.get('input')
+    await input.setValue('jo')
+    await input.trigger('keydown', { key: 'Enter' }) // nothing is shown yet: nothing is picked
+    await vi.advanceTimersByTimeAsync(300)
+    await flushPromises()
+    expect(input.attributes('role')).toBe('combobox')
+    await input.trigger('keydown', { key: 'ArrowDown' })
+    expect(picker.get('[aria-selected="true"]').text()).toContain('Arjun')
+    await input.trigger('keydown', { key: 'Enter' })
+    expect(picker.emitted('select')).toEqual([[arjun]])
+    picker.unmount()
+  })
 })
