@@ -64,6 +64,8 @@ export interface ShortcutDef {
   /** "Ctrl+Shift+R", "Ctrl+Q": Ctrl stands for Cmd as well. */
   keys: string
   action: NavAction
+  /** What the shortcut overlay calls it; absent: the name of the screen it opens. */
+  label?: string
   /** Only these roles run it; for others the key is swallowed and nothing happens. */
   roles?: Role[]
 }

@@ -159,4 +159,48 @@ describe('typing in a field', () => {
     expect(k.event.defaultPrevented).toBe(true)
     expect(press('K', { shift: true }).openPalette).not.toHaveBeenCalled()
   })
+
+  it.each([
+    ['a text field', '<input data-t>'],
+    ['a text area', '<textarea data-t></textarea>'],
+    ['an editable area', '<div contenteditable="true"><p data-t>x</p></div>'],
+  ])('the Ctrl+Shift chords work from %s, plain keys stay with it', async (_, html) => {
+    const typing = field(html)
+    expect(press('q', { target: typing }).event.defaultPrevented).toBe(false)
+    const chord = press('C', { shift: true, target: typing })
+    await settled()
+    expect(chord.event.defaultPrevented).toBe(true)
+    expect(router.currentRoute.value.path).toBe('/opd')
+    press('P', { shift: true, target: typing })
+    expect(navigateTo).toHaveBeenCalledWith('reception', 'register')
+  })
+})
+
+describe('the shortcut overlay keys', () => {
+  function key(init: KeyboardEventInit, target: EventTarget = document.body) {
+    const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init })
+    Object.defineProperty(event, 'target', { value: target })
+    const openShortcuts = vi.fn()
+    handleShortcut(event, { openShortcuts })
+    return { event, openShortcuts }
+  }
+
+  it.each([
+    ['F1', { key: 'F1' }, true],
+    ['Ctrl+/', { key: '/', code: 'Slash', ctrlKey: true }, true],
+    ['Cmd+/', { key: '/', code: 'Slash', metaKey: true }, true],
+    ['plain /', { key: '/', code: 'Slash' }, false],
+    ['Ctrl+F1', { key: 'F1', ctrlKey: true }, false],
+  ])('%s opens it: %s', (_, init, opens) => {
+    const { event, openShortcuts } = key(init)
+    expect(openShortcuts).toHaveBeenCalledTimes(opens ? 1 : 0)
+    expect(event.defaultPrevented).toBe(opens)
+  })
+
+  it('opens it from inside a field, and types a plain slash there', () => {
+    document.body.innerHTML = '<input data-t>'
+    const input = document.body.querySelector('input') as HTMLInputElement
+    expect(key({ key: 'F1' }, input).openShortcuts).toHaveBeenCalledOnce()
+    expect(key({ key: '/' }, input).event.defaultPrevented).toBe(false)
+  })
 })

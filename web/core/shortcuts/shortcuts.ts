@@ -3,8 +3,10 @@ import { isAvailable, runShortcut } from '@/core/modules/actions'
 import { roleAllowed, type ModuleDescriptor, type ShortcutDef } from '@/core/modules/define'
 import { modules } from '@/core/modules/registry'
 
-// The frame's one keyboard dispatcher: Ctrl+K for the command palette, then the installed
-// modules' shortcuts (Ctrl may be Cmd). Keys typed into a field are never taken, except Ctrl+K.
+// The frame's one keyboard dispatcher: Ctrl+K for the command palette, F1 or Ctrl+/ for the
+// list of shortcuts, then the installed modules' shortcuts (Ctrl may be Cmd). Most screens put
+// the cursor in a field on open, so Ctrl+K, the overlay keys and the Ctrl+Shift chords work from
+// inside fields too; plain Ctrl keys (Ctrl+B, Ctrl+D, ...) stay with the field while typing.
 
 export interface KeyCombo {
   key: string
@@ -49,9 +51,24 @@ function bindings(): Bound[] {
 export interface ShortcutOptions {
   /** Ctrl+K (without Shift); absent: the key passes through. */
   openPalette?: () => void
+  /** F1 or Ctrl+/; absent: the key passes through. */
+  openShortcuts?: () => void
+}
+
+/** F1, or Ctrl+/ (Cmd+/): the shortcut overlay. */
+function isOverlayKey(event: KeyboardEvent): boolean {
+  if (event.altKey || event.shiftKey) return false
+  if (event.key === 'F1') return !(event.ctrlKey || event.metaKey)
+  return (event.ctrlKey || event.metaKey) && (event.key === '/' || event.code === 'Slash')
 }
 
 export function handleShortcut(event: KeyboardEvent, options: ShortcutOptions = {}): void {
+  if (isOverlayKey(event)) {
+    if (!options.openShortcuts) return
+    event.preventDefault()
+    options.openShortcuts()
+    return
+  }
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return
   const key = event.key.toLowerCase()
   if (key === 'k' && !event.shiftKey) {
@@ -61,7 +78,8 @@ export function handleShortcut(event: KeyboardEvent, options: ShortcutOptions = 
     options.openPalette()
     return
   }
-  if (isTypingTarget(event.target)) return
+  // While typing, only the Ctrl+Shift chords: plain Ctrl keys belong to the field.
+  if (!event.shiftKey && isTypingTarget(event.target)) return
   const match = bindings().find((b) => b.combo.key === key && b.combo.shift === event.shiftKey)
   if (!match) return
   event.preventDefault()
@@ -73,7 +91,11 @@ export function handleShortcut(event: KeyboardEvent, options: ShortcutOptions = 
 
 /** Installs the dispatcher on the window; returns the function that removes it. */
 export function installShortcuts(options: ShortcutOptions = {}): () => void {
-  const listener = (event: KeyboardEvent) => handleShortcut(event, options)
+  const withOverlay: ShortcutOptions = {
+    openShortcuts: () => void import('./overlay').then((o) => o.openShortcutOverlay()),
+    ...options,
+  }
+  const listener = (event: KeyboardEvent) => handleShortcut(event, withOverlay)
   window.addEventListener('keydown', listener)
   return () => window.removeEventListener('keydown', listener)
 }
