@@ -39,6 +39,7 @@
 #include "settings_commands.hpp"
 #include "update/updater_config.hpp"
 #include "updater_service.hpp"
+#include "window_keeper.hpp"
 #include "window_opener.hpp"
 
 namespace velkor {
@@ -231,7 +232,8 @@ int runApplication(int argc, char** argv) {
     QObject::connect(page, &QWebEnginePage::loadFinished, &heapRelease,
                      qOverload<>(&QTimer::start));
     page->load(QUrl(QString::fromLatin1(kStartUrl)));
-    window.show();
+    WindowKeeper keeper(window, settings);
+    keeper.show();
     window.activateWindow();
 
     const int code = QApplication::exec();

@@ -12,6 +12,7 @@
 #include "address.hpp"
 #include "app_identity.hpp"
 #include "print_flow.hpp"
+#include "window_keeper.hpp"
 
 namespace velkor {
 namespace {
@@ -30,6 +31,17 @@ class RequestFilter final : public QWebEngineUrlRequestInterceptor {
   private:
     const ChildPage& m_page;
 };
+
+constexpr int kDocumentWidth = 900;
+constexpr int kDocumentHeight = 1000;
+
+// The application window, whose screen a document window opens on.
+const QWidget* mainWindow() {
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("main")) return widget;
+    }
+    return nullptr;
+}
 
 QString productName() {
     return QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size()));
@@ -106,12 +118,18 @@ ChildWindow::ChildWindow(QWebEngineProfile* profile, const WindowRules& rules)
     : m_page(new ChildPage(profile, rules, this)), m_view(new QWebEngineView(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(productName());
-    resize(900, 1000);
+    placeDocumentWindow(*this, mainWindow(), kDocumentWidth, kDocumentHeight);
     auto* toolbar = new QToolBar(this);
     QAction* print = toolbar->addAction(tr("Print"));
     print->setShortcut(QKeySequence::Print);
     print->setShortcutContext(Qt::WindowShortcut);
     addAction(print);
+    // A document is read and put away: Escape or Ctrl+W closes its window.
+    auto* close = new QAction(tr("Close"), this);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
@@ -32,11 +31,7 @@ MainWindow::MainWindow(QWebEnginePage* page) : m_view(new QWebEngineView(this)) 
     setObjectName("main");
     setWindowTitle(QString::fromUtf8(kProductName.data(), static_cast<int>(kProductName.size())));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setMinimumSize(1024, 640);
-    resize(1280, 800);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    // Size, position and the minimum follow the screen: see WindowKeeper.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
