@@ -6,6 +6,7 @@
 #include "db/database.hpp"
 #include "db/migrations.hpp"
 #include "facilities/facility_repository.hpp"
+#include "shared/clock.hpp"
 #include "support/test_server.hpp"
 
 namespace velkor::testing {
@@ -56,6 +57,28 @@ TEST(FacilityDayTest, ReadTransactionJoinsAnOpenTransaction) {
     }
     tx.commit();  // still open after the reader went
     EXPECT_EQ(connection.query_one("SELECT name FROM facilities")->at("name"), "Renamed");
+}
+
+TEST(FacilityDayTest, DocumentsShowInstantsInTheFacilitysTime) {
+    struct Case {
+        const char* iso;
+        int offset;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2027-01-01T18:45:00.000Z", 330, "02 Jan 2027, 00:15"},   // New Year in Kolkata
+        {"2027-01-01T18:45:00.000Z", -300, "01 Jan 2027, 13:45"},  // the same instant in New York
+        {"2024-02-28T20:00:00Z", 330, "29 Feb 2024, 01:30"},
+        {"2026-03-31T18:30:00.000Z", 330, "01 Apr 2026, 00:00"},  // the financial year's turn
+        {"2026-09-05T23:30:00Z", 0, "05 Sep 2026, 23:30"},
+        {"not an instant", 330, "not an instant"},
+        {"2026-13-05T10:00:00Z", 330, "2026-13-05T10:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clock::display_date_time(c.iso, c.offset), c.shown) << c.iso << " " << c.offset;
+    }
+    EXPECT_EQ(clock::display_date("1980-08-15"), "15 Aug 1980");
+    EXPECT_EQ(clock::display_date("15-08-1980"), "15-08-1980");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Admission, the bed map, bed transfer, ward rounds and the printable documents.
 #include <atomic>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -430,6 +431,12 @@ TEST_F(InpatientTest, DocumentsEscapeWhatTheyShowAndTheRegisterFilters) {
         EXPECT_NE(res->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos)
             << path;
         EXPECT_NE(res->body.find("O&#39;Brien &amp; &quot;Co&quot;"), std::string::npos) << path;
+        // Times as a person reads them, in the facility's day, never a raw UTC instant.
+        EXPECT_FALSE(std::regex_search(res->body, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d)")))
+            << path;
+        EXPECT_TRUE(std::regex_search(res->body,
+                                      std::regex(R"(\d\d [A-Z][a-z]{2} \d{4}, \d\d:\d\d)")))
+            << path;
     }
     EXPECT_EQ(client().Get("/zuruvav/admissions/" + admission + "/print")->status, 401);
 

@@ -170,6 +170,53 @@ TEST_F(RegistrationTest, LengthsCountCharactersAndBirthDatesAreBounded) {
     }
 }
 
+TEST_F(RegistrationTest, AnAgeWithoutADateGivesAnEstimatedDateOfBirth) {
+    const std::string today = clock::local_date(std::chrono::system_clock::now(), 330);
+    const auto years_ago = [&](int years) {
+        const std::string same = std::to_string(std::stoi(today.substr(0, 4)) - years) +
+                                 today.substr(4);
+        return clock::is_valid_date(same) ? same : same.substr(0, 8) + "28";
+    };
+    struct Case {
+        const char* what;
+        Json dob;
+        Json age_years;
+        Json client_estimate;  // what a client claims, never taken
+        int status;
+        Json stored_dob;
+        bool estimated;
+    };
+    const Case cases[] = {
+        {"an age alone", nullptr, 45, nullptr, 201, years_ago(45), true},
+        {"a newborn", nullptr, 0, nullptr, 201, today, true},
+        {"a date wins over an age", "1990-04-15", 30, nullptr, 201, "1990-04-15", false},
+        {"a date alone, claimed estimated", "1990-04-15", nullptr, true, 201, "1990-04-15", false},
+        {"neither", nullptr, nullptr, nullptr, 201, nullptr, false},
+        {"an age past 150", nullptr, 151, nullptr, 400, nullptr, false},
+        {"a negative age", nullptr, -1, nullptr, 400, nullptr, false},
+        {"an age as text", nullptr, "45", nullptr, 400, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        Json body = valid_patient();
+        body["dob"] = c.dob;
+        if (!c.age_years.is_null()) body["age_years"] = c.age_years;
+        if (!c.client_estimate.is_null()) body["dob_estimated"] = c.client_estimate;
+        const auto res = register_patient(body);
+        ASSERT_TRUE(res);
+        ASSERT_EQ(res->status, c.status) << c.what << ": " << res->body;
+        if (c.status != 201) {
+            EXPECT_TRUE(body_of(res)["details"].contains("age_years")) << c.what;
+            continue;
+        }
+        const Json stored = body_of(get("/registration/patients/" +
+                                            body_of(res)["data"]["id"].get<std::string>(),
+                                        m_token))["data"];
+        EXPECT_EQ(stored["dob"], c.stored_dob) << c.what;
+        EXPECT_EQ(stored["dob_estimated"], c.estimated) << c.what;
+        if (c.what == std::string("an age alone")) EXPECT_EQ(stored["age"], 45) << c.what;
+    }
+}
+
 TEST_F(RegistrationTest, UpdateChangesOnlyWhatWasSent) {
     const Json patient = body_of(register_patient(valid_patient()))["data"];
     const std::string path = "/registration/patients/" + patient["id"].get<std::string>();

@@ -49,6 +49,12 @@ std::string row(std::string_view label, std::string_view value) {
     return "<dt>" + escape_html(label) + "</dt><dd>" + escape_html(value) + "</dd>";
 }
 
+// Instants on the documents are read in the facility's time.
+int offset_of(db::Connection& connection, const std::string& facility_id) {
+    const auto facility = facilities::FacilityRepository(connection).find(facility_id);
+    return facility ? facility->utc_offset_minutes : 0;
+}
+
 std::string header(db::Connection& connection, const std::string& facility_id,
                    std::string_view title) {
     const auto facility = facilities::FacilityRepository(connection).find(facility_id);
@@ -238,6 +244,7 @@ std::vector<Admission> AdmissionService::register_rows(const AuthUser& user,
 std::string AdmissionService::slip_html(const AuthUser& user, const std::string& admission_id) {
     const Admission a = detail(user, admission_id);
     auto& connection = m_app.db.connection();
+    const int offset = offset_of(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Admission Slip");
     body += "<dl>";
     body += row("IPD No.", a.admission_number);
@@ -248,7 +255,7 @@ std::string AdmissionService::slip_html(const AuthUser& user, const std::string&
     body += row("Ward / Bed", a.ward_name + " - " + a.bed_number);
     body += row("Attending Doctor", doctor_line(a.doctor_name));
     body += row("Admission Type", a.admission_type);
-    body += row("Admitted At", a.admitted_at);
+    body += row("Admitted At", clock::display_date_time(a.admitted_at, offset));
     if (!a.chief_complaint.empty()) body += row("Chief Complaint", a.chief_complaint);
     if (!a.provisional_diagnosis.empty()) {
         body += row("Provisional Diagnosis", a.provisional_diagnosis);
@@ -272,10 +279,11 @@ std::string AdmissionService::slip_html(const AuthUser& user, const std::string&
 std::string AdmissionService::register_html(const AuthUser& user, const RegisterFilter& filter) {
     const auto list = register_rows(user, filter);
     auto& connection = m_app.db.connection();
+    const int offset = offset_of(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Admission & Discharge Register");
     body += "<p class=\"muted\">Status: " + escape_html(filter.status) +
-            (filter.from ? " | From: " + escape_html(*filter.from) : "") +
-            (filter.to ? " | To: " + escape_html(*filter.to) : "") + "</p>";
+            (filter.from ? " | From: " + escape_html(clock::display_date(*filter.from)) : "") +
+            (filter.to ? " | To: " + escape_html(clock::display_date(*filter.to)) : "") + "</p>";
     body +=
         "<table><thead><tr><th>Adm. No.</th><th>Admitted At</th><th>Patient</th><th>MRN</th>"
         "<th>Gender</th><th>Location</th><th>Doctor</th><th>Referral</th><th>Status</th>"
@@ -287,12 +295,15 @@ std::string AdmissionService::register_html(const AuthUser& user, const Register
                                                                 : std::string())
                 : a.referral_from.value_or("-");
         body += "<tr><td>" + escape_html(a.admission_number) + "</td><td>" +
-                escape_html(a.admitted_at) + "</td><td>" + escape_html(name_of(a)) + "</td><td>" +
-                escape_html(a.mrn) + "</td><td>" + escape_html(a.gender) + "</td><td>" +
+                escape_html(clock::display_date_time(a.admitted_at, offset)) + "</td><td>" +
+                escape_html(name_of(a)) + "</td><td>" + escape_html(a.mrn) + "</td><td>" +
+                escape_html(a.gender) + "</td><td>" +
                 escape_html(a.ward_name + " - " + a.bed_number) + "</td><td>" +
                 escape_html(a.doctor_name.empty() ? "N/A" : a.doctor_name) + "</td><td>" +
                 escape_html(referral) + "</td><td>" + escape_html(a.status) + "</td><td>" +
-                escape_html(a.discharged_at.value_or("-")) + "</td></tr>";
+                escape_html(a.discharged_at ? clock::display_date_time(*a.discharged_at, offset)
+                                            : "-") +
+                "</td></tr>";
     }
     if (list.empty()) body += "<tr><td colspan=\"10\">No admissions in this period.</td></tr>";
     body += "</tbody></table>";
@@ -304,6 +315,7 @@ std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
     const Admission a = detail(user, admission_id);
     auto& connection = m_app.db.connection();
     ward_rounds::RoundRepository rounds(connection);
+    const int offset = offset_of(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Diagnostic Summary");
     body += "<dl>";
     body += row("Patient", name_of(a));
@@ -311,7 +323,7 @@ std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
     body += row("IPD No.", a.admission_number);
     body += row("Ward / Bed", a.ward_name + " - " + a.bed_number);
     body += row("Attending Doctor", doctor_line(a.doctor_name));
-    body += row("Admitted At", a.admitted_at);
+    body += row("Admitted At", clock::display_date_time(a.admitted_at, offset));
     body += row("Chief Complaint", a.chief_complaint.empty() ? "Not recorded" : a.chief_complaint);
     if (!a.provisional_diagnosis.empty()) {
         body += row("Provisional Diagnosis", a.provisional_diagnosis);
@@ -325,7 +337,7 @@ std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
     } else {
         const auto& v = vitals.front();
         body += "<dl>";
-        body += row("Recorded At", v.recorded_at);
+        body += row("Recorded At", clock::display_date_time(v.recorded_at, offset));
         body += row("Blood Pressure", v.systolic_bp + "/" + v.diastolic_bp + " mmHg");
         body += row("Pulse", v.pulse + " bpm");
         body += row("SpO2", v.spo2 + " %");
@@ -343,9 +355,9 @@ std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
             "<table><thead><tr><th>Date</th><th>Panel / Test</th><th>Status</th></tr></thead>"
             "<tbody>";
         for (const auto& line : lines) {
-            body += "<tr><td>" + escape_html(line.created_at) + "</td><td>" +
-                    escape_html(line.panel_name) + "</td><td>" + escape_html(line.status) +
-                    "</td></tr>";
+            body += "<tr><td>" + escape_html(clock::display_date_time(line.created_at, offset)) +
+                    "</td><td>" + escape_html(line.panel_name) + "</td><td>" +
+                    escape_html(line.status) + "</td></tr>";
         }
         body += "</tbody></table>";
     }
@@ -355,7 +367,7 @@ std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
     if (notes.empty()) body += "<p>No round notes.</p>";
     for (const auto& n : notes) {
         body += "<p><strong>" + escape_html(n.note_type) + "</strong> " +
-                escape_html(n.created_at) + " — Dr. " +
+                escape_html(clock::display_date_time(n.created_at, offset)) + " — Dr. " +
                 escape_html(n.author_first_name + " " + n.author_last_name) + "</p><dl>";
         if (!n.assessment.empty()) body += row("Assessment", n.assessment);
         if (!n.plan.empty()) body += row("Plan", n.plan);

@@ -40,19 +40,7 @@ Stay require_stay(DischargeRepository& repository, const AuthUser& user,
 
 // An instant stored as ISO 8601 UTC, written as the facility's local "05 Mar 2026, 14:05".
 std::string local_time(const std::optional<std::string>& iso, int offset) {
-    if (!iso) return "-";
-    std::tm tm{};
-    if (iso->size() < 19 || !strptime(iso->substr(0, 19).c_str(), "%Y-%m-%dT%H:%M:%S", &tm)) {
-        return *iso;
-    }
-    const auto at =
-        std::chrono::system_clock::from_time_t(timegm(&tm)) + std::chrono::minutes(offset);
-    const std::time_t shifted = std::chrono::system_clock::to_time_t(at);
-    std::tm out{};
-    gmtime_r(&shifted, &out);
-    char text[40];
-    std::strftime(text, sizeof text, "%d %b %Y, %H:%M", &out);
-    return text;
+    return iso ? clock::display_date_time(*iso, offset) : "-";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "patients/patient_fields.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -11,7 +12,7 @@ namespace velkor::patients {
 
 namespace {
 
-const std::set<std::string_view> kBooleanFields{"sms_consent", "email_consent"};
+const std::set<std::string_view> kBooleanFields{"sms_consent", "email_consent", "dob_estimated"};
 const std::set<std::string_view> kLongTextFields{"address", "referral_notes",
                                                  "past_medical_history", "photo_url"};
 const std::set<std::string> kGenders{"Male", "Female", "Other"};
@@ -45,6 +46,13 @@ std::string years_before(const std::string& today, int years) {
     char year[16];
     std::snprintf(year, sizeof year, "%04d", std::stoi(today.substr(0, 4)) - years);
     return year + today.substr(4);
+}
+
+// The date of birth of someone `years` old on `today`: the same day of the month, or 28 February
+// for one born on a 29th in a year that has none.
+std::string estimated_dob(const std::string& today, int years) {
+    const std::string same_day = years_before(today, years);
+    return clock::is_valid_date(same_day) ? same_day : same_day.substr(0, 8) + "28";
 }
 
 bool looks_like_email(const std::string& text) {
@@ -146,6 +154,19 @@ db::Json validate_patient(const db::Json& body, Mode mode, const std::string& to
     if (const auto aadhar = text("aadhar_last4"); aadhar && !all_digits(*aadhar, 4)) {
         details["aadhar_last4"] = "must be exactly 4 digits";
     }
+    // The estimate is the server's alone: whatever a client sends as `dob_estimated` is replaced.
+    clean.erase("dob_estimated");
+    bool estimated = false;
+    if (const auto age = body.find("age_years"); age != body.end() && !age->is_null()) {
+        if (!age->is_number_integer() || age->get<std::int64_t>() < 0 ||
+            age->get<std::int64_t>() > kMaxAgeYears) {
+            details["age_years"] = "must be a whole number of years from 0 to 150";
+        } else if (!text("dob") && !details.contains("dob")) {
+            clean["dob"] = estimated_dob(today, static_cast<int>(age->get<std::int64_t>()));
+            estimated = true;
+        }
+    }
+    if (mode == Mode::Create || clean.contains("dob")) clean["dob_estimated"] = estimated;
     if (const auto dob = text("dob")) {
         if (!clock::is_valid_date(*dob)) {
             details["dob"] = "must be a date written YYYY-MM-DD";

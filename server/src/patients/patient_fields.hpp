@@ -8,8 +8,10 @@
 
 namespace velkor::patients {
 
-// The 26 fields of a patient record that clients send; `id`, `mrn` and `age` are the server's.
-inline constexpr std::array<std::string_view, 26> kPatientFields{"first_name",
+// The fields of a patient record: the 26 that clients send, and `dob_estimated`, which the server
+// sets when the date of birth was worked out from an age (`age_years` in the request). `id`,
+// `mrn` and `age` are the server's too.
+inline constexpr std::array<std::string_view, 27> kPatientFields{"first_name",
                                                                  "last_name",
                                                                  "gender",
                                                                  "dob",
@@ -34,13 +36,16 @@ inline constexpr std::array<std::string_view, 26> kPatientFields{"first_name",
                                                                  "email_consent",
                                                                  "past_medical_history",
                                                                  "photo_url",
-                                                                 "swasthya_sathi_card"};
+                                                                 "swasthya_sathi_card",
+                                                                 "dob_estimated"};
 
 enum class Mode { Create, Update };
 
 // Checks the patient fields present in `body` and returns them cleaned for storage (trimmed
 // text, empty text as null, consents as booleans). Refusals throw BadRequest with `details`
-// naming each field at fault. On Create, absent fields take their defaults.
+// naming each field at fault. On Create, absent fields take their defaults. An `age_years`
+// (whole years, 0 to 150) without a `dob` gives the date of birth `today` that many years ago,
+// marked `dob_estimated`; a date of birth sent as such is never estimated.
 db::Json validate_patient(const db::Json& body, Mode mode, const std::string& today);
 
 // Lower-case ASCII and single spaces: the form the search compares.

@@ -196,7 +196,7 @@ std::string PatientRepository::search_json(const std::string& facility_id, const
 }
 
 db::Json PatientRepository::record(db::Json row) const {
-    for (const char* field : {"sms_consent", "email_consent"}) {
+    for (const char* field : {"sms_consent", "email_consent", "dob_estimated"}) {
         row[field] = row[field].get<int>() == 1;
     }
     const auto dob = row["dob"];
@@ -237,7 +237,8 @@ void PatientRepository::write_record(db::JsonText& json, const db::RowView& row)
                                  ? clock::age_in_years(std::string(row.text(kDob)), m_today)
                                  : std::nullopt;
             age ? json.integer(*age) : json.null();
-        } else if (member.name == "sms_consent" || member.name == "email_consent") {
+        } else if (member.name == "sms_consent" || member.name == "email_consent" ||
+                   member.name == "dob_estimated") {
             json.boolean(row.integer(member.column) == 1);
         } else {
             json.column(row, member.column);

@@ -1,6 +1,7 @@
 #include "shared/clock.hpp"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace velkor::clock {
 
@@ -33,7 +34,48 @@ std::string format_date(const year_month_day& date) {
     return out;
 }
 
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string display(const year_month_day& date) {
+    char out[24];
+    std::snprintf(out, sizeof out, "%02u %s %04d", static_cast<unsigned>(date.day()),
+                  kMonths[static_cast<unsigned>(date.month()) - 1], static_cast<int>(date.year()));
+    return out;
+}
+
+bool digits_at(const std::string& text, std::initializer_list<std::size_t> positions) {
+    for (const std::size_t i : positions) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string display_date(const std::string& date) {
+    const auto parsed = parse_date(date);
+    return parsed ? display(*parsed) : date;
+}
+
+std::string display_date_time(const std::string& iso, int offset_minutes) {
+    // YYYY-MM-DDTHH:MM[:SS[.fff]]Z, or without the Z (stored instants are UTC either way).
+    if (iso.size() < 16 || iso[10] != 'T' || iso[13] != ':' || !digits_at(iso, {11, 12, 14, 15})) {
+        return iso;
+    }
+    const auto date = parse_date(iso.substr(0, 10));
+    if (!date) return iso;
+    const int hour = std::stoi(iso.substr(11, 2));
+    const int minute = std::stoi(iso.substr(14, 2));
+    if (hour > 23 || minute > 59) return iso;
+    const auto local = sys_days{*date} + hours{hour} + minutes{minute} + minutes{offset_minutes};
+    const auto day = floor<days>(local);
+    const hh_mm_ss time{local - day};
+    char clock_text[8];
+    std::snprintf(clock_text, sizeof clock_text, "%02d:%02d",
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
+    return display(year_month_day{day}) + ", " + clock_text;
+}
 
 std::int64_t now_seconds() {
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();

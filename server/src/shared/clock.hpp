@@ -15,6 +15,11 @@ std::string iso_utc(TimePoint at);
 std::string now_iso();
 // The calendar date (YYYY-MM-DD) at `at` for a place `offset_minutes` east of UTC.
 std::string local_date(TimePoint at, int offset_minutes);
+// How a person reads an instant (ISO 8601 UTC, as stored) on a slip or document: the facility's
+// local "05 Mar 2026, 14:05". Text that is not such an instant is given back unchanged.
+std::string display_date_time(const std::string& iso, int offset_minutes);
+// How a person reads a calendar date (YYYY-MM-DD): "05 Mar 2026"; other text unchanged.
+std::string display_date(const std::string& date);
 // A calendar date moved by whole days.
 std::string add_days(const std::string& date, int days);
 // Years a date given to the server may have: births (150 years back), visits, expiry and report

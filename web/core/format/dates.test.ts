@@ -1,6 +1,14 @@
 // @vitest-environment node
 import { afterEach, describe, expect, it } from 'vitest'
-import { addDays, parseLocalDate, toLocalDateString } from './dates'
+import {
+  addDays,
+  parseDateText,
+  parseLocalDate,
+  toDayFirst,
+  toLocalDateString,
+  yearsBefore,
+} from './dates'
+import { formatDate } from './format'
 
 // The same instants seen from India and from a zone west of UTC, around local midnight.
 const zones = ['Asia/Kolkata', 'America/Los_Angeles']
@@ -46,5 +54,50 @@ describe('parseLocalDate', () => {
   it('adds days across a month end', () => {
     expect(addDays('2026-02-27', 2)).toBe('2026-03-01')
     expect(addDays('2026-01-01', -1)).toBe('2025-12-31')
+  })
+})
+
+// The suite runs in Kolkata and New York: a date typed is a calendar day in both.
+describe('dates as people here type them', () => {
+  it.each([
+    ['15-08-1980', '1980-08-15'],
+    ['15/08/1980', '1980-08-15'],
+    ['1980-08-15', '1980-08-15'],
+    [' 5-8-1980 ', '1980-08-05'],
+    ['05/08/1980', '1980-08-05'],
+    ['29-02-2024', '2024-02-29'],
+    ['01-04-2026', '2026-04-01'],
+    ['31-12-2026', '2026-12-31'],
+    ['29-02-2026', null],
+    ['31-04-2026', null],
+    ['15-13-1980', null],
+    ['08-15-1980', null],
+    ['15-08/1980', null],
+    ['15.08.1980', null],
+    ['15-08-80', null],
+    ['1980/08/15', null],
+    ['', null],
+    [null, null],
+  ])('%j is taken as %j, shown as DD-MM-YYYY and as "15 Aug 1980"', (typed, stored) => {
+    expect(parseDateText(typed)).toBe(stored)
+    if (stored) {
+      expect(parseDateText(toDayFirst(stored))).toBe(stored)
+      expect(formatDate(stored)).toMatch(/^\d\d [A-Z][a-z]{2} \d{4}$/)
+    }
+  })
+
+  it('shows the typed day unchanged', () => {
+    expect(toDayFirst('1980-08-15')).toBe('15-08-1980')
+    expect(formatDate(parseDateText('15-08-1980'))).toBe('15 Aug 1980')
+    expect(formatDate(parseDateText('01/09/2026'))).toBe('01 Sep 2026')
+  })
+
+  it.each([
+    ['2027-01-02', 45, '1982-01-02'],
+    ['2028-02-29', 1, '2027-02-28'],
+    ['2028-02-29', 4, '2024-02-29'],
+    ['2026-04-01', 0, '2026-04-01'],
+  ])('on %s an age of %i gives the estimated date of birth %s', (today, years, dob) => {
+    expect(yearsBefore(today, years)).toBe(dob)
   })
 })

@@ -32,3 +32,30 @@ export function addDays(text: string, days: number): string {
   date.setDate(date.getDate() + days)
   return toLocalDateString(date)
 }
+
+/**
+ * A date as people here type it: DD-MM-YYYY or DD/MM/YYYY (day and month may have one digit),
+ * or YYYY-MM-DD. Gives YYYY-MM-DD, or null for anything else or a day that does not exist.
+ */
+export function parseDateText(text: string | null | undefined): string | null {
+  const value = text?.trim() ?? ''
+  const dayFirst = /^(\d{1,2})([-/])(\d{1,2})\2(\d{4})$/.exec(value)
+  const [, day = '', , month = '', year = ''] = dayFirst ?? []
+  const iso = dayFirst ? `${year}-${month.padStart(2, '0')}-${day.padStart(2, '0')}` : value
+  return parseLocalDate(iso) ? iso : null
+}
+
+/** YYYY-MM-DD → DD-MM-YYYY, the order a date is typed and shown in a field; other text unchanged. */
+export function toDayFirst(date: string | null | undefined): string {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(date ?? '')
+  return match ? `${match[3]}-${match[2]}-${match[1]}` : (date ?? '')
+}
+
+/** The calendar date `years` before `today` (YYYY-MM-DD): a 29 February falls back to the 28th. */
+export function yearsBefore(today: string, years: number): string {
+  const date = parseLocalDate(today)
+  if (!date) throw new Error(`Not a calendar date: ${today}`)
+  const back = new Date(date.getFullYear() - years, date.getMonth(), date.getDate())
+  if (back.getMonth() !== date.getMonth()) back.setDate(0)
+  return toLocalDateString(back)
+}

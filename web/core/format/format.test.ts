@@ -77,9 +77,11 @@ describe('formatDate and formatDateTime', () => {
     expect(formatDate('2026-03-05T02:00:00Z')).toBe(day)
   })
 
-  it('shows date and time for an instant', () => {
-    const text = formatDateTime(new Date(2026, 2, 5, 14, 7))
-    expect(text).toMatch(/05-Mar-2026|5 Mar 2026/)
-    expect(text).toMatch(/2:07\s?pm/i)
+  it("shows date and time for an instant, as the server's documents do", () => {
+    expect(formatDateTime(new Date(2026, 2, 5, 14, 7))).toBe('05 Mar 2026, 14:07')
+    expect(formatDateTime(new Date(2026, 8, 1, 0, 5))).toBe('01 Sep 2026, 00:05')
+    const local =
+      process.env.TZ === 'America/New_York' ? '31 Dec 2026, 13:45' : '01 Jan 2027, 00:15'
+    expect(formatDateTime('2026-12-31T18:45:00.000Z')).toBe(local)
   })
 })

@@ -5,12 +5,10 @@ import { parseLocalDate } from './dates'
 
 type DateInput = string | number | Date | null | undefined
 
-const dateFormat = new Intl.DateTimeFormat('en-IN', {
-  day: '2-digit',
-  month: 'short',
-  year: 'numeric',
-})
-const dateTimeFormat = new Intl.DateTimeFormat('en-IN', { dateStyle: 'medium', timeStyle: 'short' })
+// Written out here rather than by Intl: engines differ ("Sep" or "Sept", "2:07 pm" or "14:07"),
+// and the server's slips and documents use the same "05 Mar 2026, 14:07".
+const MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec']
+const pad = (n: number) => String(n).padStart(2, '0')
 const indianCurrency = new Intl.NumberFormat('en-IN', { style: 'currency', currency: 'INR' })
 
 function toDate(value: DateInput): Date | null {
@@ -24,16 +22,18 @@ function toDate(value: DateInput): Date | null {
   return Number.isNaN(date.getTime()) ? null : date
 }
 
+const dayText = (d: Date) => `${pad(d.getDate())} ${MONTHS[d.getMonth()]} ${d.getFullYear()}`
+
 /** "05 Mar 2026"; empty for no value or an unreadable one. */
 export function formatDate(value: DateInput): string {
   const date = toDate(value)
-  return date ? dateFormat.format(date) : ''
+  return date ? dayText(date) : ''
 }
 
-/** Medium date and short time in the en-IN style; empty for no value or an unreadable one. */
+/** "05 Mar 2026, 14:07" (24-hour clock); empty for no value or an unreadable one. */
 export function formatDateTime(value: DateInput): string {
   const date = toDate(value)
-  return date ? dateTimeFormat.format(date) : ''
+  return date ? `${dayText(date)}, ${pad(date.getHours())}:${pad(date.getMinutes())}` : ''
 }
 
 const DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$/

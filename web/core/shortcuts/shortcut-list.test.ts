@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
-import { defineModule } from '@/core/modules/define'
+import { defineModule, type NavAction } from '@/core/modules/define'
 import { GENERAL_GROUP, shortcutLines } from './shortcut-list'
 
 const Page = async () => ({ render: () => null })
@@ -36,7 +36,7 @@ const MODULES = [
     ],
   }),
 ]
-const available = (action: { to?: string }) => action.to !== '/missing'
+const available = (action: NavAction) => !('to' in action) || action.to !== '/missing'
 
 describe('the shortcut overlay lines', () => {
   it('names every bound key with the screen it opens, by module', () => {

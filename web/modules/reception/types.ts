@@ -37,6 +37,8 @@ export interface Patient {
   past_medical_history?: string | null
   photo_url?: string | null
   swasthya_sathi_card?: string | null
+  /** The date of birth was worked out from an age given at registration. */
+  dob_estimated?: boolean | null
 }
 
 /** What a search row needs: the reception search, the duplicate look-up and the picker. */
@@ -53,7 +55,7 @@ export interface FieldConfigEntry {
   display_order: number
 }
 
-/** The registration request: exactly these 26 fields, empty text sent as null. */
+/** The registration request: these 26 fields (and an age instead of an unknown date of birth), empty text sent as null. */
 export interface RegistrationBody {
   first_name: string | null
   last_name: string | null
@@ -81,6 +83,11 @@ export interface RegistrationBody {
   past_medical_history: string | null
   photo_url: string | null
   swasthya_sathi_card: string | null
+  /**
+   * Whole years, when the date of birth is not known (sent with `dob` null): the server stores
+   * the date that many years before its today, marked `dob_estimated`.
+   */
+  age_years?: number | null
 }
 
 export type TimelineEventType =

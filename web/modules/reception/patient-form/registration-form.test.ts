@@ -14,6 +14,7 @@ import {
   fieldProblems,
   formProblem,
   changedFields,
+  MSG_AGE,
   registrationSteps,
   sectionConfigs,
   type RegistrationForm,
@@ -141,6 +142,21 @@ describe('request body', () => {
     expect(buildRegistrationBody(form({ dob: new Date(1990, 2, 5, 23, 45) })).dob).toBe(
       '1990-03-05',
     )
+  })
+
+  it.each([
+    ['an age without a date', null, '45', 45, null],
+    ['a newborn', null, '0', 0, null],
+    ['a date wins over an age', '1990-03-05', '30', undefined, null],
+    ['an age past 150', null, '151', undefined, 'age'],
+    ['a word for an age', null, 'forty', undefined, 'age'],
+    ['nothing', null, '', undefined, null],
+  ])('%s: age_years %j', (_, dob, typed, sent, problem) => {
+    const f = form({ first_name: 'A', last_name: 'B', gender: 'Male', dob, age_years: typed })
+    const body = buildRegistrationBody(f)
+    expect(body.age_years).toBe(sent)
+    expect(Object.keys(body)).toHaveLength(sent === undefined ? 26 : 27)
+    expect(fieldProblems(f).age_years).toBe(problem ? MSG_AGE : undefined)
   })
 
   it('cuts a longer date text to its first 10 characters', () => {

@@ -5,12 +5,18 @@
 import type { FieldConfigEntry, FormSection, Patient, RegistrationBody } from '../types'
 import { toLocalDateString } from '@/core/format/dates'
 
-/** The form as the screens edit it. `dob` holds the date picker's value: a Date or text. */
-export type RegistrationForm = Omit<RegistrationBody, 'dob' | keyof TextFields> &
-  TextFields & { dob: Date | string | null }
+/**
+ * The form as the screens edit it. `dob` holds the date field's value: a Date or text;
+ * `age_years` the age typed when the date of birth is not known.
+ */
+export type RegistrationForm = Omit<RegistrationBody, 'dob' | 'age_years' | keyof TextFields> &
+  TextFields & { dob: Date | string | null; age_years: string }
 
 type TextFields = { [K in TextFieldKey]: string }
-type TextFieldKey = Exclude<keyof RegistrationBody, 'dob' | 'sms_consent' | 'email_consent'>
+type TextFieldKey = Exclude<
+  keyof RegistrationBody,
+  'dob' | 'age_years' | 'sms_consent' | 'email_consent'
+>
 
 export type FieldKey = keyof RegistrationBody
 export type ConfigMap = Record<string, FieldConfigEntry>
@@ -43,6 +49,7 @@ export function emptyRegistrationForm(): RegistrationForm {
     past_medical_history: '',
     photo_url: '',
     swasthya_sathi_card: '',
+    age_years: '',
   }
 }
 
@@ -54,6 +61,8 @@ export function formFromPatient(patient: Patient): RegistrationForm {
     const value = record[key]
     if (key === 'sms_consent' || key === 'email_consent') form[key] = value === true
     else if (key === 'dob') form.dob = typeof value === 'string' && value !== '' ? value : null
+    else if (key === 'age_years')
+      form.age_years = '' // a registered patient has a date
     else form[key] = typeof value === 'string' ? value : ''
   }
   return form
@@ -172,7 +181,19 @@ export function earliestDob(today: Date = new Date()): Date {
 }
 
 /** What is wrong with each field the client checks, in the words shown under that field. */
-export type FieldProblems = Partial<Record<'first_name' | 'last_name' | 'gender' | 'dob', string>>
+export type FieldProblems = Partial<
+  Record<'first_name' | 'last_name' | 'gender' | 'dob' | 'age_years', string>
+>
+
+export const MSG_AGE = `Age must be a whole number of years from 0 to ${MAX_AGE_YEARS}.`
+
+/** The age typed in place of an unknown date of birth: whole years, or null (none or unreadable). */
+export function ageYears(text: string): number | null {
+  const value = text.trim()
+  if (!/^\d{1,3}$/.test(value)) return null
+  const years = Number(value)
+  return years <= MAX_AGE_YEARS ? years : null
+}
 
 /**
  * The client checks the three names and the date of birth's range; everything else the
@@ -187,6 +208,8 @@ export function fieldProblems(form: RegistrationForm, today: Date = new Date()):
   if (dob !== null && dob > toLocalDateString(today)) problems.dob = MSG_DOB_FUTURE
   else if (dob !== null && dob < toLocalDateString(earliestDob(today)))
     problems.dob = MSG_DOB_TOO_OLD
+  if (dob === null && form.age_years.trim() !== '' && ageYears(form.age_years) === null)
+    problems.age_years = MSG_AGE
   return problems
 }
 
@@ -194,7 +217,7 @@ export function fieldProblems(form: RegistrationForm, today: Date = new Date()):
 export function formProblem(form: RegistrationForm, today: Date = new Date()): string {
   const problems = fieldProblems(form, today)
   if (problems.first_name || problems.last_name || problems.gender) return MSG_REQUIRED
-  return problems.dob ?? ''
+  return problems.dob ?? problems.age_years ?? ''
 }
 
 function dobText(dob: RegistrationForm['dob']): string | null {
@@ -210,6 +233,11 @@ export function buildRegistrationBody(form: RegistrationForm): RegistrationBody 
     body[key] = value === '' ? null : value
   }
   body.dob = dobText(form.dob)
+  // An age stands in for a date of birth only when there is none; without one the body keeps
+  // its 26 fields.
+  const age = body.dob === null ? ageYears(form.age_years) : null
+  if (age === null) delete body.age_years
+  else body.age_years = age
   body.sms_consent = form.sms_consent === true
   body.email_consent = form.email_consent === true
   return body as unknown as RegistrationBody
