@@ -6,7 +6,7 @@ import { setModulesForTests } from '@/core/modules/registry'
 import { setRouter } from '@/core/router/instance'
 import { useTabsStore } from '@/core/tabs/app-tabs'
 import { freshPage, storeSession } from '@/core/testing/setup'
-import { handleShortcut, isTypingTarget, parseKeys } from './shortcuts'
+import { handleShortcut, isTypingTarget, parseKeys, primarySave } from './shortcuts'
 
 vi.mock('@/core/modules/navigator', async (original) => ({
   ...(await original<typeof import('@/core/modules/navigator')>()),
@@ -120,7 +120,7 @@ describe('shortcuts from the module descriptors', () => {
 
   it('leaves keys without an installed screen, and unknown keys, to the browser', () => {
     expect(press('g').event.defaultPrevented).toBe(false)
-    expect(press('s').event.defaultPrevented).toBe(false)
+    expect(press('j').event.defaultPrevented).toBe(false)
     expect(navigateTo).not.toHaveBeenCalled()
   })
 
@@ -202,5 +202,53 @@ describe('the shortcut overlay keys', () => {
     const input = document.body.querySelector('input') as HTMLInputElement
     expect(key({ key: 'F1' }, input).openShortcuts).toHaveBeenCalledOnce()
     expect(key({ key: '/' }, input).event.defaultPrevented).toBe(false)
+  })
+})
+
+describe('Ctrl+S presses the one primary save', () => {
+  // jsdom lays nothing out: an element counts as shown unless it is marked hidden here.
+  beforeEach(() => {
+    vi.spyOn(Element.prototype, 'getClientRects').mockImplementation(function (this: Element) {
+      const hidden = this.closest('[data-hidden]') !== null
+      return { length: hidden ? 0 : 1 } as DOMRectList
+    })
+  })
+
+  function ctrlS(target: EventTarget) {
+    const event = new KeyboardEvent('keydown', { key: 's', ctrlKey: true, cancelable: true })
+    Object.defineProperty(event, 'target', { value: target })
+    handleShortcut(event)
+    return event
+  }
+
+  it.each([
+    [
+      'the visible tab, from inside a field',
+      '<div data-hidden><button data-vl-save id="other">Save</button></div><form><input id="f"><button data-vl-save id="it">Register</button></form>',
+      'it',
+    ],
+    [
+      'the open dialog, not the screen behind it',
+      '<button data-vl-save id="behind">Save</button><div role="dialog" aria-modal="true"><input id="f"><button data-vl-save id="it">Save</button></div>',
+      'it',
+    ],
+    [
+      'none when two are shown',
+      '<button data-vl-save>A</button><button data-vl-save>B</button><input id="f">',
+      null,
+    ],
+    [
+      'none when it is disabled',
+      '<button data-vl-save disabled id="x">A</button><input id="f">',
+      null,
+    ],
+  ])('%s', (_, html, pressed) => {
+    document.body.innerHTML = html
+    const clicks: string[] = []
+    document.body.addEventListener('click', (e) => clicks.push((e.target as HTMLElement).id))
+    const event = ctrlS(document.getElementById('f') ?? document.body)
+    expect(event.defaultPrevented).toBe(true)
+    expect(clicks).toEqual(pressed ? [pressed] : [])
+    if (pressed) expect(primarySave()?.id).toBe(pressed)
   })
 })

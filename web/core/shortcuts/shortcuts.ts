@@ -62,7 +62,38 @@ function isOverlayKey(event: KeyboardEvent): boolean {
   return (event.ctrlKey || event.metaKey) && (event.key === '/' || event.code === 'Slash')
 }
 
+/** The attribute that marks a screen's or dialog's one primary save button, for Ctrl+S. */
+export const SAVE_ATTRIBUTE = 'data-vl-save'
+
+const shown = (el: Element) => el.getClientRects().length > 0
+
+/**
+ * The primary save that Ctrl+S presses: inside the topmost open modal dialog when there is one,
+ * else on the visible screen (the screens of other tabs are kept but hidden). None when there is
+ * not exactly one, so Ctrl+S never guesses between two forms.
+ */
+export function primarySave(root: ParentNode = document): HTMLElement | null {
+  const dialogs = [...root.querySelectorAll('[role="dialog"][aria-modal="true"], dialog[open]')]
+  const scope = dialogs.filter(shown).at(-1) ?? root
+  const found = [...scope.querySelectorAll<HTMLElement>(`[${SAVE_ATTRIBUTE}]`)].filter(shown)
+  return found.length === 1 ? (found[0] ?? null) : null
+}
+
 export function handleShortcut(event: KeyboardEvent, options: ShortcutOptions = {}): void {
+  if (
+    (event.ctrlKey || event.metaKey) &&
+    !event.shiftKey &&
+    !event.altKey &&
+    event.key.toLowerCase() === 's'
+  ) {
+    // Even while typing: that is where a form is saved from.
+    event.preventDefault()
+    const save = primarySave()
+    if (save && !save.hasAttribute('disabled') && save.getAttribute('aria-disabled') !== 'true') {
+      save.click()
+    }
+    return
+  }
   if (isOverlayKey(event)) {
     if (!options.openShortcuts) return
     event.preventDefault()
