@@ -434,8 +434,8 @@ TEST_F(InpatientTest, DocumentsEscapeWhatTheyShowAndTheRegisterFilters) {
         // Times as a person reads them, in the facility's day, never a raw UTC instant.
         EXPECT_FALSE(std::regex_search(res->body, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d)")))
             << path;
-        EXPECT_TRUE(std::regex_search(res->body,
-                                      std::regex(R"(\d\d [A-Z][a-z]{2} \d{4}, \d\d:\d\d)")))
+        EXPECT_TRUE(
+            std::regex_search(res->body, std::regex(R"(\d\d [A-Z][a-z]{2} \d{4}, \d\d:\d\d)")))
             << path;
     }
     EXPECT_EQ(client().Get("/zuruvav/admissions/" + admission + "/print")->status, 401);

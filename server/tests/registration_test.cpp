@@ -173,8 +173,8 @@ TEST_F(RegistrationTest, LengthsCountCharactersAndBirthDatesAreBounded) {
 TEST_F(RegistrationTest, AnAgeWithoutADateGivesAnEstimatedDateOfBirth) {
     const std::string today = clock::local_date(std::chrono::system_clock::now(), 330);
     const auto years_ago = [&](int years) {
-        const std::string same = std::to_string(std::stoi(today.substr(0, 4)) - years) +
-                                 today.substr(4);
+        const std::string same =
+            std::to_string(std::stoi(today.substr(0, 4)) - years) + today.substr(4);
         return clock::is_valid_date(same) ? same : same.substr(0, 8) + "28";
     };
     struct Case {
@@ -208,9 +208,9 @@ TEST_F(RegistrationTest, AnAgeWithoutADateGivesAnEstimatedDateOfBirth) {
             EXPECT_TRUE(body_of(res)["details"].contains("age_years")) << c.what;
             continue;
         }
-        const Json stored = body_of(get("/registration/patients/" +
-                                            body_of(res)["data"]["id"].get<std::string>(),
-                                        m_token))["data"];
+        const Json stored =
+            body_of(get("/registration/patients/" + body_of(res)["data"]["id"].get<std::string>(),
+                        m_token))["data"];
         EXPECT_EQ(stored["dob"], c.stored_dob) << c.what;
         EXPECT_EQ(stored["dob_estimated"], c.estimated) << c.what;
         if (c.what == std::string("an age alone")) EXPECT_EQ(stored["age"], 45) << c.what;

@@ -30,9 +30,11 @@ std::string keyOf(const QScreen& screen) {
 std::vector<ScreenArea> presentScreens() {
     std::vector<ScreenArea> screens;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary != nullptr) screens.push_back({keyOf(*primary), toRect(primary->availableGeometry())});
+    if (primary != nullptr)
+        screens.push_back({keyOf(*primary), toRect(primary->availableGeometry())});
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen != primary) screens.push_back({keyOf(*screen), toRect(screen->availableGeometry())});
+        if (screen != primary)
+            screens.push_back({keyOf(*screen), toRect(screen->availableGeometry())});
     }
     return screens;
 }
@@ -117,8 +119,8 @@ void placeDocumentWindow(QWidget& window, const QWidget* near, int width, int he
     Rect area = toRect(screen->availableGeometry());
     area = {area.x + kFrameSide, area.y + kFrameTop, area.width - 2 * kFrameSide,
             area.height - kFrameTop - kFrameSide};
-    const Rect wanted{area.x + (area.width - width) / 2, area.y + (area.height - height) / 2,
-                      width, height};
+    const Rect wanted{area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width,
+                      height};
     window.setGeometry(toQRect(fitInto(wanted, area)));
 }
 

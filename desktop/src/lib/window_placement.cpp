@@ -31,8 +31,9 @@ std::optional<Remembered> recordFor(const Json& remembered, const std::string& k
     const auto height = intAt(*record, "height");
     if (!x || !y || !width || !height || *width <= 0 || *height <= 0) return std::nullopt;
     const auto maximized = record->find("maximized");
-    return Remembered{{*x, *y, *width, *height},
-                      maximized != record->end() && maximized->is_boolean() && maximized->get<bool>()};
+    return Remembered{
+        {*x, *y, *width, *height},
+        maximized != record->end() && maximized->is_boolean() && maximized->get<bool>()};
 }
 
 Rect centred(int width, int height, const Rect& area) {
@@ -56,7 +57,10 @@ Rect fitInto(const Rect& rect, const Rect& area) {
 WindowOpening placeWindow(const std::vector<ScreenArea>& screens, const Json& remembered,
                           const WindowLimits& limits) {
     if (screens.empty()) {
-        return {"", {0, 0, limits.defaultWidth, limits.defaultHeight}, false, limits.minWidth,
+        return {"",
+                {0, 0, limits.defaultWidth, limits.defaultHeight},
+                false,
+                limits.minWidth,
                 limits.minHeight};
     }
     // The screen the window was last on when it is still there, else the primary one.

@@ -152,7 +152,7 @@ test('registers an emergency walk-in with the essentials only', async ({ page })
 
   await page.getByRole('button', { name: 'View Profile' }).click()
   const identity = page.getByTestId('profile-identity')
-  await expect(identity).toContainText('1990-03-05')
+  await expect(identity).toContainText('05 Mar 1990')
   await expect(identity).toContainText('Sunita') // hidden fields were still sent
 })
 
