@@ -73,7 +73,10 @@ const shown = (el: Element) => el.getClientRects().length > 0
  * not exactly one, so Ctrl+S never guesses between two forms.
  */
 export function primarySave(root: ParentNode = document): HTMLElement | null {
-  const dialogs = [...root.querySelectorAll('[role="dialog"][aria-modal="true"], dialog[open]')]
+  // A date picker's calendar calls itself a modal dialog too: it is part of its field.
+  const dialogs = [
+    ...root.querySelectorAll('[role="dialog"][aria-modal="true"], dialog[open]'),
+  ].filter((d) => !d.classList.contains('p-datepicker-panel'))
   const scope = dialogs.filter(shown).at(-1) ?? root
   const found = [...scope.querySelectorAll<HTMLElement>(`[${SAVE_ATTRIBUTE}]`)].filter(shown)
   return found.length === 1 ? (found[0] ?? null) : null
@@ -90,7 +93,12 @@ export function handleShortcut(event: KeyboardEvent, options: ShortcutOptions = 
     event.preventDefault()
     const save = primarySave()
     if (save && !save.hasAttribute('disabled') && save.getAttribute('aria-disabled') !== 'true') {
+      // The field being typed in takes its text first, as when it is left (a date typed
+      // 15/08/1980, a masked number), and gets the focus back unless the save moved it.
+      const active = document.activeElement instanceof HTMLElement ? document.activeElement : null
+      active?.blur()
       save.click()
+      if (active?.isConnected && document.activeElement === document.body) active.focus()
     }
     return
   }

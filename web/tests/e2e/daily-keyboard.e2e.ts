@@ -96,7 +96,7 @@ for (const timezoneId of ['Asia/Kolkata', 'America/New_York']) {
     }) => {
       const keys = keyboard(page)
       await typeIdentity(page, keys, uniqueLastName('Das'))
-      await keys.press('Tab')
+      await keys.press('Tab', 2) // past the calendar button
       await expect(page.getByLabel('Age (years, if date unknown)')).toBeFocused()
       await keys.type('45')
       const sending = registration(page)
@@ -141,7 +141,7 @@ test.describe('the frame by keyboard', () => {
     for (const line of ['Ctrl+K', 'Ctrl+Shift+P', 'Register Patient', 'Ctrl+Shift+C']) {
       await expect(overlay).toContainText(line.replace(/\+/g, ' + '))
     }
-    await expect(overlay).not.toContainText('Ctrl + Shift + A') // administrators only
+    await expect(overlay).not.toContainText('Ctrl + Shift + D') // the dispensary's roles only
     await expectAccessible(page, 'shortcut overlay')
     await page.keyboard.press('Escape')
     await expect(overlay).toBeHidden()
@@ -157,7 +157,7 @@ test.describe('the frame by keyboard', () => {
     await signIn(page, 'admin')
     await page.keyboard.press('F1')
     const overlay = page.getByRole('dialog', { name: 'Keyboard Shortcuts' })
-    await expect(overlay).toContainText('Ctrl + Shift + A')
+    await expect(overlay).toContainText('Ctrl + Shift + D')
     await page.keyboard.press('Escape')
   })
 
