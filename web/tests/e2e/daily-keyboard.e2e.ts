@@ -41,6 +41,8 @@ async function typeIdentity(page: Page, keys: ReturnType<typeof keyboard>, last:
   await keys.press('ArrowDown')
   await keys.type('F')
   await keys.press('Enter')
+  await expect(page.getByRole('combobox', { name: 'Gender' })).toContainText('Female')
+  await expect(page.getByRole('option')).toHaveCount(0)
   await keys.press('Tab')
   await expect(page.getByLabel('Date of Birth')).toBeFocused()
 }
