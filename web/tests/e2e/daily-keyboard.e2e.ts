@@ -57,7 +57,7 @@ for (const timezoneId of ['Asia/Kolkata', 'America/New_York']) {
       ['15/08/1980', '1980-08-15', '15 Aug 1980'],
       ['1980-08-15', '1980-08-15', '15 Aug 1980'],
       ['01-04-2000', '2000-04-01', '01 Apr 2000'],
-    ]) {
+    ] as const) {
       test(`a date of birth typed ${typed} is kept as ${sent} and shown ${shown}`, async ({
         page,
       }, testInfo) => {
