@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-lohit-deva zbar-tools sqlite3
   libpocketsphinx-dev pocketsphinx-en-us libopus-dev libwebm-dev espeak-ng
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
+  qt6-speech-dev libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher sox
 )
 
 # One dpkg query for all (a query per package costs seconds on every `make run`).

@@ -26,6 +26,7 @@
 #include "asset_prefetch.hpp"
 #include "asset_scheme_handler.hpp"
 #include "build_query.hpp"
+#include "display_window.hpp"
 #include "downloads.hpp"
 #include "embedded_assets.hpp"
 #include "engine_flags.hpp"
@@ -37,6 +38,7 @@
 #include "print_commands.hpp"
 #include "print_flow.hpp"
 #include "settings_commands.hpp"
+#include "speech_service.hpp"
 #include "update/updater_config.hpp"
 #include "updater_service.hpp"
 #include "window_keeper.hpp"
@@ -177,6 +179,8 @@ int runApplication(int argc, char** argv) {
     QtDocumentPrinter printer(settings);
     registerPrintCommands(registry, STDOUT_FILENO, &printer);
     registerPrinterCommands(registry, printer);
+    SpeechService speech;
+    registerSpeechCommands(registry, speech);
 
     // 4. The application context.
     std::string contextError;
@@ -216,6 +220,14 @@ int runApplication(int argc, char** argv) {
     page->setParent(&window);
     WindowOpener opener(*page, window, windowRules);
     registerDocumentWindowCommands(registry, opener);
+    registerDisplayWindowCommands(
+        registry,
+        [&profile, appOrigin, &context] {
+            auto* displayPage = new AppPage(&profile, appOrigin);
+            injectScripts(*displayPage, context->scripts);
+            return displayPage;
+        },
+        window);
     QObject::connect(page, &QWebEnginePage::printRequested, &window,
                      [page, &window] { printView(QWebEngineView::forPage(page), &window); });
     // Serving decodes each file onto the heap, and the allocator keeps what is freed (up to

@@ -13,6 +13,7 @@
 #include "app/request_log.hpp"
 #include "auth/auth_service.hpp"
 #include "db/migrations.hpp"
+#include "displays/display_service.hpp"
 #include "seed/demo_seed.hpp"
 #include "shared/idempotency.hpp"
 #include "shared/json_io.hpp"
@@ -103,8 +104,10 @@ void DevServer::start() {
         AppContext{m_options, *m_db, m_hub, *m_signer, m_timeline_sources});
     m_auth = std::make_shared<auth::AuthService>(*m_app);
     m_creates = std::make_unique<IdempotentCreates>(*m_db);
-    m_hub.set_session_check([auth = m_auth](const std::string& session_id) {
-        return auth->session_is_live(session_id);
+    m_hub.set_session_check([auth = m_auth, db = m_db.get()](const std::string& session_id) {
+        return displays::is_display_session(session_id)
+                   ? displays::display_session_is_live(*db, session_id)
+                   : auth->session_is_live(session_id);
     });
     configure_http();
 
@@ -161,7 +164,7 @@ void DevServer::configure_http() {
         install_routes(m_http, module.routes, authenticate, m_creates.get());
         m_api_prefixes.insert(m_api_prefixes.end(), module.prefixes.begin(), module.prefixes.end());
         for (const auto& route : module.routes) {
-            if (route.access == Access::StreamToken) {
+            if (route.access == Access::StreamToken || route.stream) {
                 stream_paths.emplace_back(route.path);
             }
         }

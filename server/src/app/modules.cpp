@@ -11,6 +11,7 @@
 #include "daycare/daycare_routes.hpp"
 #include "departments/department_routes.hpp"
 #include "discharge/discharge_routes.hpp"
+#include "displays/display_routes.hpp"
 #include "dispensing/dispensing_routes.hpp"
 #include "events/event_routes.hpp"
 #include "facilities/facility_setup_routes.hpp"
@@ -49,6 +50,7 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(patients::make_patients_module(app));
     modules.push_back(opd::make_opd_module(app));
     modules.push_back(queue::make_queue_module(app));
+    modules.push_back(displays::make_displays_module(app));
     modules.push_back(clinical::make_clinical_module(app));
     modules.push_back(daycare::make_daycare_module(app));
     modules.push_back(assistant::make_assistant_module(app));

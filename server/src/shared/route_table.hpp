@@ -35,6 +35,9 @@ struct Route {
     // Writes take an `Idempotency-Key` (see shared/idempotency.hpp); false for answers that must
     // not be kept (a generated password).
     bool idempotent = true;
+    // A long-lived event stream whose own handler checks its token (a waiting-hall display's):
+    // served by the stream workers like every StreamToken route.
+    bool stream = false;
 };
 
 // A path prefix a module answers under ("/opd/..."). `page_route` marks prefixes that are also

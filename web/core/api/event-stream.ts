@@ -17,6 +17,8 @@ export interface StreamWatcher {
   onError?(): void
   /** The stream was reopened after a failure: reload, events may have been missed. */
   onReconnect?(): void
+  /** The token to open the stream with, when it is not the signed-in session's (a display's). */
+  token?(): string | null
 }
 
 interface SharedStream {
@@ -37,7 +39,8 @@ function parse(text: string): unknown {
 }
 
 async function open(path: string, stream: SharedStream): Promise<void> {
-  const token = useAuthStore().token ?? ''
+  const own = [...stream.watchers].find((w) => w.token)
+  const token = (own ? own.token?.() : useAuthStore().token) ?? ''
   const url = `${await getBaseUrl()}${path}${path.includes('?') ? '&' : '?'}token=${encodeURIComponent(token)}`
   if (streams.get(path) !== stream) return // every watcher left meanwhile
   const source = new EventSource(url)

@@ -25,6 +25,9 @@ export type HostOp =
   | 'printers_set'
   | 'print_test_page'
   | 'print_open_file'
+  | 'speech_say'
+  | 'screens_list'
+  | 'display_window_open'
 
 export function isHost(): boolean {
   return typeof window !== 'undefined' && window.__VELKOR_HOST__ != null

@@ -89,6 +89,11 @@ export interface ModuleDescriptor {
   page?: string
   /** Routes inside the application frame (sign-in required). Components must be lazy. */
   routes?: RouteRecordRaw[]
+  /**
+   * Routes outside every frame, open without sign-in: a screen that holds a credential of its own
+   * (the waiting-hall display). Components must be lazy.
+   */
+  standaloneRoutes?: RouteRecordRaw[]
   /** Routes inside the administration area (administrators only), relative to /admin. */
   adminRoutes?: RouteRecordRaw[]
   /** The administration frame (provided by the admin module). */

@@ -64,6 +64,7 @@ export function addModuleRoutes(router: Router, modules: readonly ModuleDescript
   for (const route of modules.flatMap((m) => withRoles(m.routes ?? [], m))) {
     router.addRoute(APP_FRAME, route)
   }
+  for (const route of modules.flatMap((m) => m.standaloneRoutes ?? [])) router.addRoute(route)
   const adminRoutes = modules.flatMap((m) => m.adminRoutes ?? [])
   const adminFrame = modules.find((m) => m.adminFrame)?.adminFrame
   // Every /admin address is for administrators, whether or not its screen is installed: others

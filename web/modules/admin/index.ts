@@ -12,6 +12,7 @@ export default defineModule({
     { path: 'system/audit', component: () => import('./system/AuditLogView.vue') },
     { path: 'facility/config', component: () => import('./facility/FacilityConfigView.vue') },
     { path: 'facility/departments', component: () => import('./facility/DepartmentsView.vue') },
+    { path: 'facility/displays', component: () => import('./displays/QueueDisplaysView.vue') },
     {
       path: 'facility/wards',
       name: 'AdminWardBedSetup',
@@ -37,6 +38,12 @@ export default defineModule({
   ],
   shortcuts: [{ keys: 'Ctrl+Shift+A', action: { to: '/admin/dashboard' }, roles: ['ADMIN'] }],
   palette: [
+    {
+      label: 'Hall Displays',
+      icon: 'pi pi-desktop',
+      action: { to: '/admin/facility/displays' },
+      roles: ['ADMIN'],
+    },
     {
       label: 'Admin Dashboard',
       icon: 'pi pi-shield',

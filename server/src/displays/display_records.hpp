@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkor::displays {
+
+// A department shown on a display, with the room its patients are sent to ("3", "12B").
+struct DisplayDepartment {
+    std::string department_id;
+    std::string name;
+    std::string room;
+};
+
+// A waiting-hall display as the administration area lists it. The pairing code and the
+// display's token are never part of it: the code is answered once, when it is made.
+struct Display {
+    std::string id;
+    std::string facility_id;
+    std::string name;
+    std::vector<DisplayDepartment> departments;
+    std::optional<std::string> pairing_expires_at;  // a code waits to be used until then
+    std::optional<std::string> paired_at;
+    std::optional<std::string> revoked_at;
+    std::string created_at;
+};
+
+// A call-out language: a BCP 47 tag and its sentence, with {token} and {room} in it.
+struct CallLanguage {
+    std::string lang;
+    std::string template_text;
+};
+
+// The paired display behind a request.
+struct DisplayPrincipal {
+    std::string display_id;
+    std::string facility_id;
+    std::vector<std::string> department_ids;
+};
+
+// One row of a display's queue: the token and at most the first name and an initial. Called
+// rows carry their latest call, numbered, so that a new call (or a repeated one) is told apart.
+struct DisplayQueueRow {
+    std::int64_t token_number = 0;
+    std::string token_status;
+    std::string display_name;
+    bool is_priority = false;
+    std::optional<std::int64_t> call_id;
+    std::optional<std::string> called_at;
+};
+
+void to_json(nlohmann::json& out, const DisplayDepartment& department);
+void to_json(nlohmann::json& out, const Display& display);
+void to_json(nlohmann::json& out, const CallLanguage& language);
+void to_json(nlohmann::json& out, const DisplayQueueRow& row);
+
+// "Asha K." from a first and last name: the most of a name a hall screen may show.
+std::string short_name(const std::string& first_name, const std::string& last_name);
+
+}  // namespace velkor::displays
