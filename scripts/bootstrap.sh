@@ -14,6 +14,7 @@ PACKAGES=(
   libpocketsphinx-dev pocketsphinx-en-us libopus-dev libwebm-dev espeak-ng
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev
   qt6-speech-dev libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher sox
+  speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins
 )
 
 # One dpkg query for all (a query per package costs seconds on every `make run`).

@@ -47,26 +47,31 @@ void SpeechService::record(const Pending& sentence) const {
     }
 }
 
+void SpeechService::prepare() {
+    // Started on first use: a window that never speaks never starts one.
+    if (m_engine != nullptr) {
+        return;
+    }
+    m_engine = new QTextToSpeech(this);
+    connect(m_engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+        if (state == QTextToSpeech::Speaking) {
+            m_speaking = true;
+        } else if (state == QTextToSpeech::Ready && m_speaking) {
+            // Ready only counts once this sentence was being said.
+            finish(Json(nullptr));
+        } else if (state == QTextToSpeech::Error) {
+            finish(CommandError{"speech_say: " + m_engine->errorString().toStdString()});
+        }
+    });
+}
+
 void SpeechService::next() {
     if (m_queue.empty()) {
         return;
     }
     m_current = std::make_unique<Pending>(std::move(m_queue.front()));
     m_queue.pop_front();
-    // The engine starts on first use: a display that never speaks never starts one.
-    if (m_engine == nullptr) {
-        m_engine = new QTextToSpeech(this);
-        connect(m_engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-            if (state == QTextToSpeech::Speaking) {
-                m_speaking = true;
-            } else if (state == QTextToSpeech::Ready && m_speaking) {
-                // Ready only counts once this sentence was being said.
-                finish(Json(nullptr));
-            } else if (state == QTextToSpeech::Error) {
-                finish(CommandError{"speech_say: " + m_engine->errorString().toStdString()});
-            }
-        });
-    }
+    prepare();
     record(*m_current);
     if (m_engine->state() == QTextToSpeech::Error) {
         finish(CommandError{"speech_say: the speech engine is not available"});
@@ -105,6 +110,10 @@ void SpeechService::finish(CommandResult result) {
 }
 
 void registerSpeechCommands(CommandRegistry& registry, SpeechService& speech) {
+    registry.addSync("speech_prepare", {}, [&speech](const Json&) -> CommandResult {
+        speech.prepare();
+        return Json(nullptr);
+    });
     registry.add("speech_say", {{"text", ArgType::String}, {"locale", ArgType::String}},
                  RunOn::Caller, [&speech](const Json& a, const Reply& reply) {
                      speech.say(QString::fromStdString(a.at("text").get<std::string>()),

@@ -23,6 +23,9 @@ class SpeechService final : public QObject {
     ~SpeechService() override;
 
     void say(const QString& text, const QString& locale, Reply reply);
+    // Starts the engine now (a display does so when it starts), so the first call is not kept
+    // waiting while the system's speech service starts.
+    void prepare();
 
   private:
     struct Pending {
@@ -42,7 +45,7 @@ class SpeechService final : public QObject {
     QString m_log;
 };
 
-// speech_say { text, locale } -> null once said.
+// speech_say { text, locale } -> null once said; speech_prepare -> null.
 void registerSpeechCommands(CommandRegistry& registry, SpeechService& speech);
 
 }  // namespace velkor

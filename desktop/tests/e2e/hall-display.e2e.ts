@@ -65,9 +65,17 @@ describe('the hall display window', () => {
   let server: { child: ChildProcess; url: string }
   let host: Host
   let hall: Page
+  let main: Page
   let reception: string
   let patient: string
   const speechLog = join(tempDir('velkor-hall-speech-'), 'speech.jsonl')
+  // A private sound server with a silent sink: the speech dispatcher the host starts speaks into it.
+  const sound = {
+    XDG_RUNTIME_DIR: tempDir('velkor-hall-sound-'),
+    HOME: tempDir('velkor-hall-home-'),
+  }
+  const pulse = (...args: string[]) =>
+    execFileSync('pulseaudio', args, { env: { ...process.env, ...sound }, stdio: 'ignore' })
 
   // Starts a visit in ENT and answers its token id and number.
   async function newToken(): Promise<{ id: string; number: number }> {
@@ -135,6 +143,13 @@ describe('the hall display window', () => {
       })
     ).data.id
 
+    pulse(
+      '-n',
+      '--daemonize=yes',
+      '--exit-idle-time=-1',
+      '--load=module-native-protocol-unix',
+      '--load=module-null-sink sink_name=velkor_hall',
+    )
     const dataHome = tempDir('velkor-hall-host-')
     mkdirSync(join(dataHome, 'com.velkor.one'), { recursive: true })
     writeFileSync(
@@ -144,9 +159,9 @@ describe('the hall display window', () => {
     host = await Host.start({
       executable: e2eConfig.clientTestHost,
       dataHome,
-      env: { VELKOR_SPEECH_LOG: speechLog },
+      env: { VELKOR_SPEECH_LOG: speechLog, ...sound },
     })
-    const main = await host.page()
+    main = await host.page()
     await main.evaluate(
       `localStorage.setItem('velkor-display-token', ${JSON.stringify(paired.data.token)}); true`,
     )
@@ -163,6 +178,7 @@ describe('the hall display window', () => {
   afterAll(async () => {
     await host?.stop()
     server?.child.kill()
+    pulse('--kill')
   })
 
   it('shows a called token within 2 s and hands its call-out to the speech engine in English, then Hindi', async () => {
@@ -170,7 +186,9 @@ describe('the hall display window', () => {
     const { sent, shown } = await callAndWatch(token, 2000)
     expect(shown - sent).toBeLessThan(2000)
     const lines = await waitUntil('both call-outs', () => {
-      const said = spoken(speechLog).filter((l) => l.text.includes(String(token.number)))
+      const said = spoken(speechLog).filter(
+        (l) => l.text === EN(token.number) || l.text === HI(token.number),
+      )
       return said.length >= 2 ? said : undefined
     })
     expect(lines.map((l) => [l.locale, l.text])).toEqual([
@@ -189,17 +207,24 @@ describe('the hall display window', () => {
     const screen: number[] = []
     const voice: number[] = []
     for (let i = 0; i < 12; i++) {
+      // Each call starts in a quiet hall: the last call-out (a Hindi sentence) may still be going.
+      await waitUntil('the call-out to end', () =>
+        hall.evaluate<boolean>(
+          `document.querySelector('[data-testid="hall-caption"]').textContent.trim() === ''`,
+        ),
+      )
       const token = await newToken()
       const { sent, shown } = await callAndWatch(token)
       screen.push(shown - sent)
-      // Each call is measured alone: the next one waits until this one has been said.
       const said = await waitUntil(`the call-outs of ${token.number}`, () => {
-        const lines = spoken(speechLog).filter((l) => l.text.includes(String(token.number)))
+        const lines = spoken(speechLog).filter(
+          (l) => l.text === EN(token.number) || l.text === HI(token.number),
+        )
         return lines.length >= 2 ? lines : undefined
       })
       voice.push(said[0]!.at - sent)
-      await new Promise((resolve) => setTimeout(resolve, 300))
     }
+    const order = `screen ${screen.join(',')} voice ${voice.join(',')}`
     screen.sort((a, b) => a - b)
     voice.sort((a, b) => a - b)
     const figures = {
@@ -209,9 +234,15 @@ describe('the hall display window', () => {
       voice_p50_ms: percentile(voice, 50),
       voice_p99_ms: percentile(voice, 99),
     }
-    console.log(`hall display: ${JSON.stringify(figures)}`)
+    console.log(`hall display: ${JSON.stringify(figures)}, in call order: ${order}`)
     expect(screen.length).toBe(12)
   }, 300_000)
+
+  it('the system speech engine says the Hindi call-out to its end', async () => {
+    // Answered only once the engine went from speaking back to ready (or with its error).
+    const said = await main.invoke('speech_say', { text: HI(12), locale: 'hi-IN' })
+    expect(said).toEqual({ ok: true, value: null })
+  })
 
   it('espeak-ng renders the Hindi call-out as sound, not silence', () => {
     const wav = join(tempDir('velkor-hall-wav-'), 'hindi.wav')

@@ -26,6 +26,7 @@ export type HostOp =
   | 'print_test_page'
   | 'print_open_file'
   | 'speech_say'
+  | 'speech_prepare'
   | 'screens_list'
   | 'display_window_open'
 

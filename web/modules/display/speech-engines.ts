@@ -73,7 +73,13 @@ function textOnlyEngine(): SpeechEngine {
 export type SpeechKind = 'host' | 'browser' | 'text'
 
 export function pickSpeechEngine(): { kind: SpeechKind; engine: SpeechEngine } {
-  if (isHost()) return { kind: 'host', engine: hostEngine() }
+  if (isHost()) {
+    // The system's speech service starts now, not when the first patient is called.
+    hostInvoke('speech_prepare').catch((error: unknown) => {
+      console.warn('[Velkor] Speech engine not started:', error)
+    })
+    return { kind: 'host', engine: hostEngine() }
+  }
   if (typeof window.speechSynthesis !== 'undefined' && 'SpeechSynthesisUtterance' in window) {
     return { kind: 'browser', engine: browserEngine(window.speechSynthesis) }
   }
