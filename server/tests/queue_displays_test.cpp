@@ -28,8 +28,8 @@ class QueueDisplaysTest : public ApiTest {
     }
     // A display of ENT (room 3) paired with its code; returns the display token.
     std::string paired_ent_display() {
-        const Json display = create_display(Json::array({{{"department_id", "dept-ent"},
-                                                          {"room", "3"}}}));
+        const Json display =
+            create_display(Json::array({{{"department_id", "dept-ent"}, {"room", "3"}}}));
         m_display_id = display["id"];
         const auto res = post("/displays/pair", {{"code", display["pairing_code"]}});
         EXPECT_EQ(res->status, 200) << res->body;
@@ -71,8 +71,8 @@ TEST_F(QueueDisplaysTest, DisplayTokenReadsOnlyItsDepartmentsQueues) {
     EXPECT_EQ(row["token_status"], "CALLED");
     EXPECT_TRUE(row["call_id"].is_number());
     // Nothing on the hall's screen can name or reach the patient.
-    for (const char* hidden : {"mrn", "last_name", "first_name", "phone", "patient_id",
-                               "visit_id", "token_id"}) {
+    for (const char* hidden :
+         {"mrn", "last_name", "first_name", "phone", "patient_id", "visit_id", "token_id"}) {
         EXPECT_FALSE(row.contains(hidden)) << hidden;
     }
     EXPECT_EQ(own->body.find("Kale"), std::string::npos);
@@ -99,9 +99,9 @@ TEST_F(QueueDisplaysTest, DisplayTokenReadsOnlyItsDepartmentsQueues) {
     }
     EXPECT_EQ(client().Get("/opd/realtime/queue?dept=dept-ent&token=" + token)->status, 401);
     EXPECT_EQ(patch("/opd/tokens/" + visit["token_id"].get<std::string>() + "/missed"), 200);
-    const auto call_by_display = client().Patch(
-        "/opd/tokens/" + visit["token_id"].get<std::string>() + "/call", bearer(token), "",
-        "application/json");
+    const auto call_by_display =
+        client().Patch("/opd/tokens/" + visit["token_id"].get<std::string>() + "/call",
+                       bearer(token), "", "application/json");
     EXPECT_EQ(call_by_display->status, 401);
     // And a staff token is no display token.
     EXPECT_EQ(get("/displays/queue/dept-ent", m_admin)->status, 401);
@@ -145,10 +145,10 @@ TEST_F(QueueDisplaysTest, PairingCodeWorksOnceAndOnlyForAnUnrevokedDisplay) {
 
 TEST_F(QueueDisplaysTest, AdministrationChecksRoleAndInput) {
     const Json ent = {{"department_id", "dept-ent"}, {"room", "3"}};
-    EXPECT_EQ(post("/api/v1/queue-displays", {{"name", "Hall"}, {"departments", {ent}}},
-                   m_reception)
-                  ->status,
-              403);
+    EXPECT_EQ(
+        post("/api/v1/queue-displays", {{"name", "Hall"}, {"departments", {ent}}}, m_reception)
+            ->status,
+        403);
     struct Case {
         const char* what;
         Json body;
@@ -157,8 +157,8 @@ TEST_F(QueueDisplaysTest, AdministrationChecksRoleAndInput) {
         {"no departments", {{"name", "Hall"}, {"departments", Json::array()}}},
         {"five departments", {{"name", "Hall"}, {"departments", {ent, ent, ent, ent, ent}}}},
         {"twice", {{"name", "Hall"}, {"departments", {ent, ent}}}},
-        {"unknown", {{"name", "Hall"},
-                     {"departments", {{{"department_id", "dept-nope"}, {"room", "1"}}}}}},
+        {"unknown",
+         {{"name", "Hall"}, {"departments", {{{"department_id", "dept-nope"}, {"room", "1"}}}}}},
         {"no room", {{"name", "Hall"}, {"departments", {{{"department_id", "dept-ent"}}}}}},
         {"no name", {{"departments", {ent}}}},
     };

@@ -18,9 +18,7 @@ constexpr int kGuardPerCharMs = 150;
 }  // namespace
 
 SpeechService::SpeechService(QObject* parent)
-    : QObject(parent),
-      m_guard(new QTimer(this)),
-      m_log(qEnvironmentVariable("VELKOR_SPEECH_LOG")) {
+    : QObject(parent), m_guard(new QTimer(this)), m_log(qEnvironmentVariable("VELKOR_SPEECH_LOG")) {
     m_guard->setSingleShot(true);
     connect(m_guard, &QTimer::timeout, this, [this] { finish(Json(nullptr)); });
 }

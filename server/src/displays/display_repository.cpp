@@ -44,9 +44,9 @@ Display DisplayRepository::display_of(const db::Json& row) {
 
 std::vector<Display> DisplayRepository::list(const std::string& facility_id) {
     std::vector<Display> out;
-    for (const auto& row : m_db.query(std::string(kDisplayColumns) +
-                                          " WHERE facility_id = ? ORDER BY created_at, id",
-                                      {facility_id})) {
+    for (const auto& row :
+         m_db.query(std::string(kDisplayColumns) + " WHERE facility_id = ? ORDER BY created_at, id",
+                    {facility_id})) {
         out.push_back(display_of(row));
     }
     return out;
@@ -60,22 +60,25 @@ std::optional<Display> DisplayRepository::find(const std::string& facility_id,
 }
 
 void DisplayRepository::insert(const Display& display, const std::string& created_by) {
-    m_db.run("INSERT INTO queue_displays (id, facility_id, name, created_by, created_at)"
-             " VALUES (?, ?, ?, ?, ?)",
-             {display.id, display.facility_id, display.name, created_by, display.created_at});
+    m_db.run(
+        "INSERT INTO queue_displays (id, facility_id, name, created_by, created_at)"
+        " VALUES (?, ?, ?, ?, ?)",
+        {display.id, display.facility_id, display.name, created_by, display.created_at});
     std::int64_t position = 0;
     for (const auto& department : display.departments) {
-        m_db.run("INSERT INTO queue_display_departments (display_id, position, department_id, room)"
-                 " VALUES (?, ?, ?, ?)",
-                 {display.id, position++, department.department_id, department.room});
+        m_db.run(
+            "INSERT INTO queue_display_departments (display_id, position, department_id, room)"
+            " VALUES (?, ?, ?, ?)",
+            {display.id, position++, department.department_id, department.room});
     }
 }
 
 void DisplayRepository::set_pairing_code(const std::string& id, const std::string& code_hash,
                                          const std::string& expires_at) {
-    m_db.run("UPDATE queue_displays SET pairing_code_hash = ?, pairing_expires_at = ?"
-             " WHERE id = ? AND revoked_at IS NULL",
-             {code_hash, expires_at, id});
+    m_db.run(
+        "UPDATE queue_displays SET pairing_code_hash = ?, pairing_expires_at = ?"
+        " WHERE id = ? AND revoked_at IS NULL",
+        {code_hash, expires_at, id});
 }
 
 std::optional<PairingCandidate> DisplayRepository::find_by_code(const std::string& code_hash) {
@@ -93,18 +96,20 @@ std::optional<PairingCandidate> DisplayRepository::find_by_code(const std::strin
 
 bool DisplayRepository::pair(const std::string& id, const std::string& token_hash,
                              const std::string& now) {
-    return m_db.run("UPDATE queue_displays SET token_hash = ?, paired_at = ?,"
-                    " pairing_code_hash = NULL, pairing_expires_at = NULL"
-                    " WHERE id = ? AND revoked_at IS NULL AND pairing_code_hash IS NOT NULL",
-                    {token_hash, now, id}) == 1;
+    return m_db.run(
+               "UPDATE queue_displays SET token_hash = ?, paired_at = ?,"
+               " pairing_code_hash = NULL, pairing_expires_at = NULL"
+               " WHERE id = ? AND revoked_at IS NULL AND pairing_code_hash IS NOT NULL",
+               {token_hash, now, id}) == 1;
 }
 
 bool DisplayRepository::revoke(const std::string& facility_id, const std::string& id,
                                const std::string& now) {
-    return m_db.run("UPDATE queue_displays SET revoked_at = ?, token_hash = NULL,"
-                    " pairing_code_hash = NULL, pairing_expires_at = NULL"
-                    " WHERE facility_id = ? AND id = ? AND revoked_at IS NULL",
-                    {now, facility_id, id}) == 1;
+    return m_db.run(
+               "UPDATE queue_displays SET revoked_at = ?, token_hash = NULL,"
+               " pairing_code_hash = NULL, pairing_expires_at = NULL"
+               " WHERE facility_id = ? AND id = ? AND revoked_at IS NULL",
+               {now, facility_id, id}) == 1;
 }
 
 std::optional<DisplayPrincipal> DisplayRepository::principal(const std::string& token_hash) {
@@ -114,8 +119,8 @@ std::optional<DisplayPrincipal> DisplayRepository::principal(const std::string& 
     if (!row) {
         return std::nullopt;
     }
-    DisplayPrincipal principal{row->at("id").get<std::string>(),
-                               row->at("facility_id").get<std::string>(), {}};
+    DisplayPrincipal principal{
+        row->at("id").get<std::string>(), row->at("facility_id").get<std::string>(), {}};
     for (const auto& department : departments_of(principal.display_id)) {
         principal.department_ids.push_back(department.department_id);
     }
@@ -124,9 +129,10 @@ std::optional<DisplayPrincipal> DisplayRepository::principal(const std::string& 
 
 bool DisplayRepository::is_live(const std::string& display_id) {
     return m_db
-        .query_one("SELECT 1 AS live FROM queue_displays WHERE id = ? AND revoked_at IS NULL"
-                   " AND token_hash IS NOT NULL",
-                   {display_id})
+        .query_one(
+            "SELECT 1 AS live FROM queue_displays WHERE id = ? AND revoked_at IS NULL"
+            " AND token_hash IS NOT NULL",
+            {display_id})
         .has_value();
 }
 
@@ -180,9 +186,10 @@ void DisplayRepository::replace_languages(const std::string& facility_id,
     m_db.run("DELETE FROM queue_display_languages WHERE facility_id = ?", {facility_id});
     std::int64_t position = 0;
     for (const auto& language : languages) {
-        m_db.run("INSERT INTO queue_display_languages (facility_id, position, lang, template)"
-                 " VALUES (?, ?, ?, ?)",
-                 {facility_id, position++, language.lang, language.template_text});
+        m_db.run(
+            "INSERT INTO queue_display_languages (facility_id, position, lang, template)"
+            " VALUES (?, ?, ?, ?)",
+            {facility_id, position++, language.lang, language.template_text});
     }
 }
 

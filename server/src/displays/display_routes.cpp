@@ -15,8 +15,8 @@ constexpr const char* kDisplayPath = R"(/api/v1/queue-displays/([A-Za-z0-9_-]+))
 
 Json to_json(const DisplayConfig& config) {
     return {{"display", config.display},
-            {"facility", {{"name", config.facility_name},
-                          {"utc_offset_minutes", config.utc_offset_minutes}}},
+            {"facility",
+             {{"name", config.facility_name}, {"utc_offset_minutes", config.utc_offset_minutes}}},
             {"languages", config.languages}};
 }
 
@@ -34,8 +34,8 @@ std::string display_token(const httplib::Request& req, bool stream) {
     return header.rfind("Bearer ", 0) == 0 ? header.substr(7) : std::string();
 }
 
-using DisplayHandler = std::function<void(const httplib::Request&, httplib::Response&,
-                                          const DisplayPrincipal&)>;
+using DisplayHandler =
+    std::function<void(const httplib::Request&, httplib::Response&, const DisplayPrincipal&)>;
 
 // Display routes take no staff token: the handler runs only for a paired, unrevoked display.
 RouteHandler for_display(const std::shared_ptr<DisplayService>& service, bool stream,
@@ -62,33 +62,32 @@ Module make_displays_module(AppContext& app) {
         admin_route(Method::Get, "/api/v1/queue-displays",
                     [service](const httplib::Request&, httplib::Response& res,
                               const AuthUser& user) { send_data(res, service->list(user)); }),
-        admin_route(Method::Post, "/api/v1/queue-displays",
-                    [service](const httplib::Request& req, httplib::Response& res,
-                              const AuthUser& user) {
-                        auto [display, code] = service->create(user, parse_object_body(req));
-                        Json data = display;
-                        data.update(to_json(code));
-                        send_data(res, data, 201);
-                    }),
+        admin_route(
+            Method::Post, "/api/v1/queue-displays",
+            [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                auto [display, code] = service->create(user, parse_object_body(req));
+                Json data = display;
+                data.update(to_json(code));
+                send_data(res, data, 201);
+            }),
         admin_route(Method::Get, "/api/v1/queue-displays/languages",
                     [service](const httplib::Request&, httplib::Response& res,
                               const AuthUser& user) { send_data(res, service->languages(user)); }),
-        admin_route(Method::Put, "/api/v1/queue-displays/languages",
-                    [service](const httplib::Request& req, httplib::Response& res,
-                              const AuthUser& user) {
-                        send_data(res, service->set_languages(user, parse_body(req)));
-                    }),
-        admin_route(Method::Post, std::string(kDisplayPath) + "/pairing-code",
-                    [service](const httplib::Request& req, httplib::Response& res,
-                              const AuthUser& user) {
-                        send_data(res,
-                                  to_json(service->new_pairing_code(user, admin::path_id(req))));
-                    }),
-        admin_route(Method::Post, std::string(kDisplayPath) + "/revoke",
-                    [service](const httplib::Request& req, httplib::Response& res,
-                              const AuthUser& user) {
-                        send_data(res, service->revoke(user, admin::path_id(req)));
-                    }),
+        admin_route(
+            Method::Put, "/api/v1/queue-displays/languages",
+            [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                send_data(res, service->set_languages(user, parse_body(req)));
+            }),
+        admin_route(
+            Method::Post, std::string(kDisplayPath) + "/pairing-code",
+            [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                send_data(res, to_json(service->new_pairing_code(user, admin::path_id(req))));
+            }),
+        admin_route(
+            Method::Post, std::string(kDisplayPath) + "/revoke",
+            [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                send_data(res, service->revoke(user, admin::path_id(req)));
+            }),
         {.method = Method::Post,
          .path = "/displays/pair",
          .access = Access::Public,
@@ -119,8 +118,7 @@ Module make_displays_module(AppContext& app) {
          .path = "/displays/realtime/queue",
          .access = Access::Public,
          .handler = for_display(service, true,
-                                [service, &app](const httplib::Request& req,
-                                                httplib::Response& res,
+                                [service, &app](const httplib::Request& req, httplib::Response& res,
                                                 const DisplayPrincipal& display) {
                                     const auto dept = query_param(req, "dept");
                                     if (!dept) {

@@ -38,7 +38,8 @@ std::string new_code() {
         if (i == 4) {
             code += '-';
         }
-        code += kCodeAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kCodeAlphabet.size()))];
+        code +=
+            kCodeAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kCodeAlphabet.size()))];
     }
     return code;
 }
@@ -90,6 +91,13 @@ bool has_placeholders(const std::string& text) {
     return text.find("{token}") != std::string::npos && text.find("{room}") != std::string::npos;
 }
 
+void require_department(const DisplayPrincipal& display, const std::string& department_id) {
+    if (std::find(display.department_ids.begin(), display.department_ids.end(), department_id) ==
+        display.department_ids.end()) {
+        throw Forbidden("This display does not show that department");
+    }
+}
+
 bool is_language_tag(const std::string& tag) {
     return !tag.empty() && tag.size() <= 16 && std::all_of(tag.begin(), tag.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
@@ -129,8 +137,8 @@ std::pair<Display, PairingCode> DisplayService::create(const AuthUser& user, con
                     .name = admin::text_field(body, "name", 100),
                     .departments = read_departments(connection, user, body),
                     .created_at = clock::now_iso()};
-    const PairingCode code{new_code(), clock::iso_utc(std::chrono::system_clock::now() +
-                                                      kPairingLifetime)};
+    const PairingCode code{new_code(),
+                           clock::iso_utc(std::chrono::system_clock::now() + kPairingLifetime)};
     db::Transaction tx(connection);
     DisplayRepository displays(connection);
     displays.insert(display, user.id);
@@ -155,8 +163,8 @@ PairingCode DisplayService::new_pairing_code(const AuthUser& user, const std::st
     if (display->revoked_at) {
         throw Conflict("A revoked display cannot be paired again; create a new one");
     }
-    const PairingCode code{new_code(), clock::iso_utc(std::chrono::system_clock::now() +
-                                                      kPairingLifetime)};
+    PairingCode code{new_code(),
+                     clock::iso_utc(std::chrono::system_clock::now() + kPairingLifetime)};
     displays.set_pairing_code(id, code_hash(code.code), code.expires_at);
     return code;
 }
@@ -272,14 +280,6 @@ DisplayConfig DisplayService::config(const DisplayPrincipal& display) {
         config.languages.push_back(std::move(language));
     }
     return config;
-}
-
-void DisplayService::require_department(const DisplayPrincipal& display,
-                                        const std::string& department_id) {
-    if (std::find(display.department_ids.begin(), display.department_ids.end(), department_id) ==
-        display.department_ids.end()) {
-        throw Forbidden("This display does not show that department");
-    }
 }
 
 std::vector<DisplayQueueRow> DisplayService::queue(const DisplayPrincipal& display,

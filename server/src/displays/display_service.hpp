@@ -46,12 +46,10 @@ class DisplayService final {
     std::vector<DisplayQueueRow> queue(const DisplayPrincipal& display,
                                        const std::string& department_id);
     // The stream "user" of a display and the queue topic of one of its departments.
-    AuthUser stream_owner(const DisplayPrincipal& display);
-    std::string topic_for(const DisplayPrincipal& display, const std::string& department_id);
+    static AuthUser stream_owner(const DisplayPrincipal& display);
+    static std::string topic_for(const DisplayPrincipal& display, const std::string& department_id);
 
   private:
-    void require_department(const DisplayPrincipal& display, const std::string& department_id);
-
     AppContext& m_app;
 };
 

@@ -94,4 +94,23 @@ describe('shared event streams', () => {
     expect(onEvent).toHaveBeenCalledWith('message', 'ping')
     stop()
   })
+
+  it("opens a watcher's own token (a display's) in place of the session's, also on reopening", async () => {
+    let token = 'vdt_one'
+    const stop = watchStream('/displays/realtime/queue?dept=ent', {
+      token: () => token,
+      onEvent: vi.fn(),
+    })
+    await vi.advanceTimersByTimeAsync(0)
+    expect(open()[0]!.url).toBe(
+      'http://hospital.test/displays/realtime/queue?dept=ent&token=vdt_one',
+    )
+    token = 'vdt_two'
+    open()[0]!.emit('error')
+    await vi.advanceTimersByTimeAsync(RECONNECT_DELAY_MS)
+    expect(open()[0]!.url).toBe(
+      'http://hospital.test/displays/realtime/queue?dept=ent&token=vdt_two',
+    )
+    stop()
+  })
 })

@@ -107,8 +107,15 @@ test('an administrator creates a display, it pairs by code and shows calls witho
     hall.locator('[data-testid="hall-display"] button, [data-testid="hall-display"] input'),
   ).toHaveCount(0)
 
-  // Revoked from the admin screen: the display says so and keeps no token.
+  // A further call-out language of the facility, after English and Hindi.
   await page.reload()
+  await page.getByRole('button', { name: 'Add Language' }).click()
+  await page.getByRole('textbox', { name: 'Language 1' }).fill('mr-IN')
+  await page.getByRole('textbox', { name: 'Sentence 1' }).fill('टोकन क्रमांक {token}, खोली {room}')
+  await page.getByRole('button', { name: 'Save Languages' }).click()
+  await expect(page.getByText('Call-out languages saved.')).toBeVisible()
+
+  // Revoked from the admin screen: the display says so and keeps no token.
   await page.getByRole('button', { name: 'Revoke Main hall' }).click()
   await page.getByRole('button', { name: 'Revoke', exact: true }).click()
   await expect(page.getByRole('cell', { name: 'Revoked' })).toBeVisible()

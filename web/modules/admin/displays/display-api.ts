@@ -44,3 +44,20 @@ export async function newPairingCode(id: string): Promise<PairingCode> {
 export async function revokeQueueDisplay(id: string): Promise<QueueDisplay> {
   return dataOf(await apiJson(`${path(id)}/revoke`, jsonBody('POST', {})), isRecord)
 }
+
+/** A further call-out language of the facility (English and Hindi always come first). */
+export interface CallLanguage {
+  lang: string
+  template: string
+}
+
+export async function fetchCallLanguages(): Promise<CallLanguage[]> {
+  return dataOf(await apiJson('/api/v1/queue-displays/languages'), isList)
+}
+
+export async function saveCallLanguages(languages: CallLanguage[]): Promise<CallLanguage[]> {
+  return dataOf(
+    await apiJson('/api/v1/queue-displays/languages', jsonBody('PUT', { languages })),
+    isList,
+  )
+}
