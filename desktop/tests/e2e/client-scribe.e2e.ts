@@ -57,6 +57,6 @@ describe('the AI scribe in the host', () => {
     )
     // Through the sound server the recogniser reliably hears the end of the phrase; its start
     // comes out as "the pace and" as often as not.
-    expect(heard).toMatch(/^the pa.* has a headache$/)
+    expect(heard).toMatch(/^the \w+.* has a headache$/)
   })
 })

@@ -56,9 +56,9 @@ test('dictation is transcribed by the server and follows what was typed in Subje
   const reply = await answer
   expect(reply.status()).toBe(200)
   // The recogniser reliably hears the end of the phrase; on a loaded machine its start comes out
-  // as "the pace and" now and then.
+  // as "the pace and" or "the base and" now and then.
   const { transcript } = (await reply.json()) as { transcript: string }
-  expect(transcript).toMatch(/^the pa.* has a headache$/)
+  expect(transcript).toMatch(/^the \w+.* has a headache$/)
 
   await expect(subjective(page).locator('p')).toHaveText(['Fever', transcript])
   await expect(page.getByRole('button', { name: 'AI Scribe' })).toBeEnabled()
