@@ -88,7 +88,12 @@ test('an admin adds a ward and generates twenty beds that admission can offer', 
   const bulk = page.getByRole('dialog', { name: 'Generate Beds (Bulk)' })
   await bulk.getByLabel('Prefix').fill('M-')
   await bulk.getByLabel('Start Num').fill('1')
-  await bulk.getByLabel('How many beds?').fill('20')
+  // Typed key by key, as a person does: the number field reads its keys, and a whole-text fill
+  // on a loaded machine was sometimes left at the default.
+  const count = bulk.getByLabel('How many beds?')
+  await count.fill('')
+  await count.pressSequentially('20')
+  await expect(count).toHaveValue('20')
   // No bed type yet: nothing can be generated, and the dialog says what is missing.
   await expect(bulk.getByTestId('bulk-problem')).toHaveText('Choose a bed type.')
   await expect(bulk.getByRole('button', { name: 'Generate' })).toBeDisabled()

@@ -90,10 +90,13 @@ test('the reception road works by keyboard alone', async ({ page }, testInfo) =>
   await tab.to('Start OPD Visit', 60)
   const opener = page.getByRole('button', { name: 'Start OPD Visit' })
   await expect(opener).toBeFocused()
+  // The dialog loads its departments when it opens: a user on a slow day waits for them too.
+  const departments = page.waitForResponse((r) => r.url().includes('/api/v1/departments'))
   await key('Enter')
   const dialog = page.getByRole('dialog', { name: 'Start OPD Visit' })
   await expect(dialog).toBeVisible()
   await expect(dialog).toContainText('Start an OPD visit for this patient.')
+  await departments
   await tab.to('Department')
   await key('ArrowDown')
   await expect(page.getByRole('option').first()).toBeVisible()
