@@ -43,3 +43,8 @@ node web/tests/e2e/pharmacy-inventory.bench.mjs 5000 3
 
 echo "=== client: AI scribe, word accuracy over six phrases and Stop Scribe to the transcript shown"
 node web/tests/e2e/clinic-scribe.bench.mjs 2
+
+echo "=== waiting hall: call to display window and to the speech engine, p50/p99 of 12 calls"
+VELKOR_BENCH=1 xvfb-run -a -s "-screen 0 1920x1080x24" npx vitest run \
+  --config desktop/tests/e2e/vitest.config.ts desktop/tests/e2e/hall-display.e2e.ts \
+  -t 'measures call-to-screen' 2>&1 | grep -E '^hall display:' || true

@@ -203,7 +203,8 @@ describe('the hall display window', () => {
     )
   }, 90_000)
 
-  it('measures call-to-screen and call-to-voice times', async () => {
+  // A measurement, not a test: `make bench` runs it (VELKOR_BENCH=1); it takes a minute and a half.
+  it.runIf(process.env.VELKOR_BENCH === '1')('measures call-to-screen and call-to-voice times', async () => {
     const screen: number[] = []
     const voice: number[] = []
     for (let i = 0; i < 12; i++) {
