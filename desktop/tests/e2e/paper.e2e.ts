@@ -102,24 +102,26 @@ describe('documents on paper', () => {
     const first = await page.invoke('print_receipt', args)
     const second = await page.invoke('print_receipt', args)
     const downloads = join(home, 'Downloads')
+    // Named after the sample's own number, whatever year it carries.
+    const title = `Receipt ${receipt.invoice_number}`
     expect(first).toEqual({
       ok: true,
       value: {
-        file: join(downloads, 'Receipt OPD-2026-27-000018.pdf'),
-        title: 'Receipt OPD-2026-27-000018',
+        file: join(downloads, `${title}.pdf`),
+        title,
       },
     })
     expect(second.value).toMatchObject({
-      file: join(downloads, 'Receipt OPD-2026-27-000018 (1).pdf'),
+      file: join(downloads, `${title} (1).pdf`),
     })
     const text = execFileSync(
       'pdftotext',
-      [join(downloads, 'Receipt OPD-2026-27-000018.pdf'), '-'],
+      [join(downloads, `${title}.pdf`), '-'],
       {
         encoding: 'utf8',
       },
     )
-    expect(text).toContain('OPD-2026-27-000018')
+    expect(text).toContain(receipt.invoice_number)
     // Only what the host saved may be opened from the page.
     expect(await page.invoke('print_open_file', { file: '/etc/passwd' })).toEqual({
       ok: false,

@@ -54,7 +54,10 @@ export const prescription = {
   advice: 'Plenty of fluids and rest. Review after five days if the fever persists.',
 }
 
-export const wristband = { ...patient, admission_number: 'IPD-2026-0002' }
+// The sample stay; every document of it is named and checked by these fields, never by a literal.
+const admissionNumber = 'IPD-2026-0002'
+
+export const wristband = { ...patient, admission_number: admissionNumber }
 
 export const account = {
   invoice: {
@@ -71,7 +74,7 @@ export const account = {
     due_balance: '7000.00',
     total_refunded: '0.00',
     admission: {
-      admission_number: 'IPD-2026-0002',
+      admission_number: admissionNumber,
       ward: { name: 'General Ward A' },
       patient: { first_name: patient.first_name, last_name: patient.last_name, mrn: patient.mrn },
     },
@@ -121,9 +124,9 @@ export const documents = [
     op: 'print_receipt',
     args: { receiptJson: JSON.stringify(receipt), facilityJson: facility },
     line: `PRINT_RECEIPT: ${JSON.stringify(receipt)}`,
-    title: 'Receipt OPD-2026-27-000018',
+    title: `Receipt ${receipt.invoice_number}`,
     widthMm: 80,
-    text: ['OPD-2026-27-000018', 'सुनीता Sharma', '01 Apr 2026, 12:15 am', '668.00', 'UPI'],
+    text: [receipt.invoice_number, 'सुनीता Sharma', '01 Apr 2026, 12:15 am', '668.00', 'UPI'],
   },
   {
     kind: 'receipt',
@@ -131,7 +134,7 @@ export const documents = [
     op: 'print_receipt',
     args: { receiptJson: JSON.stringify(receipt), facilityJson: facility },
     line: `PRINT_RECEIPT: ${JSON.stringify(receipt)}`,
-    title: 'Receipt OPD-2026-27-000018',
+    title: `Receipt ${receipt.invoice_number}`,
     widthMm: 148,
     heightMm: 210,
     text: ['Receipt', 'Consultation Fee', '668.00'],
@@ -142,7 +145,7 @@ export const documents = [
     op: 'print_prescription',
     args: { rxJson: JSON.stringify(prescription), facilityJson: facility },
     line: `PRINT_PRESCRIPTION: ${JSON.stringify(prescription)}`,
-    title: 'Prescription VK-000045',
+    title: `Prescription ${patient.mrn}`,
     widthMm: 148,
     heightMm: 210,
     text: [
@@ -159,11 +162,11 @@ export const documents = [
     op: 'print_wristband',
     args: { patientJson: JSON.stringify(wristband), facilityJson: facility },
     line: `PRINT_WRISTBAND: ${JSON.stringify(wristband)}`,
-    title: 'Wristband VK-000045',
+    title: `Wristband ${patient.mrn}`,
     widthMm: 25,
     heightMm: 280,
-    text: ['MRN: VK-000045', 'DOB: 14 Jul 1988', 'IPD-2026-0002'],
-    barcode: 'VK-000045',
+    text: [`MRN: ${patient.mrn}`, 'DOB: 14 Jul 1988', admissionNumber],
+    barcode: patient.mrn,
   },
   {
     kind: 'ipd_final_bill',
@@ -171,7 +174,7 @@ export const documents = [
     op: 'print_ipd_final_bill',
     args: { admissionId: 'adm-2', accountJson: JSON.stringify(account), facilityJson: facility },
     line: 'PRINT_IPD_FINAL_BILL: admission_id=adm-2',
-    title: 'Final Bill IPD-2026-0002',
+    title: `Final Bill ${admissionNumber}`,
     widthMm: 210,
     heightMm: 297,
     text: ['IPD Final Bill', 'General Ward A', 'Complete blood count', '12000.00', 'ADV-2026-0007'],
