@@ -12,35 +12,14 @@ cd "$(dirname "$0")/../.."
 server=${VELKOR_BENCH_SERVER:-build/server/velkor-devserver}
 hello=build/server/velkor_bench_hello_server
 duration=${1:-10}
-for program in "$server" "$hello"; do
-  [[ -x $program ]] || { echo "$program is missing: build first (cmake --build --preset default)"; exit 1; }
-done
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk"; exit 1; }
-
-work=$(mktemp -d)
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-start_listening() {
-  local name=$1; shift
-  "$@" >"$work/$name.out" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 600); do
-    url=$(grep -o 'http://[0-9.]*:[0-9]*' "$work/$name.out" || true)
-    [[ -n $url ]] && return
-    sleep 0.1
-  done
-  echo "$name did not start"; cat "$work/$name.out"; exit 1
-}
+source server/bench/bench-common.sh
+require_programs "$server" "$hello"
 
 login() {
   curl -sf -X POST "$server_url/auth/login" -H 'Content-Type: application/json' \
     -d "{\"username\":\"$1\",\"password\":\"${VELKOR_DEMO_PASSWORD:-Velkor@2026}\",\"facilityId\":\"velkor-demo\"}" |
     sed -n 's/.*"token":"\([^"]*\)".*/\1/p'
 }
-
-to_us() { awk -v t="$1" 'BEGIN { v = t + 0; if (t ~ /ms$/) v *= 1000; else if (t ~ /[0-9]s$/) v *= 1000000; printf "%.0f", v }'; }
 
 # One wrk run into $work/$out; sets $rps, $p50 and $p99 (µs) and $errors (non-2xx and socket errors).
 run_wrk() {
@@ -55,7 +34,6 @@ read_wrk() {
   p99=$(to_us "$(awk '$1 == "99%" {print $2}' "$work/$1")")
   errors=$(awk '/Non-2xx/ {n += $NF} /Socket errors/ {gsub(/[a-z ,:]+/, " "); n += $1 + $2 + $3 + $4} END {print n + 0}' "$work/$1")
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 echo "== $(nproc) cores, ${duration}s per run, load average $(cut -d' ' -f1-3 /proc/loadavg), backlog limit $(cat /proc/sys/net/core/somaxconn)"
 start_listening server "$server" --port 0 --data "$work/data" --demo

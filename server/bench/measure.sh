@@ -16,28 +16,8 @@ server=${VELKOR_BENCH_SERVER:-build/server/velkor-devserver}
 hello=build/server/velkor_bench_hello_server
 search_floor=build/server/velkor_bench_search_floor
 duration=${1:-10}
-for program in "$server" "$hello" "$search_floor"; do
-  [[ -x $program ]] || { echo "$program is missing: build first (cmake --build --preset default)"; exit 1; }
-done
-command -v wrk >/dev/null || { echo "wrk is missing: apt-get install wrk"; exit 1; }
-
-work=$(mktemp -d)
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"; }
-trap cleanup EXIT
-
-# Starts a program that prints its address, in the background; sets $url.
-start_listening() {
-  local name=$1; shift
-  "$@" >"$work/$name.out" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 600); do
-    url=$(grep -o 'http://[0-9.]*:[0-9]*' "$work/$name.out" || true)
-    [[ -n $url ]] && return
-    sleep 0.1
-  done
-  echo "$name did not start"; cat "$work/$name.out"; exit 1
-}
+source server/bench/bench-common.sh
+require_programs "$server" "$hello" "$search_floor"
 
 start_server() {
   local name=$1; shift
@@ -50,9 +30,6 @@ login() {
     sed -n 's/.*"token":"\([^"]*\)".*/\1/p'
 }
 
-# wrk's latency text (850.00us, 1.20ms, 2.00s) in microseconds.
-to_us() { awk -v t="$1" 'BEGIN { v = t + 0; if (t ~ /ms$/) v *= 1000; else if (t ~ /[0-9]s$/) v *= 1000000; printf "%.0f", v }'; }
-
 # One wrk run; sets $rps, $p50 and $p99 (µs).
 run_wrk() {
   local base=$1 connections=$2 path=$3; shift 3
@@ -62,8 +39,6 @@ run_wrk() {
   p50=$(to_us "$(awk '$1 == "50%" {print $2}' "$work/wrk.txt")")
   p99=$(to_us "$(awk '$1 == "99%" {print $2}' "$work/wrk.txt")")
 }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 echo "== demo data, $(nproc) cores, ${duration}s per run, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 start_server demo --demo
