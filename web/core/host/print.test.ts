@@ -1,5 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { fakeFetch } from '@/core/testing/fake-fetch'
 import { installFakeHost, removeFakeHost } from '@/core/testing/fake-host'
+import { freshPage, storeSession } from '@/core/testing/setup'
 
 const announced = vi.hoisted(() => [] as unknown[])
 vi.mock('primevue/toasteventbus', () => ({
@@ -7,12 +9,24 @@ vi.mock('primevue/toasteventbus', () => ({
 }))
 vi.mock('@/core/toast-area', () => ({ whenToastAreaReady: (show: () => void) => show() }))
 
-const { printFailureText, printIpdFinalBill, printPage, printReceipt, printWristband } =
-  await import('./print')
+const {
+  printFailureText,
+  printIpdFinalBill,
+  printPage,
+  printReceipt,
+  printTokenSlip,
+  printWristband,
+} = await import('./print')
 const { printNoticeText } = await import('./print-notice')
+const { forgetPrintFacility, offsetZone } = await import('./print-facility')
 
+beforeEach(() => {
+  freshPage()
+  forgetPrintFacility()
+})
 afterEach(() => {
   removeFakeHost()
+  vi.unstubAllGlobals()
   announced.length = 0
 })
 
@@ -67,6 +81,49 @@ describe('printing through the host', () => {
     expect(announced).toEqual([])
   })
 
+  it("sends the signed-in user's facility name and time zone with every command", async () => {
+    storeSession('token', null, { username: 'r', role: 'RECEPTIONIST', facilityId: 'fac-2' })
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {})
+    const net = fakeFetch({
+      'GET /api/v1/facilities': [
+        { status: 503, body: { error: 'busy' } },
+        {
+          body: {
+            data: [
+              { id: 'fac-1', name: 'Other Branch', utc_offset_minutes: 0 },
+              { id: 'fac-2', name: 'Velkor Pune', utc_offset_minutes: 330 },
+            ],
+          },
+        },
+      ],
+    })
+    const host = installFakeHost({
+      ops: { print_receipt: () => null, print_token_slip: () => null },
+    })
+    // A failed lookup never stops the paper: the host's own default zone applies.
+    await printReceipt({ invoice_number: 'OPD-1' })
+    expect(warn).toHaveBeenCalled()
+    await printReceipt({ invoice_number: 'OPD-2' })
+    await printTokenSlip({ token_number: 7 })
+    const facilityJson = JSON.stringify({ name: 'Velkor Pune', timeZone: 'UTC+05:30' })
+    const prints = host.invoke.mock.calls.filter(([op]) => String(op).startsWith('print_'))
+    expect(prints).toEqual([
+      ['print_receipt', { receiptJson: '{"invoice_number":"OPD-1"}' }],
+      ['print_receipt', { receiptJson: '{"invoice_number":"OPD-2"}', facilityJson }],
+      ['print_token_slip', { tokenJson: '{"token_number":7}', facilityJson }],
+    ])
+    expect(net.calls).toHaveLength(2)
+  })
+
+  it.each([
+    [330, 'UTC+05:30'],
+    [345, 'UTC+05:45'],
+    [-300, 'UTC-05:00'],
+    [0, 'UTC+00:00'],
+  ])('writes an offset of %i minutes as %s', (minutes, zone) => {
+    expect(offsetZone(minutes)).toBe(zone)
+  })
+
   it('names the file without its folder', () => {
     expect(printNoticeText({ file: '/a/b/Token 17.pdf', title: 'Token 17' })).toContain(
       'saved as Token 17.pdf in Downloads',
@@ -78,10 +135,7 @@ const afterprint = () => window.dispatchEvent(new Event('afterprint'))
 
 describe('the page print that ends a print style', () => {
   beforeEach(() => vi.useFakeTimers())
-  afterEach(() => {
-    vi.useRealTimers()
-    vi.unstubAllGlobals()
-  })
+  afterEach(() => vi.useRealTimers())
 
   it('in a browser, ends with the "afterprint" sent inside print()', () => {
     vi.stubGlobal('print', afterprint)

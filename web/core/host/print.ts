@@ -1,10 +1,13 @@
 import { hostInvoke, isHost } from './bridge'
+import { printFacility } from './print-facility'
 import { announcePrinted } from './print-notice'
 
 // Printed documents: inside the desktop application the host lays the document out and prints it
 // on the printer chosen for its kind (or saves it as a PDF in Downloads) and a notice says where
 // it went; in a browser the current page goes to the browser's print. A failed print rejects
-// with the host's reason, which the calling screen shows.
+// with the host's reason, which the calling screen shows. Every command also carries the
+// facility's name and time zone (`facilityJson`) for the paper's heading and times; the line the
+// host writes to its output is the document's own argument alone.
 
 /** Where the host put a document: on a printer, or in a PDF file. */
 export type PrintOutcome = { printer: string; title: string } | { file: string; title: string }
@@ -21,7 +24,10 @@ export async function printOnHost(
   op: PrintCommand,
   args: Record<string, string>,
 ): Promise<PrintOutcome | null> {
-  const outcome = await hostInvoke<PrintOutcome | null>(op, args)
+  const facility = await printFacility()
+  const withFacility =
+    Object.keys(facility).length > 0 ? { ...args, facilityJson: JSON.stringify(facility) } : args
+  const outcome = await hostInvoke<PrintOutcome | null>(op, withFacility)
   if (outcome) announcePrinted(outcome)
   return outcome
 }
