@@ -3,7 +3,7 @@
  * typed record it promises or throws core's ApiError (refused, network, unreadable); screens turn
  * errors into text with `errorText`.
  */
-import { apiJson, createBody, jsonBody } from '@/core/api/client'
+import { apiJson, createBody, dataOf, jsonBody } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import type {
   AccountDetail,
@@ -53,6 +53,14 @@ export async function fetchInvoices(query: InvoiceQuery, signal?: AbortSignal): 
   if (query.search !== '') params.set('search', query.search)
   if (query.status !== '') params.set('status', query.status)
   return listOf(await apiJson(`/billing/invoices?${params.toString()}`, { signal }), 'data')
+}
+
+/** One invoice with its lines (`items`): what its receipt prints. */
+export async function fetchInvoice(invoiceId: string): Promise<Invoice> {
+  return dataOf<Invoice>(
+    await apiJson(`/billing/invoices/${id(invoiceId)}`),
+    (data) => typeof data === 'object' && data !== null && !Array.isArray(data),
+  )
 }
 
 export async function fetchVisits(): Promise<BillableVisit[]> {

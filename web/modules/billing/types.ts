@@ -38,6 +38,8 @@ export interface Invoice {
   /** What was handed back: the payment, once refunded. */
   amount_refunded?: Money
   refunded_at?: string | null
+  /** The invoice's lines: in the single-invoice answer, not in the list. */
+  items?: InvoiceLine[]
   [key: string]: unknown
 }
 

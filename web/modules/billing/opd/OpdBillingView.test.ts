@@ -50,17 +50,50 @@ const mountView = () =>
   mount(OpdBillingView, { global: { plugins: [PrimeVue] }, attachTo: document.body })
 
 describe('OPD billing', () => {
-  it('prints the invoice exactly as listed through the host', async () => {
-    fakeFetch({ 'GET /billing/invoices?limit=50': { body: { data: [paid] } } })
+  it('prints the invoice read whole, with its lines, through the host', async () => {
+    const whole = {
+      ...paid,
+      items: [{ description: 'Consultation Fee', quantity: 1, unitPrice: 650 }],
+    }
+    fakeFetch({
+      'GET /billing/invoices?limit=50': { body: { data: [paid] } },
+      'GET /billing/invoices/inv1': { body: { data: whole } },
+    })
     const printed: unknown[] = []
-    installFakeHost({ ops: { print_receipt: (args) => printed.push(args) } })
+    installFakeHost({ ops: { print_receipt: (args) => void printed.push(args) } })
     const view = mountView()
     await flushPromises()
     const print = view.findAll('button').find((b) => b.text() === 'Print')
     await print!.trigger('click')
+    await flushPromises()
+    await vi.advanceTimersByTimeAsync(100)
+    await flushPromises()
+    expect(printed).toEqual([{ receiptJson: JSON.stringify(whole) }])
+    expect(view.find('[role="alert"]').exists()).toBe(false)
+    view.unmount()
+  })
+
+  it('prints the listed totals when the invoice cannot be read, and says the lines are missing', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    fakeFetch({
+      'GET /billing/invoices?limit=50': { body: { data: [paid] } },
+      'GET /billing/invoices/inv1': { status: 404, body: { error: 'Invoice not found' } },
+    })
+    const printed: unknown[] = []
+    installFakeHost({ ops: { print_receipt: (args) => void printed.push(args) } })
+    const view = mountView()
+    await flushPromises()
+    await view
+      .findAll('button')
+      .find((b) => b.text() === 'Print')!
+      .trigger('click')
+    await flushPromises()
     await vi.advanceTimersByTimeAsync(100)
     await flushPromises()
     expect(printed).toEqual([{ receiptJson: JSON.stringify(paid) }])
+    expect(view.find('[role="alert"]').text()).toBe(
+      'The receipt of OPD/2026-27/000001 was printed without its lines: Invoice not found.',
+    )
     view.unmount()
   })
 
