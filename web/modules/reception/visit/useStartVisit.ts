@@ -1,5 +1,6 @@
 import { computed, ref } from 'vue'
 import { errorText } from '@/core/api/errors'
+import { isHost } from '@/core/host/bridge'
 import { createVisit, fetchDepartments, fetchDoctors } from '../api'
 import type { Department, Doctor } from '../types'
 import {
@@ -16,8 +17,14 @@ import {
 /**
  * The visit-start dialog's state, one per host screen. The option lists are loaded once per host
  * (a list that failed is asked for again at the next opening). `onSuccess` is the host's follow-up.
+ * Where the token slip can be printed (the desktop application) the success stays on screen with
+ * its "Print Token Slip" until the slip is printed or the dialog is closed; elsewhere it closes
+ * itself after SUCCESS_CLOSE_MS.
  */
-export function useStartVisit(onSuccess: () => void) {
+export function useStartVisit(
+  onSuccess: () => void,
+  { holdSuccess = isHost() }: { holdSuccess?: boolean } = {},
+) {
   // --- state
   const startVisitModalOpen = ref(false)
   const startVisitPatientId = ref('')
@@ -38,6 +45,8 @@ export function useStartVisit(onSuccess: () => void) {
   } | null>(null)
   const listsLoading = new Set<string>()
   let closeTimer: ReturnType<typeof setTimeout> | undefined
+  /** A visit was created and the host's follow-up has not run yet. */
+  let followUpDue = false
 
   // --- computed
   const feeNote = computed(() =>
@@ -68,6 +77,7 @@ export function useStartVisit(onSuccess: () => void) {
   function cancelClose() {
     clearTimeout(closeTimer)
     closeTimer = undefined
+    followUpDue = false
   }
 
   function openStartVisit(patientId: string, firstName = '') {
@@ -87,7 +97,7 @@ export function useStartVisit(onSuccess: () => void) {
   /** The dialog cannot be dismissed while the request runs. */
   function closeStartVisit() {
     if (visitCreating.value) return
-    const succeeded = closeTimer !== undefined
+    const succeeded = followUpDue
     cancelClose()
     startVisitModalOpen.value = false
     // Closed by hand before the timer: the follow-up runs now, and only once.
@@ -113,11 +123,8 @@ export function useStartVisit(onSuccess: () => void) {
         first_name: startVisitFirstName.value,
         created_at: new Date().toISOString(),
       }
-      closeTimer = setTimeout(() => {
-        closeTimer = undefined
-        startVisitModalOpen.value = false
-        onSuccess()
-      }, SUCCESS_CLOSE_MS)
+      followUpDue = true
+      if (!holdSuccess) closeTimer = setTimeout(closeStartVisit, SUCCESS_CLOSE_MS)
     } catch (error) {
       // An unreadable success may have issued a token: say so rather than invite a second one.
       visitError.value = errorText(error, MSG_VISIT_FAILED, {
@@ -141,6 +148,7 @@ export function useStartVisit(onSuccess: () => void) {
     visitSuccess,
     issuedToken,
     feeNote,
+    holdSuccess,
     openStartVisit,
     closeStartVisit,
     confirmStartVisit,
