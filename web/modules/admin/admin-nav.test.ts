@@ -16,13 +16,14 @@ describe('admin navigation highlight', () => {
     expect(lit(path)).toEqual(expected)
   })
 
-  it('lists the four groups in order with fourteen entries', () => {
+  it('lists the four groups in order with fifteen entries (Hall Displays under Facility)', () => {
     expect(ADMIN_NAV.map((g) => g.title)).toEqual([
       'System',
       'Facility',
       'Billing Config',
       'Catalogues',
     ])
-    expect(routes).toHaveLength(14)
+    expect(routes).toHaveLength(15)
+    expect(ADMIN_NAV[1]?.entries.map((e) => e.label)).toContain('Hall Displays')
   })
 })

@@ -25,6 +25,7 @@ export const ADMIN_NAV: AdminNavGroup[] = [
       { label: 'Facility Config', route: '/admin/facility/config' },
       { label: 'Departments', route: '/admin/facility/departments' },
       { label: 'Wards & Beds', route: '/admin/facility/wards' },
+      { label: 'Hall Displays', route: '/admin/facility/displays' },
     ],
   },
   {
