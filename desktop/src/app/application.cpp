@@ -39,6 +39,7 @@
 #include "print_flow.hpp"
 #include "settings_commands.hpp"
 #include "speech_service.hpp"
+#include "start_options.hpp"
 #include "update/updater_config.hpp"
 #include "updater_service.hpp"
 #include "window_keeper.hpp"
@@ -181,6 +182,20 @@ int runApplication(int argc, char** argv) {
     registerPrinterCommands(registry, printer);
     SpeechService speech;
     registerSpeechCommands(registry, speech);
+    std::vector<std::string> args;
+    for (const QString& arg : QApplication::arguments()) {
+        args.push_back(arg.toStdString());
+    }
+    const auto stored = [&settings](const char* key) {
+        try {
+            return settings.get(kStartOptionsFile, key);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "start options: %s\n", e.what());
+            return Json(nullptr);  // an unreadable settings file: the ordinary window
+        }
+    };
+    const StartOptions start =
+        startOptions(args, stored(kStartOnDisplayKey), stored(kDisplayScreenKey));
 
     // 4. The application context.
     std::string contextError;
@@ -227,7 +242,7 @@ int runApplication(int argc, char** argv) {
             injectScripts(*displayPage, context->scripts);
             return displayPage;
         },
-        window);
+        window, start);
     QObject::connect(page, &QWebEnginePage::printRequested, &window,
                      [page, &window] { printView(QWebEngineView::forPage(page), &window); });
     // Serving decodes each file onto the heap, and the allocator keeps what is freed (up to
@@ -243,9 +258,17 @@ int runApplication(int argc, char** argv) {
                      qOverload<>(&QTimer::start));
     QObject::connect(page, &QWebEnginePage::loadFinished, &heapRelease,
                      qOverload<>(&QTimer::start));
-    page->load(QUrl(QString::fromLatin1(kStartUrl)));
-    WindowKeeper keeper(window, settings);
-    keeper.show();
+    // A PC started as the hall's display shows it full screen in this window (its set-up first
+    // while it is not paired); its placement is not remembered as the desk window's.
+    std::optional<WindowKeeper> keeper;
+    if (start.display) {
+        page->load(QUrl(QString::fromLatin1(kStartUrl) + QStringLiteral("display")));
+        showFullScreenOn(window, start.screen);
+    } else {
+        page->load(QUrl(QString::fromLatin1(kStartUrl)));
+        keeper.emplace(window, settings);
+        keeper->show();
+    }
     window.activateWindow();
 
     const int code = QApplication::exec();

@@ -32,19 +32,25 @@ DisplayWindow::DisplayWindow(QWebEnginePage* page, const CommandRegistry& regist
     page->load(QUrl(QString::fromLatin1(kStartUrl) + QStringLiteral("display")));
 }
 
-void DisplayWindow::showOn(int screen) {
+void showFullScreenOn(QWidget& window, std::optional<int> screen) {
     const auto screens = QGuiApplication::screens();
-    QScreen* target = screens.value(screen, QGuiApplication::primaryScreen());
-    if (isFullScreen()) {
-        showNormal();
+    QScreen* target = screens.value(screen.value_or(-1), QGuiApplication::primaryScreen());
+    if (window.isFullScreen()) {
+        window.showNormal();
     }
-    setScreen(target);
-    setGeometry(target->geometry());
-    showFullScreen();
+    window.setScreen(target);
+    window.setGeometry(target->geometry());
+    window.showFullScreen();
 }
 
+void DisplayWindow::showOn(int screen) { showFullScreenOn(*this, screen); }
+
 void registerDisplayWindowCommands(CommandRegistry& registry, DisplayPageFactory makePage,
-                                   QWidget& mainWindow) {
+                                   QWidget& mainWindow, const StartOptions& start) {
+    registry.addSync("start_options", {}, [start](const Json&) -> CommandResult {
+        return Json{{"display", start.display},
+                    {"screen", start.screen ? Json(*start.screen) : Json(nullptr)}};
+    });
     registry.addSync("screens_list", {}, [](const Json&) -> CommandResult {
         Json list = Json::array();
         const auto screens = QGuiApplication::screens();

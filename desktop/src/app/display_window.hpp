@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "commands.hpp"
+#include "start_options.hpp"
 
 class QWebChannel;
 class QWebEnginePage;
@@ -31,9 +33,14 @@ class DisplayWindow final : public QWidget {
 // Makes the page of a display window (an application page with the injected scripts).
 using DisplayPageFactory = std::function<QWebEnginePage*()>;
 
+// Shows `window` full screen on screen `screen` (the main screen when none or no such screen).
+void showFullScreenOn(QWidget& window, std::optional<int> screen);
+
 // screens_list -> [{index, name, width, height, primary}];
-// display_window_open { screen } -> null: opens the display there, or moves it.
+// display_window_open { screen } -> null: opens the display there, or moves it;
+// start_options -> {display, screen}: how this process was started (screen null when none given),
+// so that a host started as the display shows it in its own window.
 void registerDisplayWindowCommands(CommandRegistry& registry, DisplayPageFactory makePage,
-                                   QWidget& mainWindow);
+                                   QWidget& mainWindow, const StartOptions& start);
 
 }  // namespace velkor

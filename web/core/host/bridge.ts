@@ -29,6 +29,7 @@ export type HostOp =
   | 'speech_prepare'
   | 'screens_list'
   | 'display_window_open'
+  | 'start_options'
 
 export function isHost(): boolean {
   return typeof window !== 'undefined' && window.__VELKOR_HOST__ != null

@@ -94,6 +94,8 @@ export interface ModuleDescriptor {
    * (the waiting-hall display). Components must be lazy.
    */
   standaloneRoutes?: RouteRecordRaw[]
+  /** Links on the sign-in screen to standalone routes (a PC nobody signs in to). */
+  signInLinks?: { label: string; to: string }[]
   /** Routes inside the administration area (administrators only), relative to /admin. */
   adminRoutes?: RouteRecordRaw[]
   /** The administration frame (provided by the admin module). */

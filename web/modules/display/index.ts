@@ -14,4 +14,5 @@ export default defineModule({
     },
     { path: '/display/setup', component: () => import('./DisplaySetupView.vue') },
   ],
+  signInLinks: [{ label: 'Set Up Waiting-Hall Display', to: '/display/setup' }],
 })

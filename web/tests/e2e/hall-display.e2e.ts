@@ -48,7 +48,12 @@ test('an administrator creates a display, it pairs by code and shows calls witho
   request,
 }) => {
   await signIn(page, 'admin')
-  await page.goto('/admin/facility/displays')
+  await page.goto('/admin/dashboard')
+  await page
+    .getByRole('navigation', { name: 'Administration' })
+    .getByRole('button', { name: 'Hall Displays' })
+    .click()
+  await expect(page).toHaveURL(/\/admin\/facility\/displays$/)
   await page.getByRole('button', { name: 'New Display' }).click()
   await page.getByLabel('Display Name').fill('Main hall')
   await page.getByRole('combobox', { name: 'Department 1' }).click()
@@ -60,9 +65,13 @@ test('an administrator creates a display, it pairs by code and shows calls witho
   const code = (await notice.locator('strong').textContent())!.trim()
   await expect(page.getByRole('cell', { name: 'Waiting for pairing' })).toBeVisible()
 
-  // The hall's PC: nobody signed in.
+  // The hall's PC: nobody signs in there; its set-up is reached from the sign-in screen, and the
+  // display itself sends an unpaired PC to it.
   const hall = await (await browser.newContext({ baseURL: server.url })).newPage()
   await hall.goto('/display')
+  await expect(hall).toHaveURL(/\/display\/setup$/)
+  await hall.getByRole('link', { name: 'Back to sign-in' }).click()
+  await hall.getByRole('button', { name: 'Set Up Waiting-Hall Display' }).click()
   await expect(hall).toHaveURL(/\/display\/setup$/)
   await hall.getByLabel('Pairing code').fill(code.toLowerCase())
   await hall.getByRole('button', { name: 'Pair display' }).click()
