@@ -1,10 +1,10 @@
-import { execFileSync } from 'node:child_process'
+import { execFileSync, spawnSync } from 'node:child_process'
 import { existsSync, rmSync } from 'node:fs'
 import { join } from 'node:path'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
 import { barcodesOf, cupsPdfOf, PDF_QUEUE, pageSizeMm, startCupsPdf } from './support/cups'
-import { Host, type Page, tempDir } from './support/host'
+import { Host, type Page, tempDir, waitUntil } from './support/host'
 import { documents, receipt } from './support/print-samples'
 
 // The host lays each document out and prints it through CUPS on the cups-pdf queue, silently;
@@ -67,9 +67,10 @@ describe('documents on paper', () => {
       await page.invoke('printers_set', { kind: doc.kind, printer: PDF_QUEUE, paper: doc.paper })
       const since = Date.now()
       const outcome = await page.invoke(doc.op, doc.args)
+      // Answered once CUPS reports the job completed.
       expect(outcome, doc.title).toEqual({
         ok: true,
-        value: { printer: PDF_QUEUE, title: doc.title },
+        value: { printer: PDF_QUEUE, title: doc.title, printed: true },
       })
       // The line of the command stays as it always was.
       await host.waitForStdout(doc.line)
@@ -96,6 +97,50 @@ describe('documents on paper', () => {
     }
   })
 
+  it('follows a job after spooling: one held at the printer is said to wait, one cancelled there fails in words', async () => {
+    // A queue that holds every job until someone releases it at the printer.
+    const held = `${PDF_QUEUE}-held-${process.pid}`
+    execFileSync('lpadmin', [
+      ...['-p', held, '-E', '-v', 'cups-pdf:/', '-m', 'raw'],
+      ...['-o', 'job-hold-until-default=indefinite'],
+    ])
+    const slip = documents.find((d) => d.kind === 'token_slip')!
+    const heldJob = () =>
+      waitUntil('a job held at the printer', () => {
+        const jobs = spawnSync('lpstat', ['-o', held], { encoding: 'utf8' }).stdout
+        return /^(\S+-\d+)\s/m.exec(jobs)?.[1]
+      })
+    try {
+      await page.invoke('printers_set', { kind: 'token_slip', printer: held, paper: 'roll-80' })
+      // Still held after a while: the desk is told where it waits, and the host follows it on.
+      expect(await page.invoke(slip.op, slip.args)).toEqual({
+        ok: true,
+        value: {
+          printer: held,
+          title: slip.title,
+          waiting: `"${slip.title}" is held at the printer "${held}".`,
+        },
+      })
+      execFileSync('cancel', [await heldJob()])
+      await host.waitForStderr(`"${slip.title}" was cancelled at the printer "${held}".`)
+
+      // Cancelled before the paper came out: the print fails with the reason, never as printed.
+      const answer = page.invoke(slip.op, slip.args)
+      execFileSync('cancel', [await heldJob()])
+      expect(await answer).toEqual({
+        ok: false,
+        error: `"${slip.title}" was cancelled at the printer "${held}".`,
+      })
+    } finally {
+      execFileSync('lpadmin', ['-x', held])
+      await page.invoke('printers_set', {
+        kind: 'token_slip',
+        printer: PDF_QUEUE,
+        paper: 'roll-80',
+      })
+    }
+  }, 60_000)
+
   it('saves a named PDF in Downloads when no printer is chosen, never over an earlier one', async () => {
     await page.invoke('printers_set', { kind: 'receipt', printer: '', paper: 'roll-80' })
     const args = { receiptJson: JSON.stringify(receipt) }
@@ -114,13 +159,9 @@ describe('documents on paper', () => {
     expect(second.value).toMatchObject({
       file: join(downloads, `${title} (1).pdf`),
     })
-    const text = execFileSync(
-      'pdftotext',
-      [join(downloads, `${title}.pdf`), '-'],
-      {
-        encoding: 'utf8',
-      },
-    )
+    const text = execFileSync('pdftotext', [join(downloads, `${title}.pdf`), '-'], {
+      encoding: 'utf8',
+    })
     expect(text).toContain(receipt.invoice_number)
     // Only what the host saved may be opened from the page.
     expect(await page.invoke('print_open_file', { file: '/etc/passwd' })).toEqual({

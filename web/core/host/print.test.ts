@@ -124,6 +124,27 @@ describe('printing through the host', () => {
     expect(offsetZone(minutes)).toBe(zone)
   })
 
+  it.each([
+    [
+      { printer: 'Counter', title: 'Receipt OPD-1', printed: true },
+      '"Receipt OPD-1" was printed on Counter.',
+    ],
+    [
+      { printer: 'Counter', title: 'Receipt OPD-1' },
+      '"Receipt OPD-1" was sent to the printer Counter.',
+    ],
+    [
+      {
+        printer: 'Counter',
+        title: 'Receipt OPD-1',
+        waiting: '"Receipt OPD-1" is held at the printer "Counter".',
+      },
+      '"Receipt OPD-1" is held at the printer "Counter". It prints once the printer takes it.',
+    ],
+  ])('tells where a printed document went: %j', (outcome, text) => {
+    expect(printNoticeText(outcome)).toBe(text)
+  })
+
   it('names the file without its folder', () => {
     expect(printNoticeText({ file: '/a/b/Token 17.pdf', title: 'Token 17' })).toContain(
       'saved as Token 17.pdf in Downloads',

@@ -9,8 +9,13 @@ import { announcePrinted } from './print-notice'
 // facility's name and time zone (`facilityJson`) for the paper's heading and times; the line the
 // host writes to its output is the document's own argument alone.
 
-/** Where the host put a document: on a printer, or in a PDF file. */
-export type PrintOutcome = { printer: string; title: string } | { file: string; title: string }
+/**
+ * Where the host put a document: on a printer (its job ended printed, or `waiting` says where it
+ * still waits), or in a PDF file. A job the printer stopped, cancelled or aborted rejects.
+ */
+export type PrintOutcome =
+  | { printer: string; title: string; printed?: boolean; waiting?: string }
+  | { file: string; title: string }
 
 export type PrintCommand =
   | 'print_receipt'

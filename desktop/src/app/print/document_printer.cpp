@@ -11,6 +11,7 @@
 
 #include "document_painter.hpp"
 #include "download_names.hpp"
+#include "job_follower.hpp"
 #include "print/layouts.hpp"
 #include "print_flow.hpp"
 
@@ -74,7 +75,22 @@ void QtDocumentPrinter::print(DocumentKind kind, Json payload, Json facility, Re
                 const Choice chosen = choice(kind);
                 const DocumentLayout layout =
                     documentLayout(kind, payload, context(facility), paperFor(kind, chosen.paper));
-                reply(send(layout, chosen.printer));
+                if (chosen.printer.empty()) {
+                    reply(send(layout, chosen.printer));
+                    return;
+                }
+                // On paper: answered once the print system says the job ended (or still waits).
+                const int before = latestJobId(chosen.printer);
+                CommandResult sent = send(layout, chosen.printer);
+                const int job = std::holds_alternative<Json>(sent)
+                                    ? jobSentAfter(chosen.printer, layout.title, before)
+                                    : 0;
+                if (job == 0) {
+                    reply(std::move(sent));
+                    return;
+                }
+                JobFollower::follow(job, chosen.printer, layout.title,
+                                    std::get<Json>(std::move(sent)), reply);
             } catch (const std::exception& e) {
                 reply(CommandError{std::string("printing failed: ") + e.what()});
             }
