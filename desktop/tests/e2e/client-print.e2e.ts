@@ -5,7 +5,17 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 
 import { barcodesOf, cupsPdfOf, PDF_QUEUE, startCupsPdf } from './support/cups'
 import { type Host, type Page, tempDir, waitUntil } from './support/host'
-import { click, clickInRow, fill, FIND, shows, signIn, startHost, startServer, startVisit } from './support/client'
+import {
+  click,
+  clickInRow,
+  fill,
+  FIND,
+  shows,
+  signIn,
+  startHost,
+  startServer,
+  startVisit,
+} from './support/client'
 
 // The real client inside the real host, signed in to the development server: what a doctor
 // prints at the desk and the billing desk prints reaches the native print commands, one line each.
@@ -103,7 +113,9 @@ describe('printing from the client in the host', () => {
         admission?: { admission_number?: string; patient?: { mrn?: string } }
       }[]
     }
-    const account = accounts.invoices.find((a) => a.status === 'OPEN' && a.admission?.admission_number)
+    const account = accounts.invoices.find(
+      (a) => a.status === 'OPEN' && a.admission?.admission_number,
+    )
     expect(account).toBeDefined()
     const admissionId = account!.admission_id
     const admissionNumber = account!.admission!.admission_number!
@@ -141,6 +153,61 @@ describe('printing from the client in the host', () => {
     expect(host.stdout.filter((l) => l.startsWith('PRINT_'))).toHaveLength(3)
     expect(host.stdout.find((l) => l.startsWith('PRINT_WRISTBAND: '))).toContain(mrn)
   })
+  it('Start OPD Visit keeps "Print Token Slip" after the token is issued; the slip carries the facility\'s name', async () => {
+    await host.stop()
+    host = await startHost(server.url)
+    page = await host.page()
+    const token = await signIn(page, 'reception@velkor.demo')
+    const registered = await fetch(`${server.url}/registration/patients`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify({
+        first_name: 'Lalita',
+        last_name: `Slip${Date.now() % 100000}`,
+        gender: 'Female',
+      }),
+    })
+    const patientId = ((await registered.json()) as { data: { id: string } }).data.id
+    await page.evaluate(`location.assign('/patients/${patientId}'); true`)
+    await click(page, 'button', 'Start OPD Visit')
+    // The drop-down takes the pointer as a person gives it (pressed, released).
+    for (const [selector, text] of [
+      ['[role="combobox"]', 'Select Department'],
+      ['[role="option"]', 'General Medicine'],
+    ] as const) {
+      const at = await waitUntil(`"${text}" on screen`, () =>
+        page.evaluate<{ x: number; y: number } | null>(`(() => { ${FIND}
+          const el = byText(${JSON.stringify(selector)}, ${JSON.stringify(text)});
+          if (!el) return null;
+          const r = el.getBoundingClientRect();
+          return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+        })()`),
+      )
+      for (const type of ['mousePressed', 'mouseReleased']) {
+        await page.send('Input.dispatchMouseEvent', { ...at, type, button: 'left', clickCount: 1 })
+      }
+    }
+    await click(page, 'button', 'Create Token')
+    await shows(page, 'created successfully.')
+    const number = await page.evaluate<string>(`/Token #(\\d+)/.exec(document.body.innerText)[1]`)
+    // Long past the 1.8 s a browser's dialog stays: the slip is still offered.
+    await new Promise((resolve) => setTimeout(resolve, 2500))
+    await click(page, 'button', 'Print Token Slip')
+    const slip = join(host.dataHome, 'Downloads', `Token ${number}.pdf`)
+    await host.waitForStderr(`saved ${slip}`)
+    const text = execFileSync('pdftotext', [slip, '-'], { encoding: 'utf8' })
+    expect(text).toContain('Velkor Demo Hospital')
+    expect(text).toContain('General Medicine')
+    expect(text).toContain('Lalita')
+    expect(host.stdout.filter((l) => l.startsWith('PRINT_TOKEN_SLIP: '))).toEqual([
+      expect.stringContaining(`"token_number":${number}`),
+    ])
+    // Printed, the dialog has closed.
+    await waitUntil('the dialog to close', () =>
+      page.evaluate<boolean>(`!document.querySelector('[data-testid="start-visit-dialog"]')`),
+    )
+  })
+
   it('shows a lab report in the document view of the host engine, its pages drawn', async () => {
     await host.stop()
     host = await startHost(server.url)
