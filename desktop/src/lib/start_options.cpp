@@ -10,10 +10,10 @@ constexpr std::string_view kDisplayFlag = "--display";
 constexpr std::string_view kNoDisplayFlag = "--no-display";
 constexpr int kMaxScreen = 64;
 
-std::optional<int> screenNumber(std::string_view text) {
+std::optional<int> screenNumber(const std::string& text) {
     int value = -1;
-    const auto* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const char* end = text.c_str() + text.size();
+    const auto [stop, error] = std::from_chars(text.c_str(), end, value);
     if (error != std::errc{} || stop != end || value < 0 || value > kMaxScreen) {
         return std::nullopt;
     }
@@ -48,7 +48,7 @@ StartOptions startOptions(const std::vector<std::string>& args,
             options.display = true;
         } else if (flag.starts_with(kDisplayFlag) && flag.size() > kDisplayFlag.size() &&
                    flag[kDisplayFlag.size()] == '=') {
-            const auto screen = screenNumber(flag.substr(kDisplayFlag.size() + 1));
+            const auto screen = screenNumber(arg.substr(kDisplayFlag.size() + 1));
             if (screen) {
                 options.display = true;
                 options.screen = screen;

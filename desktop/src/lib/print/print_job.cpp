@@ -39,7 +39,7 @@ std::string why(const JobReport& job) {
     return job.message;
 }
 
-std::string withReason(std::string sentence, const std::string& reason) {
+std::string withReason(const std::string& sentence, const std::string& reason) {
     return reason.empty() ? sentence + "." : sentence + ": " + reason + ".";
 }
 
@@ -50,22 +50,24 @@ JobJudgement judgeJob(const JobReport& job, std::string_view printer, std::strin
     const std::string on = quoted(printer);
     switch (job.state) {
         case kCompleted:
-            return {JobVerdict::Printed, ""};
+            return {.verdict = JobVerdict::Printed, .words = ""};
         case kCancelled:
-            return {JobVerdict::Failed, at + " was cancelled at the printer " + on + "."};
+            return {.verdict = JobVerdict::Failed,
+                    .words = at + " was cancelled at the printer " + on + "."};
         case kAborted:
-            return {JobVerdict::Failed,
-                    withReason(at + " could not be printed on " + on, why(job))};
+            return {.verdict = JobVerdict::Failed,
+                    .words = withReason(at + " could not be printed on " + on, why(job))};
         case kStopped:
-            return {JobVerdict::Failed,
-                    withReason("The printer " + on + " stopped " + at, why(job))};
+            return {.verdict = JobVerdict::Failed,
+                    .words = withReason("The printer " + on + " stopped " + at, why(job))};
         case kHeld:
-            return {JobVerdict::Waiting, at + " is held at the printer " + on + "."};
+            return {.verdict = JobVerdict::Waiting,
+                    .words = at + " is held at the printer " + on + "."};
         case kPending:
         case kProcessing:
         default:
-            return {JobVerdict::Waiting,
-                    withReason(at + " is waiting at the printer " + on, job.message)};
+            return {.verdict = JobVerdict::Waiting,
+                    .words = withReason(at + " is waiting at the printer " + on, job.message)};
     }
 }
 

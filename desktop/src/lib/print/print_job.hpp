@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,7 @@ struct JobReport final {
     std::string message;
 };
 
-enum class JobVerdict {
+enum class JobVerdict : std::uint8_t {
     Waiting,  // not ended yet (pending, held, processing)
     Printed,  // completed
     Failed,   // stopped, cancelled or aborted: the paper did not come out
