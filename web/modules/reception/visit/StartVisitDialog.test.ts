@@ -71,10 +71,13 @@ describe('the token slip after a visit starts, in the desktop application', () =
       },
     })
     const onSuccess = vi.fn()
+    // The clock only: promises and the page's other queues run as they do.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
     const { wrapper, state } = mountDialog(onSuccess)
     await startVisit(state())
     // Long past the browser's 1.8 s: still open, the slip's button focused for Enter.
-    await new Promise((resolve) => setTimeout(resolve, 2000))
+    vi.advanceTimersByTime(5000)
+    await flushPromises()
     expect(state().startVisitModalOpen.value).toBe(true)
     expect(document.activeElement).toBe(slipButton())
     expect(onSuccess).not.toHaveBeenCalled()
