@@ -6,6 +6,7 @@ import { createInterface } from 'node:readline'
 import type { APIRequestContext } from '@playwright/test'
 import { startVisit } from './clinic-helpers'
 import { DEMO_FACILITY, DEMO_PASSWORD, STATIC_DIR, expect, signIn, test } from './fixtures'
+import { expectAccessible } from './accessibility'
 
 // The waiting-hall display: created and paired from the administration area, shown without any
 // sign-in, never naming more of a patient than a first name and an initial, and honest about a
@@ -71,8 +72,10 @@ test('an administrator creates a display, it pairs by code and shows calls witho
   await hall.goto('/display')
   await expect(hall).toHaveURL(/\/display\/setup$/)
   await hall.getByRole('link', { name: 'Back to sign-in' }).click()
+  await expectAccessible(hall, 'sign-in with the display set-up entry')
   await hall.getByRole('button', { name: 'Set Up Waiting-Hall Display' }).click()
   await expect(hall).toHaveURL(/\/display\/setup$/)
+  await expectAccessible(hall, 'display set-up')
   await hall.getByLabel('Pairing code').fill(code.toLowerCase())
   await hall.getByRole('button', { name: 'Pair display' }).click()
   await expect(hall).toHaveURL(/\/display$/)
