@@ -6,8 +6,9 @@
 namespace velkor {
 namespace {
 
-constexpr std::string_view kDisplayFlag = "--display";
-constexpr std::string_view kNoDisplayFlag = "--no-display";
+// Not `--display`: Qt takes `-display`/`--display <name>` as the X server to connect to.
+constexpr std::string_view kDisplayFlag = "--hall-display";
+constexpr std::string_view kNoDisplayFlag = "--no-hall-display";
 constexpr int kMaxScreen = 64;
 
 std::optional<int> screenNumber(const std::string& text) {

@@ -20,8 +20,8 @@ inline constexpr const char* kStartOptionsFile = "velkor-config.json";
 inline constexpr const char* kStartOnDisplayKey = "startOnDisplay";
 inline constexpr const char* kDisplayScreenKey = "displayScreen";
 
-// The command line decides over the settings: `--display` (or `--display=<screen>`) starts as
-// the display, `--no-display` as the ordinary window; without either, the stored
+// The command line decides over the settings: `--hall-display` (or `--hall-display=<screen>`)
+// starts as the display, `--no-hall-display` as the ordinary window; without either, the stored
 // `startOnDisplay` (true) and `displayScreen` (a whole number from 0) decide. Anything
 // malformed counts as not given.
 StartOptions startOptions(const std::vector<std::string>& args,

@@ -7,7 +7,7 @@ import { click, fill, shows, startServer } from './support/client'
 import { e2eConfig, exitAndWait, Host, type Page, tempDir, waitUntil } from './support/host'
 
 // A PC by the waiting hall's TV that nobody signs in to: the host started as the display (by
-// --display, or by the setting the set-up screen stores) opens straight into it, full screen, and
+// --hall-display, or by the setting the set-up screen stores) opens straight into it, full screen, and
 // an unpaired PC into the display's set-up.
 
 async function api<T>(url: string, init: RequestInit & { token?: string } = {}): Promise<T> {
@@ -65,8 +65,8 @@ describe('a host started as the waiting-hall display', () => {
     server?.child.kill()
   })
 
-  it('with --display opens the set-up full screen, pairs there, shows the board and stores the start setting', async () => {
-    const { host, page } = await start(['--display'])
+  it('with --hall-display opens the set-up full screen, pairs there, shows the board and stores the start setting', async () => {
+    const { host, page } = await start(['--hall-display'])
     await waitUntil('the set-up', async () => (await path(page)) === '/display/setup')
     expect(await page.invoke('start_options')).toEqual({
       ok: true,
@@ -93,14 +93,14 @@ describe('a host started as the waiting-hall display', () => {
     await exitAndWait(page, host.debugPort)
   }, 120_000)
 
-  it('with the setting opens the paired board at start; --no-display opens the sign-in with the set-up entry', async () => {
+  it('with the setting opens the paired board at start; --no-hall-display opens the sign-in with the set-up entry', async () => {
     const hall = await start([])
     await shows(hall.page, 'Room 4')
     expect(await path(hall.page)).toBe('/display')
     await waitUntil('the window to fill the screen', () => fillsScreen(hall.page))
     await hall.host.stop()
 
-    const desk = await start(['--no-display'])
+    const desk = await start(['--no-hall-display'])
     await waitUntil('the sign-in', async () => (await path(desk.page)) === '/login')
     await click(desk.page, 'button', 'Set Up Waiting-Hall Display')
     await waitUntil('the set-up', async () => (await path(desk.page)) === '/display/setup')

@@ -31,7 +31,7 @@ export async function startedAsDisplay(): Promise<boolean> {
   }
 }
 
-// The settings the host reads at start (the command line's --display and --no-display decide
+// The settings the host reads at start (the command line's --hall-display and --no-hall-display decide
 // over them).
 const CONFIG = 'velkor-config.json'
 
