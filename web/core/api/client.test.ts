@@ -3,7 +3,7 @@ import { useAuthStore } from '@/core/auth/store'
 import { loadPage } from '@/core/startup/page'
 import { fakeFetch, type FakeRequest } from '@/core/testing/fake-fetch'
 import { freshPage, storeSession } from '@/core/testing/setup'
-import { apiFetch, apiJson, createBody, dataOf, jsonBody } from './client'
+import { apiFetch, apiJson, apiResponse, createBody, dataOf, jsonBody, listOf } from './client'
 import { ApiError, errorText, NETWORK_ERROR_TEXT } from './errors'
 
 vi.mock('@/core/startup/page', () => ({ loadPage: vi.fn() }))
@@ -233,6 +233,38 @@ describe('apiJson: typed data or one typed error', () => {
     } catch (error) {
       expect((error as ApiError).kind).toBe(expected)
     }
+  })
+
+  const row = { id: '1' }
+  it.each([
+    [[row], undefined, [row]],
+    [[row], 'data', [row]],
+    [{ data: [row] }, 'data', [row]],
+    [{ error: 'x' }, 'data', []],
+    [{ data: null }, 'data', []],
+    [null, 'data', []],
+    [{ data: { id: 1 } }, 'data', 'unreadable'],
+    [{ data: [row] }, undefined, 'unreadable'],
+    [null, undefined, 'unreadable'],
+  ] as const)('listOf(%j, %s) → %j', (body, key, expected) => {
+    try {
+      expect(listOf(body, key)).toEqual(expected)
+    } catch (error) {
+      expect((error as ApiError).kind).toBe(expected)
+    }
+  })
+
+  it('apiResponse hands back a file answer and refuses a failure with its error', async () => {
+    fakeFetch({
+      'GET /doc.pdf': { text: '%PDF-1.4' },
+      'GET /gone.pdf': { status: 404, body: { error: 'No such report' } },
+    })
+    expect(await (await apiResponse('/doc.pdf')).text()).toBe('%PDF-1.4')
+    expect(await outcome(apiResponse('/gone.pdf'))).toMatchObject({
+      kind: 'refused',
+      status: 404,
+      error: 'No such report',
+    })
   })
 })
 

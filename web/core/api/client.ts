@@ -57,14 +57,7 @@ export function withFacility(path: string): string {
  * through its signal rejects with the AbortError as it is.
  */
 export async function apiJson<T = unknown>(path: string, options: ApiInit = {}): Promise<T> {
-  let response: Response
-  try {
-    response = await apiFetch(path, options)
-  } catch (error) {
-    if (isAbortError(error)) throw error
-    throw new ApiError('network', 0)
-  }
-  if (!response.ok) throw await refusalOf(response)
+  const response = await apiResponse(path, options)
   if (response.status === 204) return null as T
   const body = await readJson<T>(response)
   if (body === null) throw new ApiError('unreadable', response.status)
@@ -96,4 +89,36 @@ export function dataOf<T>(
   const data = (body as { data?: unknown } | null)?.data
   if (!isValid(data)) throw new ApiError('unreadable', 200)
   return data as T
+}
+
+/**
+ * The one list reader: the list in an answer. A body that is itself a list is the list; else
+ * the body's member `key` when one is named, where a missing or null member counts as empty.
+ * Anything else (a member that is no list, or a body that is no list where no member is named)
+ * is `unreadable`, never taken for an empty list.
+ */
+export function listOf<T>(body: unknown, key?: string): T[] {
+  if (Array.isArray(body)) return body as T[]
+  if (key === undefined) throw new ApiError('unreadable', 200)
+  const value = (body as Record<string, unknown> | null)?.[key]
+  if (value === undefined || value === null) return []
+  if (!Array.isArray(value)) throw new ApiError('unreadable', 200)
+  return value as T[]
+}
+
+/**
+ * The successful response of a call, sent with the bearer header: how a file (a PDF, a
+ * server-made document) is fetched, so that no token ever travels in an address. Throws ApiError
+ * `refused` or `network` as apiJson does; reading the body is the caller's.
+ */
+export async function apiResponse(path: string, options: ApiInit = {}): Promise<Response> {
+  let response: Response
+  try {
+    response = await apiFetch(path, options)
+  } catch (error) {
+    if (isAbortError(error)) throw error
+    throw new ApiError('network', 0)
+  }
+  if (!response.ok) throw await refusalOf(response)
+  return response
 }

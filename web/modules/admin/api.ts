@@ -3,8 +3,7 @@
  * the typed record it promises or throws core's ApiError; screens turn errors into text with
  * `errorText`.
  */
-import { apiJson, dataOf, jsonBody } from '@/core/api/client'
-import { ApiError } from '@/core/api/errors'
+import { apiJson, dataOf, jsonBody, listOf } from '@/core/api/client'
 import type {
   AuditEntry,
   Bed,
@@ -26,21 +25,8 @@ import type {
 const isList = (data: unknown) => Array.isArray(data)
 const id = (value: string) => encodeURIComponent(value)
 
-/** A list answered inside `data`; an answer without it is an empty list. */
-async function listOf<T>(path: string): Promise<T[]> {
-  const body = await apiJson<{ data?: unknown } | null>(path)
-  const data = body?.data
-  if (data === undefined || data === null) return []
-  if (!Array.isArray(data)) throw new ApiError('unreadable', 200)
-  return data as T[]
-}
-
-/** The referral endpoints answer with the bare list. */
-async function bareList<T>(path: string): Promise<T[]> {
-  const body = await apiJson<unknown>(path)
-  if (!Array.isArray(body)) throw new ApiError('unreadable', 200)
-  return body as T[]
-}
+/** A list answered by `path`: inside `key`, or the bare list when no key is named. */
+const fetchList = async <T>(path: string, key?: string) => listOf<T>(await apiJson(path), key)
 
 // --- registration field settings
 
@@ -54,10 +40,10 @@ export async function saveFieldSettings(settings: FieldSetting[]): Promise<void>
 
 // --- staff and audit
 
-export const fetchStaffUsers = () => listOf<StaffUser>('/api/v1/staff-users')
+export const fetchStaffUsers = () => fetchList<StaffUser>('/api/v1/staff-users', 'data')
 
 export const fetchDoctors = (facilityId: string) =>
-  listOf<StaffUser>(`/api/v1/staff-users?facility_id=${id(facilityId)}&role=DOCTOR`)
+  fetchList<StaffUser>(`/api/v1/staff-users?facility_id=${id(facilityId)}&role=DOCTOR`, 'data')
 
 export async function updateStaffUser(userId: string, edit: StaffUserEdit): Promise<void> {
   await apiJson(`/api/v1/staff-users/${id(userId)}`, jsonBody('PATCH', edit))
@@ -92,7 +78,7 @@ export async function resetStaffPassword(
 }
 
 export const fetchAuditLog = () =>
-  listOf<AuditEntry>('/api/v1/audit-log?_sort=created_at:desc&_limit=100')
+  fetchList<AuditEntry>('/api/v1/audit-log?_sort=created_at:desc&_limit=100', 'data')
 
 export async function saveDoctorFee(doctorId: string, opdFee: number): Promise<void> {
   await apiJson(`/opd/doctors/${id(doctorId)}/fee`, jsonBody('PATCH', { opd_fee: opdFee }))
@@ -100,7 +86,7 @@ export async function saveDoctorFee(doctorId: string, opdFee: number): Promise<v
 
 // --- facility, departments, wards, beds
 
-export const fetchFacilities = () => listOf<Facility>('/api/v1/facilities')
+export const fetchFacilities = () => fetchList<Facility>('/api/v1/facilities', 'data')
 
 export async function saveFacility(facility: Partial<Facility>): Promise<void> {
   const body = { name: facility.name, type: facility.type, address: facility.address }
@@ -108,7 +94,7 @@ export async function saveFacility(facility: Partial<Facility>): Promise<void> {
   else await apiJson('/api/v1/facilities', jsonBody('POST', body))
 }
 
-export const fetchDepartments = () => listOf<Department>('/api/v1/departments')
+export const fetchDepartments = () => fetchList<Department>('/api/v1/departments', 'data')
 
 export async function saveDepartment(department: Partial<Department>): Promise<void> {
   const body = {
@@ -122,11 +108,11 @@ export async function saveDepartment(department: Partial<Department>): Promise<v
   } else await apiJson('/api/v1/departments', jsonBody('POST', body))
 }
 
-export const fetchWardTypes = () => listOf<TypeMasterEntry>('/api/v1/ward-type-master')
-export const fetchBedTypes = () => listOf<TypeMasterEntry>('/api/v1/bed-type-master')
+export const fetchWardTypes = () => fetchList<TypeMasterEntry>('/api/v1/ward-type-master', 'data')
+export const fetchBedTypes = () => fetchList<TypeMasterEntry>('/api/v1/bed-type-master', 'data')
 
 export const fetchWards = (facilityId: string) =>
-  listOf<Ward>(`/api/v1/wards?facility_id=${id(facilityId)}`)
+  fetchList<Ward>(`/api/v1/wards?facility_id=${id(facilityId)}`, 'data')
 
 export async function saveWard(ward: Partial<Ward>, facilityId: string): Promise<void> {
   const body = {
@@ -143,7 +129,7 @@ export async function saveWard(ward: Partial<Ward>, facilityId: string): Promise
 }
 
 export const fetchBeds = (facilityId: string, wardId: string) =>
-  listOf<Bed>(`/api/v1/beds?facility_id=${id(facilityId)}&ward_id=${id(wardId)}`)
+  fetchList<Bed>(`/api/v1/beds?facility_id=${id(facilityId)}&ward_id=${id(wardId)}`, 'data')
 
 export async function saveBed(bed: Partial<Bed>): Promise<void> {
   const { id: bedId, ...fields } = bed
@@ -153,7 +139,7 @@ export async function saveBed(bed: Partial<Bed>): Promise<void> {
 
 // --- charges
 
-export const fetchCharges = () => listOf<ChargeItem>('/api/v1/ipd-charge-catalog')
+export const fetchCharges = () => fetchList<ChargeItem>('/api/v1/ipd-charge-catalog', 'data')
 
 export async function saveCharge(item: Partial<ChargeItem>): Promise<void> {
   const body = {
@@ -170,7 +156,7 @@ export async function saveCharge(item: Partial<ChargeItem>): Promise<void> {
 // --- referral programme
 
 export const fetchReferralDoctors = (activeOnly = false) =>
-  bareList<ReferralDoctor>(activeOnly ? '/referral/doctors?active=true' : '/referral/doctors')
+  fetchList<ReferralDoctor>(activeOnly ? '/referral/doctors?active=true' : '/referral/doctors')
 
 export async function saveReferralDoctor(doctor: Partial<ReferralDoctor>): Promise<void> {
   const fields = {
@@ -195,7 +181,7 @@ export async function toggleReferralDoctor(doctorId: string, isActive: boolean):
 }
 
 export const fetchReferralRates = (doctorId: string) =>
-  bareList<ReferralRate>(`/referral/doctors/${id(doctorId)}/rates`)
+  fetchList<ReferralRate>(`/referral/doctors/${id(doctorId)}/rates`)
 
 export async function addReferralRate(
   doctorId: string,
@@ -209,7 +195,7 @@ export async function deleteReferralRate(doctorId: string, rateId: string): Prom
 }
 
 export const fetchVouchers = (query: string) =>
-  bareList<ReferralVoucher>(`/referral/vouchers?${query}`)
+  fetchList<ReferralVoucher>(`/referral/vouchers?${query}`)
 
 export async function createVoucher(voucher: VoucherDraft): Promise<void> {
   await apiJson('/referral/vouchers', jsonBody('POST', voucher))
@@ -221,4 +207,4 @@ export async function markVoucherPaid(voucherId: string): Promise<void> {
 }
 
 export const fetchReferralSummary = (from: string, to: string) =>
-  bareList<ReferralSummaryRow>(`/referral/reports/doctor-summary?from=${id(from)}&to=${id(to)}`)
+  fetchList<ReferralSummaryRow>(`/referral/reports/doctor-summary?from=${id(from)}&to=${id(to)}`)

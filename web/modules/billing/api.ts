@@ -3,7 +3,7 @@
  * typed record it promises or throws core's ApiError (refused, network, unreadable); screens turn
  * errors into text with `errorText`.
  */
-import { apiJson, createBody, dataOf, jsonBody } from '@/core/api/client'
+import { apiJson, createBody, dataOf, jsonBody, listOf } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import type {
   AccountDetail,
@@ -32,14 +32,6 @@ import type {
 } from './types'
 
 const id = encodeURIComponent
-
-/** A list member; absent or null counts as empty, anything else but a list is unreadable. */
-function listOf<T>(body: unknown, key: string): T[] {
-  const value = (body as Record<string, unknown> | null)?.[key]
-  if (value === undefined || value === null) return []
-  if (!Array.isArray(value)) throw new ApiError('unreadable', 200)
-  return value as T[]
-}
 
 // --- outpatient invoices
 

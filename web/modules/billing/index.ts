@@ -2,8 +2,8 @@ import { defineModule } from '@/core/modules/define'
 
 // Billing: the /billing workspace with outpatient invoices and the in-patient accounts as tabs.
 // Its screens shown in other modules' tab lists (walk-in billing and the collection report in the
-// laboratory, the daily collection report in the in-patient module) are named by those modules'
-// descriptors and loaded from this folder.
+// laboratory, the daily collection report in the in-patient module) and the in-patient account's
+// pieces are given to other modules by public.ts alone.
 export default defineModule({
   id: 'billing',
   page: '/billing',

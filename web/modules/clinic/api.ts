@@ -4,7 +4,7 @@
  * `signal` rejects with an AbortError when cancelled. Screens turn errors into text with
  * `errorText` from `@/core/api/errors`.
  */
-import { apiJson, dataOf, createBody, jsonBody, withFacility } from '@/core/api/client'
+import { apiJson, dataOf, createBody, jsonBody, withFacility, listOf } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import type {
   BillLine,
@@ -29,14 +29,6 @@ import type {
 
 const id = encodeURIComponent
 const isList = (data: unknown) => Array.isArray(data)
-
-/** A list member of the answer: absent counts as empty, anything else but a list is unreadable. */
-function listOf<T>(body: unknown, member: string): T[] {
-  const value = (body as Record<string, unknown> | null)?.[member]
-  if (value === undefined || value === null) return []
-  if (!Array.isArray(value)) throw new ApiError('unreadable', 200)
-  return value as T[]
-}
 
 // --- queue
 

@@ -3,9 +3,16 @@
  * the typed record it promises or throws core's ApiError (refused, network, unreadable); screens
  * turn errors into text with `errorText`.
  */
-import { apiFetch, apiJson, createBody, jsonBody, withFacility } from '@/core/api/client'
-import { ApiError, refusalOf } from '@/core/api/errors'
-import { isAbortError } from '@/core/api/latest'
+import {
+  apiJson,
+  apiResponse,
+  createBody,
+  dataOf,
+  jsonBody,
+  listOf,
+  withFacility,
+} from '@/core/api/client'
+import { ApiError } from '@/core/api/errors'
 import { admissionBody, isInpatientWard } from './inpatient-rules'
 import type {
   Admission,
@@ -31,17 +38,7 @@ import type {
 } from './types'
 
 const id = encodeURIComponent
-
-/** A member that must be a list; absent counts as empty, anything else is unreadable. */
-function listOf<T>(value: unknown): T[] {
-  if (value === undefined || value === null) return []
-  if (!Array.isArray(value)) throw new ApiError('unreadable', 200)
-  return value as T[]
-}
-
-function member(body: unknown, name: string): unknown {
-  return (body as Record<string, unknown> | null)?.[name]
-}
+const isRecord = (data: unknown) => data !== null && typeof data === 'object'
 
 // --- bed map and admissions
 
@@ -55,9 +52,7 @@ export const BED_MAP_STREAM = '/zuruvav/bed-map/sse'
 
 /** Active admissions: the body is the list itself. */
 export async function fetchActiveAdmissions(signal?: AbortSignal): Promise<Admission[]> {
-  const body = await apiJson<unknown>('/zuruvav/admissions?status=ACTIVE', { signal })
-  if (!Array.isArray(body)) throw new ApiError('unreadable', 200)
-  return body as Admission[]
+  return listOf<Admission>(await apiJson('/zuruvav/admissions?status=ACTIVE', { signal }))
 }
 
 export async function fetchAdmission(admissionId: string, signal?: AbortSignal) {
@@ -74,9 +69,7 @@ export async function admitPatient(form: AdmissionRequest): Promise<Admitted> {
 }
 
 export async function fetchTransfers(admissionId: string): Promise<BedTransfer[]> {
-  const body = await apiJson<unknown>(`/zuruvav/admissions/${id(admissionId)}/transfers`)
-  if (!Array.isArray(body)) throw new ApiError('unreadable', 200)
-  return body as BedTransfer[]
+  return listOf<BedTransfer>(await apiJson(`/zuruvav/admissions/${id(admissionId)}/transfers`))
 }
 
 export async function transferBed(admissionId: string, request: TransferRequest): Promise<void> {
@@ -94,19 +87,12 @@ export async function fetchRegister(filters: RegisterFilters): Promise<Admission
   const body = await apiJson(
     `/zuruvav/reports/admission-discharge-register${registerQuery(filters)}`,
   )
-  return listOf<Admission>(member(body, 'data'))
+  return listOf<Admission>(body, 'data')
 }
 
 /** A server-made HTML document, fetched with the bearer header. */
 async function fetchDocument(path: string): Promise<string> {
-  let response: Response
-  try {
-    response = await apiFetch(path)
-  } catch (error) {
-    if (isAbortError(error)) throw error
-    throw new ApiError('network', 0)
-  }
-  if (!response.ok) throw await refusalOf(response)
+  const response = await apiResponse(path)
   if (!(response.headers.get('Content-Type') ?? '').startsWith('text/html')) {
     throw new ApiError('unreadable', response.status)
   }
@@ -127,18 +113,19 @@ export const fetchDiagnosticSummary = (admissionId: string) =>
 /** The wards a patient may be admitted to: active in-patient wards, never a theatre. */
 export async function fetchWards(): Promise<WardOption[]> {
   const wards = listOf<WardOption>(
-    member(await apiJson(withFacility('/api/v1/wards') + '&is_active=true'), 'data'),
+    await apiJson(withFacility('/api/v1/wards') + '&is_active=true'),
+    'data',
   )
   return wards.filter(isInpatientWard)
 }
 
 export async function fetchFreeBeds(wardId: string): Promise<BedOption[]> {
   const path = `${withFacility('/api/v1/beds')}&ward_id=${id(wardId)}&status=AVAILABLE&is_active=true`
-  return listOf(member(await apiJson(path), 'data'))
+  return listOf(await apiJson(path), 'data')
 }
 
 export async function fetchDoctors(): Promise<DoctorOption[]> {
-  return listOf(member(await apiJson(withFacility('/api/v1/staff-users') + '&role=DOCTOR'), 'data'))
+  return listOf(await apiJson(withFacility('/api/v1/staff-users') + '&role=DOCTOR'), 'data')
 }
 
 export async function fetchReferralDoctors(): Promise<DoctorOption[]> {
@@ -146,13 +133,11 @@ export async function fetchReferralDoctors(): Promise<DoctorOption[]> {
 }
 
 export async function searchPatients(text: string, signal?: AbortSignal): Promise<PatientOption[]> {
-  return listOf(member(await apiJson(`/registration/search?q=${id(text)}`, { signal }), 'data'))
+  return listOf(await apiJson(`/registration/search?q=${id(text)}`, { signal }), 'data')
 }
 
 export async function fetchPatient(patientId: string): Promise<PatientOption> {
-  const data = member(await apiJson(`/registration/patients/${id(patientId)}`), 'data')
-  if (!data || typeof data !== 'object') throw new ApiError('unreadable', 200)
-  return data as PatientOption
+  return dataOf(await apiJson(`/registration/patients/${id(patientId)}`), isRecord)
 }
 
 // --- ward rounds
@@ -160,23 +145,23 @@ export async function fetchPatient(patientId: string): Promise<PatientOption> {
 const rounds = (admissionId: string, path: string) => `/zuruvav/rounds/${id(admissionId)}/${path}`
 
 export async function fetchRoundNotes(admissionId: string, signal?: AbortSignal) {
-  return listOf<RoundNote>(member(await apiJson(rounds(admissionId, 'notes'), { signal }), 'notes'))
+  return listOf<RoundNote>(await apiJson(rounds(admissionId, 'notes'), { signal }), 'notes')
 }
 
 export async function fetchNurseNotes(admissionId: string, signal?: AbortSignal) {
   const body = await apiJson(rounds(admissionId, 'nurse-notes'), { signal })
-  return listOf<NurseNote>(member(body, 'notes'))
+  return listOf<NurseNote>(body, 'notes')
 }
 
 export async function fetchVitals(admissionId: string, signal?: AbortSignal) {
   const body = await apiJson(rounds(admissionId, 'vitals'), { signal })
-  return listOf<VitalsEntry>(member(body, 'vitals'))
+  return listOf<VitalsEntry>(body, 'vitals')
 }
 
 /** The orders: the body itself as a list, or its `orders`. */
 export async function fetchOrders(admissionId: string, signal?: AbortSignal) {
   const body = await apiJson(rounds(admissionId, 'orders'), { signal })
-  return listOf<BedsideOrder>(Array.isArray(body) ? body : member(body, 'orders'))
+  return listOf<BedsideOrder>(body, 'orders')
 }
 
 export async function saveRoundNote(admissionId: string, form: RoundNoteForm): Promise<void> {
@@ -209,25 +194,18 @@ export async function completeOrder(admissionId: string, orderId: string): Promi
 }
 
 export async function fetchLabCatalog(): Promise<LabTestOption[]> {
-  return listOf(member(await apiJson('/zodoza/catalog'), 'data'))
+  return listOf(await apiJson('/zodoza/catalog'), 'data')
 }
 
 // --- lab results
 
 export async function fetchPatientLabOrders(patientId: string, signal?: AbortSignal) {
   const body = await apiJson(`/zodoza/orders/patient/${id(patientId)}`, { signal })
-  return listOf<LabOrderLine>(member(body, 'orders'))
+  return listOf<LabOrderLine>(body, 'orders')
 }
 
 /** A sample's report PDF, fetched with the bearer header. */
 export async function fetchReportPdf(sampleId: string): Promise<Blob> {
-  let response: Response
-  try {
-    response = await apiFetch(`/zodoza/pdf/${id(sampleId)}`)
-  } catch (error) {
-    if (isAbortError(error)) throw error
-    throw new ApiError('network', 0)
-  }
-  if (!response.ok) throw await refusalOf(response)
+  const response = await apiResponse(`/zodoza/pdf/${id(sampleId)}`)
   return response.blob()
 }

@@ -1,4 +1,5 @@
 import { defineModule } from '@/core/modules/define'
+import { DailyCollectionScreen } from '@/modules/billing/public'
 
 // In-patient care ("ZuruVAV"): the /ipd workspace with the live bed map and admitted patients,
 // admission, the admission register and each patient's census with its ward rounds.
@@ -80,7 +81,7 @@ export default defineModule({
     'reports.daily': {
       tabId: 'ipd.reports.daily',
       label: 'Daily Collection',
-      component: () => import('@/modules/billing/reports/DailyCollectionReport.vue'),
+      component: DailyCollectionScreen,
       leftPanel: null,
       rightPanel: null,
     },

@@ -3,9 +3,8 @@
  * typed record it promises or throws core's ApiError (refused, network, unreadable). Screens turn
  * errors into text with `errorText` from `@/core/api/errors`.
  */
-import { apiFetch, apiJson, dataOf, jsonBody } from '@/core/api/client'
-import { ApiError, refusalOf } from '@/core/api/errors'
-import { isAbortError } from '@/core/api/latest'
+import { apiJson, apiResponse, dataOf, jsonBody, listOf } from '@/core/api/client'
+import { ApiError } from '@/core/api/errors'
 import type {
   Accessioned,
   CatalogTest,
@@ -22,18 +21,10 @@ import type {
 const id = encodeURIComponent
 const isList = (data: unknown) => Array.isArray(data)
 
-/** `data` as a list; absent counts as empty, anything else but a list is unreadable. */
-function listData<T>(body: unknown): T[] {
-  const data = (body as { data?: unknown } | null)?.data
-  if (data === undefined || data === null) return []
-  if (!Array.isArray(data)) throw new ApiError('unreadable', 200)
-  return data as T[]
-}
-
 // --- catalogue
 
 export async function fetchCatalog(signal?: AbortSignal): Promise<CatalogTest[]> {
-  return listData(await apiJson('/zodoza/catalog', { signal }))
+  return listOf(await apiJson('/zodoza/catalog', { signal }), 'data')
 }
 
 export async function saveTest(form: TestForm): Promise<void> {
@@ -53,7 +44,7 @@ export async function savePrices(testId: string, prices: PayerPrice[]): Promise<
 // --- orders and accession
 
 export async function fetchPendingOrders(): Promise<PendingOrder[]> {
-  return listData(await apiJson('/zodoza/orders/pending-accession'))
+  return listOf(await apiJson('/zodoza/orders/pending-accession'), 'data')
 }
 
 export async function accessionSample(orderId: string, sampleType: string): Promise<Accessioned> {
@@ -70,7 +61,7 @@ export async function accessionSample(orderId: string, sampleType: string): Prom
 // --- results and sign-off
 
 export async function fetchWorklist(): Promise<LabSample[]> {
-  return listData(await apiJson('/zodoza/results/worklist'))
+  return listOf(await apiJson('/zodoza/results/worklist'), 'data')
 }
 
 export async function saveResult(
@@ -96,14 +87,7 @@ const PDF_MAGIC = '%PDF-'
  * bytes) is refused as unreadable, so an error page is never opened as a report.
  */
 export async function fetchReportPdf(sampleId: string): Promise<Blob> {
-  let response: Response
-  try {
-    response = await apiFetch(`/zodoza/pdf/${id(sampleId)}`)
-  } catch (error) {
-    if (isAbortError(error)) throw error
-    throw new ApiError('network', 0)
-  }
-  if (!response.ok) throw await refusalOf(response)
+  const response = await apiResponse(`/zodoza/pdf/${id(sampleId)}`)
   const type = response.headers.get('Content-Type') ?? ''
   const blob = await response.blob()
   const head = new TextDecoder().decode(await blob.slice(0, PDF_MAGIC.length).arrayBuffer())
@@ -120,13 +104,13 @@ export async function fetchFigures(signal?: AbortSignal): Promise<LabFigures> {
 }
 
 export async function fetchRecentSamples(signal?: AbortSignal): Promise<LabSample[]> {
-  return listData(await apiJson('/zodoza/samples/recent', { signal }))
+  return listOf(await apiJson('/zodoza/samples/recent', { signal }), 'data')
 }
 
 // --- quality control
 
 export async function fetchQcRuns(): Promise<QcRun[]> {
-  return listData(await apiJson('/zodoza/qc'))
+  return listOf(await apiJson('/zodoza/qc'), 'data')
 }
 
 export async function saveQcRun(run: QcRunBody): Promise<void> {

@@ -1,4 +1,5 @@
 import { defineModule } from '@/core/modules/define'
+import { CollectionReportScreen, WalkinBillingScreen } from '@/modules/billing/public'
 
 // The laboratory ("ZodOza"): the /lab workspace with accession, the result worklist, report
 // sign-off and the QC log as tabs, and the test catalogue (also the administration area's
@@ -41,13 +42,13 @@ export default defineModule({
     walkin: {
       tabId: 'zodoza.walkin',
       label: 'Walk-in Billing',
-      component: () => import('../billing/walkin/WalkinBillingView.vue'),
+      component: WalkinBillingScreen,
       icon: 'vl-flask',
     },
     collection: {
       tabId: 'zodoza.collection',
       label: 'Collection Report',
-      component: () => import('../billing/reports/CollectionReportView.vue'),
+      component: CollectionReportScreen,
       icon: 'vl-flask',
     },
     accession: {

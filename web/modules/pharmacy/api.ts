@@ -3,7 +3,7 @@
  * record it promises or throws core's ApiError (refused, network, unreadable); screens turn
  * errors into text with `errorText` from `@/core/api/errors`.
  */
-import { apiJson, createBody, dataOf, jsonBody } from '@/core/api/client'
+import { apiJson, createBody, dataOf, jsonBody, listOf } from '@/core/api/client'
 import { todayLocal } from '@/core/format/dates'
 import type {
   AddStockBody,
@@ -40,29 +40,8 @@ function facilityDay(body: unknown): string {
 
 // --- drug search and catalogue
 
-/**
- * The drug search field's query: `q` (the text as typed) and `limit` 10, joined with "&" when
- * the endpoint already carries a query. The answer's `data`, or the answer itself when it is a
- * bare list.
- */
-export function drugSearchPath(endpoint: string, text: string): string {
-  const query = `q=${encodeURIComponent(text)}&limit=10`
-  return `${endpoint}${endpoint.includes('?') ? '&' : '?'}${query}`
-}
-
-export async function searchDrugRecords(
-  endpoint: string,
-  text: string,
-  signal?: AbortSignal,
-): Promise<DrugRecord[]> {
-  const body = await apiJson<unknown>(drugSearchPath(endpoint, text), { signal })
-  if (Array.isArray(body)) return body as DrugRecord[]
-  return dataOf(body, isList)
-}
-
 export async function fetchDrugCatalog(): Promise<DrugRecord[]> {
-  const body = await apiJson<{ data?: unknown }>('/api/v1/drug-catalog?_limit=100')
-  return Array.isArray(body?.data) ? (body.data as DrugRecord[]) : []
+  return listOf<DrugRecord>(await apiJson('/api/v1/drug-catalog?_limit=100'), 'data')
 }
 
 export async function saveDrug(drugId: string | null, fields: DrugFields): Promise<void> {

@@ -11,16 +11,7 @@ export const SCHEDULE_OPTIONS: ReadonlyArray<{ value: ScheduleClass; label: stri
   { value: 'GENERAL', label: 'General' },
 ]
 
-export interface DrugRecord {
-  id: string
-  name: string
-  generic_name: string
-  schedule: ScheduleClass | string
-  is_active: boolean
-  form?: string | null
-  stock?: number
-  standard_doses?: Array<{ strength?: string }>
-}
+export type { DrugRecord } from '@/core/search/types'
 
 export interface DrugFields {
   name: string

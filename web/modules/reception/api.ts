@@ -6,7 +6,6 @@
  */
 import { apiJson, dataOf, createBody, jsonBody, withFacility } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
-import { patientListFrom } from './search/patient-rows'
 import type {
   Department,
   Doctor,
@@ -67,17 +66,6 @@ export async function fetchPatientTimeline(
 /** Sends only the given fields; the others stay as stored. */
 export async function updatePatient(id: string, changes: Partial<RegistrationBody>): Promise<void> {
   await apiJson(patientPath(id), jsonBody('PUT', changes))
-}
-
-// --- patient picker (pharmacy and billing screens)
-
-/** Answers `{ data: [...] }` or a bare array. */
-export async function searchPickerPatients(
-  q: string,
-  signal?: AbortSignal,
-): Promise<PatientSummary[]> {
-  const path = `/zirirave/patients/search?q=${encodeURIComponent(q)}&limit=10`
-  return patientListFrom(await apiJson(path, { signal }))
 }
 
 // --- visit start

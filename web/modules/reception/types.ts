@@ -41,9 +41,7 @@ export interface Patient {
   dob_estimated?: boolean | null
 }
 
-/** What a search row needs: the reception search, the duplicate look-up and the picker. */
-export type PatientSummary = Pick<Patient, 'id' | 'first_name' | 'last_name' | 'mrn'> &
-  Partial<Pick<Patient, 'age' | 'gender' | 'phone'>>
+export type { PatientSummary } from '@/core/search/types'
 
 export type FormSection = 'core' | 'contact' | 'identity' | 'insurance' | 'marketing' | 'additional'
 

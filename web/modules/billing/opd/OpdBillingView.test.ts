@@ -4,7 +4,7 @@ import PrimeVue from 'primevue/config'
 import { fakeFetch } from '@/core/testing/fake-fetch'
 import { installFakeHost, removeFakeHost } from '@/core/testing/fake-host'
 import { freshPage } from '@/core/testing/setup'
-import { heldReply } from '@/modules/reception/testing/replies'
+import { heldReply } from '@/core/testing/replies'
 import OpdBillingView from './OpdBillingView.vue'
 
 const paid = {

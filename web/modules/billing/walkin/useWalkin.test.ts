@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import { fakeFetch, type Reply } from '@/core/testing/fake-fetch'
 import { freshPage } from '@/core/testing/setup'
-import { heldReply } from '@/modules/reception/testing/replies'
+import { heldReply } from '@/core/testing/replies'
 import { useWalkin } from './useWalkin'
 
 const priced = (ids: string[], each = 100): Reply => ({

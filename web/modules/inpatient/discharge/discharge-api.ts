@@ -1,7 +1,5 @@
 /** The discharge workflow's calls to the Hospital server, over the one request core. */
-import { apiFetch, apiJson, jsonBody } from '@/core/api/client'
-import { ApiError, refusalOf } from '@/core/api/errors'
-import { isAbortError } from '@/core/api/latest'
+import { apiJson, apiResponse, jsonBody } from '@/core/api/client'
 import type { DischargeAccount, DischargeType, PaymentMode, StoredSummary } from './discharge-flow'
 
 const id = encodeURIComponent
@@ -46,13 +44,6 @@ export async function finalizeSummary(admissionId: string): Promise<StoredSummar
 
 /** The finalised summary PDF, fetched with the bearer header (never a token in an address). */
 export async function fetchSummaryPdf(admissionId: string): Promise<Blob> {
-  let response: Response
-  try {
-    response = await apiFetch(discharge(admissionId, 'summary/pdf'))
-  } catch (error) {
-    if (isAbortError(error)) throw error
-    throw new ApiError('network', 0)
-  }
-  if (!response.ok) throw await refusalOf(response)
+  const response = await apiResponse(discharge(admissionId, 'summary/pdf'))
   return response.blob()
 }

@@ -2,8 +2,7 @@
  * The theatre schedule's calls to the Hospital server. Each returns the typed record it promises
  * or throws core's ApiError; screens turn errors into text with `errorText`.
  */
-import { apiJson, jsonBody, withFacility } from '@/core/api/client'
-import { ApiError } from '@/core/api/errors'
+import { apiJson, jsonBody, listOf, withFacility } from '@/core/api/client'
 import type { Admission } from '../types'
 import type { OtSchedule, PreOpChecklist, ScheduleRequest } from './theatre-rules'
 
@@ -28,28 +27,20 @@ export interface DaycareVisit {
 const id = encodeURIComponent
 const BASE = '/zuruvav/ot/schedules'
 
-/** A list that is the body itself or the body's `name` member; anything else is unreadable. */
-function listIn<T>(body: unknown, name: string): T[] {
-  if (Array.isArray(body)) return body as T[]
-  const value = (body as Record<string, unknown> | null)?.[name]
-  if (Array.isArray(value)) return value as T[]
-  throw new ApiError('unreadable', 200)
-}
-
 export async function fetchOtWards(): Promise<OtWard[]> {
   const path = `${withFacility('/api/v1/wards')}&ward_type=OT&is_active=true`
-  return listIn<OtWard>(await apiJson(path), 'data')
+  return listOf<OtWard>(await apiJson(path), 'data')
 }
 
 export async function fetchStaff(): Promise<StaffOption[]> {
-  return listIn<StaffOption>(
+  return listOf<StaffOption>(
     await apiJson(`${withFacility('/api/v1/staff-users')}&is_active=true`),
     'data',
   )
 }
 
 export async function fetchSchedules(date: string, signal?: AbortSignal): Promise<OtSchedule[]> {
-  return listIn<OtSchedule>(await apiJson(`${BASE}?date=${id(date)}`, { signal }), 'schedules')
+  return listOf<OtSchedule>(await apiJson(`${BASE}?date=${id(date)}`, { signal }), 'schedules')
 }
 
 export async function createSchedule(request: ScheduleRequest): Promise<OtSchedule> {
@@ -82,12 +73,12 @@ export async function savePostOpNotes(scheduleId: string, notes: string): Promis
 }
 
 export async function fetchActiveAdmissionList(signal?: AbortSignal): Promise<Admission[]> {
-  return listIn<Admission>(
+  return listOf<Admission>(
     await apiJson('/zuruvav/admissions?status=ACTIVE', { signal }),
     'admissions',
   )
 }
 
 export async function fetchDaycareVisits(signal?: AbortSignal): Promise<DaycareVisit[]> {
-  return listIn<DaycareVisit>(await apiJson('/opd/daycare', { signal }), 'daycare')
+  return listOf<DaycareVisit>(await apiJson('/opd/daycare', { signal }), 'daycare')
 }

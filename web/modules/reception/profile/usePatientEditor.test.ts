@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest'
 import { ref } from 'vue'
 import { fakeFetch } from '@/core/testing/fake-fetch'
 import { freshPage } from '@/core/testing/setup'
-import { inOrder, NO_CONNECTION } from '../testing/replies'
+import { inOrder, NO_CONNECTION } from '@/core/testing/replies'
 import { usePatientEditor } from './usePatientEditor'
 
 const record = {

@@ -4,7 +4,7 @@ import { nextTick, ref } from 'vue'
 import { NETWORK_ERROR_TEXT } from '@/core/api/errors'
 import { fakeFetch, type Reply } from '@/core/testing/fake-fetch'
 import { freshPage } from '@/core/testing/setup'
-import { heldReply, inOrder, NO_CONNECTION } from '../testing/replies'
+import { heldReply, inOrder, NO_CONNECTION } from '@/core/testing/replies'
 import { useHistoryEditor } from './useHistoryEditor'
 import { usePatientProfile } from './usePatientProfile'
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { fakeFetch, type Reply } from '@/core/testing/fake-fetch'
 import { freshPage } from '@/core/testing/setup'
-import { heldReply, inOrder, NO_CONNECTION } from '../testing/replies'
+import { heldReply, inOrder, NO_CONNECTION } from '@/core/testing/replies'
 import { useReceptionRegisterStore } from './register-store'
 
 const CONFIG = 'GET /registration/field-config'

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises } from '@vue/test-utils'
 import { fakeFetch, type Reply } from '@/core/testing/fake-fetch'
 import { freshPage, storeSession } from '@/core/testing/setup'
-import { inOrder, NO_CONNECTION } from '../testing/replies'
+import { inOrder, NO_CONNECTION } from '@/core/testing/replies'
 import { useStartVisit } from './useStartVisit'
 
 const DEPTS = 'GET /api/v1/departments?facility_id=fac-1'

@@ -1,5 +1,5 @@
 import { searchRegistry } from '../api'
-import { useDebouncedSearch } from '../search/useDebouncedSearch'
+import { useDebouncedSearch } from '@/core/search/useDebouncedSearch'
 
 export const RECEPTION_SEARCH_LIMIT = 15
 

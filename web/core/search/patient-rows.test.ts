@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
-import { ageGenderText, patientListFrom, pickerDetailText } from './patient-rows'
+import { ageGenderText, pickerDetailText } from './patient-rows'
 
 describe('patient rows', () => {
   it.each([
@@ -14,13 +14,5 @@ describe('patient rows', () => {
 
   it('shows N/A for a missing phone in the picker', () => {
     expect(pickerDetailText({ mrn: 'MRN-1', phone: null })).toBe('MRN: MRN-1 | Phone: N/A')
-  })
-
-  it('reads the picker list from data or from a bare array', () => {
-    const p = { id: '1', first_name: 'A', last_name: 'B', mrn: 'M' }
-    expect(patientListFrom([p])).toEqual([p])
-    expect(patientListFrom({ data: [p] })).toEqual([p])
-    expect(patientListFrom({ error: 'x' })).toEqual([])
-    expect(patientListFrom(null)).toEqual([])
   })
 })

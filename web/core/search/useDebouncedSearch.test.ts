@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { ApiError } from '@/core/api/errors'
-import type { PatientSummary } from '../types'
+import type { PatientSummary } from './types'
 import { useDebouncedSearch } from './useDebouncedSearch'
 
 const asha: PatientSummary = { id: '1', first_name: 'Asha', last_name: 'Rao', mrn: 'M1' }

@@ -1,6 +1,6 @@
 import { getCurrentInstance, onBeforeUnmount, ref } from 'vue'
 import { createLatest, isAbortError } from '@/core/api/latest'
-import type { PatientSummary } from '../types'
+import type { PatientSummary } from './types'
 
 /** Answers the rows for a text; a rejection leaves the rows as they were. */
 export type RowsFetcher = (q: string, signal: AbortSignal) => Promise<PatientSummary[]>

@@ -1,5 +1,5 @@
 /** How patients read in search results and the picker. */
-import type { PatientSummary } from '../types'
+import type { PatientSummary } from './types'
 
 export function fullName(patient: Pick<PatientSummary, 'first_name' | 'last_name'>): string {
   return `${patient.first_name ?? ''} ${patient.last_name ?? ''}`.trim()
@@ -15,11 +15,4 @@ export function ageGenderText(patient: Pick<PatientSummary, 'age' | 'gender'>): 
 /** The picker's second line. */
 export function pickerDetailText(patient: Pick<PatientSummary, 'mrn' | 'phone'>): string {
   return `MRN: ${patient.mrn ?? ''} | Phone: ${patient.phone || 'N/A'}`
-}
-
-/** The picker's endpoint answers `{ data: [...] }` or a bare array. */
-export function patientListFrom(body: unknown): PatientSummary[] {
-  if (Array.isArray(body)) return body as PatientSummary[]
-  const data = (body as { data?: unknown } | null)?.data
-  return Array.isArray(data) ? (data as PatientSummary[]) : []
 }
