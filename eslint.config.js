@@ -2,6 +2,7 @@ import pluginVue from 'eslint-plugin-vue'
 import { defineConfigWithVueTs, vueTsConfigs } from '@vue/eslint-config-typescript'
 import skipFormatting from 'eslint-config-prettier'
 import globals from 'globals'
+import moduleBoundaries from './web/build-tools/lint/module-boundaries.js'
 
 export default defineConfigWithVueTs(
   {
@@ -17,6 +18,12 @@ export default defineConfigWithVueTs(
       'vue/multi-word-component-names': 'off',
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_' }],
     },
+  },
+  {
+    // Modules use each other only through their public files; core uses no module.
+    files: ['web/core/**/*.{ts,vue}', 'web/modules/**/*.{ts,vue}'],
+    plugins: { velkor: { rules: { 'module-boundaries': moduleBoundaries } } },
+    rules: { 'velkor/module-boundaries': 'error' },
   },
   {
     files: ['web/**/*.test.ts'],
