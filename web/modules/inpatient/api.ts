@@ -14,8 +14,20 @@ import {
 } from '@/core/api/client'
 import { ApiError } from '@/core/api/errors'
 import { admissionBody, isInpatientWard } from './inpatient-rules'
+import { isNabhIndicators } from './nabh/nabh-indicators'
 import type {
   Admission,
+  DaycareVisit,
+  DischargeAccount,
+  DischargeType,
+  NabhIndicators,
+  OtSchedule,
+  OtWard,
+  PaymentMode,
+  PreOpChecklist,
+  ScheduleRequest,
+  StaffOption,
+  StoredSummary,
   AdmissionRequest,
   Admitted,
   BedMap,
@@ -50,9 +62,12 @@ export async function fetchBedMap(signal?: AbortSignal): Promise<BedMap> {
 
 export const BED_MAP_STREAM = '/zuruvav/bed-map/sse'
 
-/** Active admissions: the body is the list itself. */
+/** Active admissions: the body is the list itself, or its `admissions`. */
 export async function fetchActiveAdmissions(signal?: AbortSignal): Promise<Admission[]> {
-  return listOf<Admission>(await apiJson('/zuruvav/admissions?status=ACTIVE', { signal }))
+  return listOf<Admission>(
+    await apiJson('/zuruvav/admissions?status=ACTIVE', { signal }),
+    'admissions',
+  )
 }
 
 export async function fetchAdmission(admissionId: string, signal?: AbortSignal) {
@@ -208,4 +223,128 @@ export async function fetchPatientLabOrders(patientId: string, signal?: AbortSig
 export async function fetchReportPdf(sampleId: string): Promise<Blob> {
   const response = await apiResponse(`/zodoza/pdf/${id(sampleId)}`)
   return response.blob()
+}
+
+// --- theatre schedule
+
+const OT_SCHEDULES = '/zuruvav/ot/schedules'
+
+export async function fetchOtWards(): Promise<OtWard[]> {
+  const path = `${withFacility('/api/v1/wards')}&ward_type=OT&is_active=true`
+  return listOf<OtWard>(await apiJson(path), 'data')
+}
+
+export async function fetchStaff(): Promise<StaffOption[]> {
+  return listOf<StaffOption>(
+    await apiJson(`${withFacility('/api/v1/staff-users')}&is_active=true`),
+    'data',
+  )
+}
+
+export async function fetchSchedules(date: string, signal?: AbortSignal): Promise<OtSchedule[]> {
+  return listOf<OtSchedule>(
+    await apiJson(`${OT_SCHEDULES}?date=${id(date)}`, { signal }),
+    'schedules',
+  )
+}
+
+export async function createSchedule(request: ScheduleRequest): Promise<OtSchedule> {
+  return apiJson<OtSchedule>(OT_SCHEDULES, jsonBody('POST', request))
+}
+
+export async function changeStatus(scheduleId: string, status: string): Promise<OtSchedule> {
+  return apiJson<OtSchedule>(
+    `${OT_SCHEDULES}/${id(scheduleId)}/status`,
+    jsonBody('PATCH', { status }),
+  )
+}
+
+export async function cancelSchedule(scheduleId: string, reason: string): Promise<OtSchedule> {
+  return apiJson<OtSchedule>(
+    `${OT_SCHEDULES}/${id(scheduleId)}/cancel`,
+    jsonBody('PATCH', { cancellation_reason: reason }),
+  )
+}
+
+export async function saveChecklist(
+  scheduleId: string,
+  checklist: PreOpChecklist,
+): Promise<OtSchedule> {
+  return apiJson<OtSchedule>(
+    `${OT_SCHEDULES}/${id(scheduleId)}/checklist`,
+    jsonBody('PATCH', checklist),
+  )
+}
+
+export async function savePostOpNotes(scheduleId: string, notes: string): Promise<OtSchedule> {
+  return apiJson<OtSchedule>(
+    `${OT_SCHEDULES}/${id(scheduleId)}/post-op`,
+    jsonBody('PUT', { post_op_notes: notes }),
+  )
+}
+
+export async function fetchDaycareVisits(signal?: AbortSignal): Promise<DaycareVisit[]> {
+  return listOf<DaycareVisit>(await apiJson('/opd/daycare', { signal }), 'daycare')
+}
+
+// --- discharge
+
+const discharge = (admissionId: string, path: string) =>
+  `/zuruvav/discharge/${id(admissionId)}/${path}`
+
+/** The admission's account, or null when it has none. */
+export async function fetchDischargeAccount(admissionId: string): Promise<DischargeAccount | null> {
+  const body = await apiJson<{ invoice?: DischargeAccount | null }>(
+    `/zuruvav/billing/${id(admissionId)}`,
+  )
+  const invoice = body?.invoice
+  return invoice && typeof invoice === 'object' ? invoice : null
+}
+
+export async function fetchSummary(admissionId: string): Promise<StoredSummary | null> {
+  const body = await apiJson<StoredSummary>(discharge(admissionId, 'summary'))
+  return body && typeof body === 'object' ? body : null
+}
+
+export async function settleAccount(
+  admissionId: string,
+  payment: { payment_mode: PaymentMode; reference_number: string },
+): Promise<void> {
+  await apiJson(`/zuruvav/billing/${id(admissionId)}/finalize`, jsonBody('POST', payment))
+}
+
+export async function saveSummary(
+  admissionId: string,
+  body: Record<string, unknown>,
+): Promise<void> {
+  await apiJson(discharge(admissionId, 'summary'), jsonBody('PUT', body))
+}
+
+export async function initiateDischarge(admissionId: string, type: DischargeType): Promise<void> {
+  await apiJson(discharge(admissionId, 'initiate'), jsonBody('POST', { discharge_type: type }))
+}
+
+export async function finalizeSummary(admissionId: string): Promise<StoredSummary> {
+  return apiJson<StoredSummary>(discharge(admissionId, 'summary/finalize'), { method: 'POST' })
+}
+
+/** The finalised summary PDF, fetched with the bearer header (never a token in an address). */
+export async function fetchSummaryPdf(admissionId: string): Promise<Blob> {
+  const response = await apiResponse(discharge(admissionId, 'summary/pdf'))
+  return response.blob()
+}
+
+// --- quality indicators (NABH)
+
+export const NABH_PATH = '/zuruvav/quality/nabh-ipd'
+
+/** Succeeds when the signed-in facility's ward list can be read; its content is not needed. */
+export async function checkWards(signal?: AbortSignal): Promise<void> {
+  await apiJson<unknown>(withFacility('/api/v1/wards'), { signal })
+}
+
+export async function fetchNabhIndicators(signal?: AbortSignal): Promise<NabhIndicators> {
+  const body = await apiJson<unknown>(NABH_PATH, { signal })
+  if (!isNabhIndicators(body)) throw new ApiError('unreadable', 200)
+  return body
 }

@@ -16,7 +16,7 @@ import {
   stayDay,
   transferProblem,
 } from './inpatient-rules'
-import { orderBody, orderReady, emptyOrderForm } from './census/census-state'
+import { orderBody, orderReady, emptyOrderForm } from './census/census-forms'
 import { isBedMapUpdate } from './workspace/ward-board'
 import type { Admission, BedMap, MapBed } from './types'
 

@@ -245,3 +245,174 @@ export interface RegisterFilters {
   to: string
   status: 'ALL' | 'ACTIVE' | 'DISCHARGED'
 }
+
+// --- theatre schedule
+
+export type ScheduleStatus = 'SCHEDULED' | 'IN_PROGRESS' | 'COMPLETED' | 'CANCELLED'
+
+export type OtGrade = 'MINOR' | 'MAJOR' | 'SUPER_MAJOR'
+
+export type TeamRole = 'ASSISTANT' | 'SCRUB_NURSE' | 'CIRCULATING_NURSE' | 'TECHNICIAN'
+
+export type PatientSide = 'ipd' | 'daycare'
+
+export interface PreOpChecklist {
+  consent_signed: boolean
+  fasting_confirmed: boolean
+  site_marked: boolean
+  blood_arranged: boolean
+}
+
+export interface TeamRow {
+  id?: string
+  role: TeamRole
+  staff_user_id: string
+  name?: string
+}
+
+export interface OtSchedule {
+  id: string
+  ward_id: string
+  ward_name?: string
+  admission_id?: string | null
+  opd_visit_id?: string | null
+  scheduled_at: string
+  estimated_duration_mins: number
+  status: ScheduleStatus | string
+  procedure_name: string
+  procedure_code?: string
+  ot_type?: string
+  ot_grade?: OtGrade | string | null
+  anaesthesia_type?: string
+  surgeon_first?: string
+  surgeon_last?: string
+  patient_first?: string
+  patient_last?: string
+  uhid?: string
+  pre_op_checklist?: PreOpChecklist | null
+  post_op_notes?: string | null
+  started_at?: string | null
+  started_by_name?: string | null
+  cancellation_reason?: string | null
+  cancelled_at?: string | null
+  team?: TeamRow[]
+}
+
+export interface ScheduleRequest {
+  admission_id?: string
+  opd_visit_id?: string
+  ward_id: string
+  surgeon_id: string
+  anaesthetist_id: string
+  procedure_name: string
+  procedure_code: string
+  ot_type: 'ELECTIVE' | 'EMERGENCY'
+  ot_grade: OtGrade
+  anaesthesia_type: 'GENERAL' | 'LOCAL' | 'SPINAL'
+  scheduled_at: string
+  estimated_duration_mins: number
+  team: TeamRow[]
+}
+
+export interface OtWard {
+  id: string
+  name: string
+}
+
+export interface StaffOption {
+  id: string
+  name: string
+  role: string
+}
+
+export interface DaycareVisit {
+  visit_id: string
+  first_name?: string | null
+  last_name?: string | null
+  mrn?: string | null
+}
+
+// --- discharge
+
+export type DischargeCondition = 'STABLE' | 'IMPROVED' | 'UNCHANGED' | 'DETERIORATED'
+
+export type DischargeType = 'REGULAR' | 'LAMA' | 'DAMA' | 'DEATH' | 'REFERRED'
+
+export type PaymentMode = 'CASH' | 'CARD' | 'UPI'
+
+export interface DischargeMedication {
+  name: string
+  dose: string
+  frequency: string
+  duration: string
+}
+
+export interface SummaryForm {
+  final_diagnosis: string
+  procedures_performed: string
+  hospital_course: string
+  discharge_condition: DischargeCondition
+  follow_up_date: string
+  discharge_instructions: string
+  diet_advice: string
+  activity_advice: string
+  medications: DischargeMedication[]
+}
+
+/** The stored summary as the server sends it; `id` is absent until one was saved. */
+export interface StoredSummary {
+  id?: string
+  status?: string
+  pdf_path?: string | null
+  final_diagnosis?: string | null
+  procedures_performed?: string | null
+  hospital_course?: string | null
+  discharge_condition?: string | null
+  follow_up_date?: string | null
+  discharge_instructions?: string | null
+  diet_advice?: string | null
+  activity_advice?: string | null
+  medications_at_discharge?: Partial<DischargeMedication>[] | null
+}
+
+/** The account figures the workflow reads. */
+export interface DischargeAccount {
+  status?: string
+  total_charges?: unknown
+  total_advance?: unknown
+  net_payable?: unknown
+  /** What has been received against the bill, and what is still owed after it. */
+  amount_paid?: unknown
+  due_balance?: unknown
+}
+
+// --- quality indicators (NABH)
+
+/** One calendar month of figures; `null` where the month had nothing to compute from. */
+export interface MonthIndicators {
+  month: string // YYYY-MM
+  from: string
+  to: string
+  days: number
+  admissions: number
+  discharges: number
+  deaths: number
+  readmissions: number
+  occupied_bed_days: number
+  alos_days: number | null
+  bed_occupancy_pct: number | null
+  readmission_pct: number | null
+  mortality_pct: number | null
+  assessed_admissions: number
+  assessment_median_minutes: number | null
+  theatre_cases: number
+  consent_pct: number | null
+  checklist_pct: number | null
+}
+
+export interface NabhIndicators {
+  today: string
+  in_patient_beds: number
+  /** Six months, oldest first; the last is the current month to today. */
+  months: MonthIndicators[]
+}

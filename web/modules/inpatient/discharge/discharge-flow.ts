@@ -4,6 +4,14 @@
  * read and sent.
  */
 import { parseMoney } from '@/core/format/format'
+import type {
+  DischargeAccount,
+  DischargeCondition,
+  DischargeMedication,
+  PaymentMode,
+  StoredSummary,
+  SummaryForm,
+} from '../types'
 
 export type DischargeStep = 1 | 2 | 3 | 4
 
@@ -13,56 +21,6 @@ export const STEP_LABELS = [
   'Confirm Discharge',
   'Print & Complete',
 ] as const
-
-export type DischargeCondition = 'STABLE' | 'IMPROVED' | 'UNCHANGED' | 'DETERIORATED'
-export type DischargeType = 'REGULAR' | 'LAMA' | 'DAMA' | 'DEATH' | 'REFERRED'
-export type PaymentMode = 'CASH' | 'CARD' | 'UPI'
-
-export interface DischargeMedication {
-  name: string
-  dose: string
-  frequency: string
-  duration: string
-}
-
-export interface SummaryForm {
-  final_diagnosis: string
-  procedures_performed: string
-  hospital_course: string
-  discharge_condition: DischargeCondition
-  follow_up_date: string
-  discharge_instructions: string
-  diet_advice: string
-  activity_advice: string
-  medications: DischargeMedication[]
-}
-
-/** The stored summary as the server sends it; `id` is absent until one was saved. */
-export interface StoredSummary {
-  id?: string
-  status?: string
-  pdf_path?: string | null
-  final_diagnosis?: string | null
-  procedures_performed?: string | null
-  hospital_course?: string | null
-  discharge_condition?: string | null
-  follow_up_date?: string | null
-  discharge_instructions?: string | null
-  diet_advice?: string | null
-  activity_advice?: string | null
-  medications_at_discharge?: Partial<DischargeMedication>[] | null
-}
-
-/** The account figures the workflow reads. */
-export interface DischargeAccount {
-  status?: string
-  total_charges?: unknown
-  total_advance?: unknown
-  net_payable?: unknown
-  /** What has been received against the bill, and what is still owed after it. */
-  amount_paid?: unknown
-  due_balance?: unknown
-}
 
 const CONDITIONS: DischargeCondition[] = ['STABLE', 'IMPROVED', 'UNCHANGED', 'DETERIORATED']
 

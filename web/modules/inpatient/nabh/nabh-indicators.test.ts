@@ -8,9 +8,8 @@ import {
   occupancyTrend,
   tilesOf,
   trendSummary,
-  type MonthIndicators,
-  type NabhIndicators,
 } from './nabh-indicators'
+import type { MonthIndicators, NabhIndicators } from '../types'
 
 function month(m: string, figures: Partial<MonthIndicators> = {}): MonthIndicators {
   return {

@@ -3,35 +3,7 @@
  * from the facility's records; this file turns them into tiles, chart series and compliance rows
  * with their verdicts. Pure, no Vue.
  */
-
-/** One calendar month of figures; `null` where the month had nothing to compute from. */
-export interface MonthIndicators {
-  month: string // YYYY-MM
-  from: string
-  to: string
-  days: number
-  admissions: number
-  discharges: number
-  deaths: number
-  readmissions: number
-  occupied_bed_days: number
-  alos_days: number | null
-  bed_occupancy_pct: number | null
-  readmission_pct: number | null
-  mortality_pct: number | null
-  assessed_admissions: number
-  assessment_median_minutes: number | null
-  theatre_cases: number
-  consent_pct: number | null
-  checklist_pct: number | null
-}
-
-export interface NabhIndicators {
-  today: string
-  in_patient_beds: number
-  /** Six months, oldest first; the last is the current month to today. */
-  months: MonthIndicators[]
-}
+import type { MonthIndicators, NabhIndicators } from '../types'
 
 export type StatusColor = 'success' | 'warning' | 'danger' | 'secondary'
 

@@ -7,8 +7,8 @@ import {
   openProcedures,
   wallTimeLabel,
   withSide,
-  type OtSchedule,
 } from './theatre-rules'
+import type { OtSchedule } from '../types'
 
 describe('booking request', () => {
   it('starts at 09:00 of the chosen day with the preset admission', () => {

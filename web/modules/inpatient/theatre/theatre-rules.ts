@@ -1,68 +1,12 @@
 // The theatre schedule's rules, kept apart from the screens: the booking request and its patient
 // side, the wall-time display of a booking, and the lists drawn from a day's schedules.
-
-export type ScheduleStatus = 'SCHEDULED' | 'IN_PROGRESS' | 'COMPLETED' | 'CANCELLED'
-export type OtGrade = 'MINOR' | 'MAJOR' | 'SUPER_MAJOR'
-export type TeamRole = 'ASSISTANT' | 'SCRUB_NURSE' | 'CIRCULATING_NURSE' | 'TECHNICIAN'
-export type PatientSide = 'ipd' | 'daycare'
-
-export interface PreOpChecklist {
-  consent_signed: boolean
-  fasting_confirmed: boolean
-  site_marked: boolean
-  blood_arranged: boolean
-}
-
-export interface TeamRow {
-  id?: string
-  role: TeamRole
-  staff_user_id: string
-  name?: string
-}
-
-export interface OtSchedule {
-  id: string
-  ward_id: string
-  ward_name?: string
-  admission_id?: string | null
-  opd_visit_id?: string | null
-  scheduled_at: string
-  estimated_duration_mins: number
-  status: ScheduleStatus | string
-  procedure_name: string
-  procedure_code?: string
-  ot_type?: string
-  ot_grade?: OtGrade | string | null
-  anaesthesia_type?: string
-  surgeon_first?: string
-  surgeon_last?: string
-  patient_first?: string
-  patient_last?: string
-  uhid?: string
-  pre_op_checklist?: PreOpChecklist | null
-  post_op_notes?: string | null
-  started_at?: string | null
-  started_by_name?: string | null
-  cancellation_reason?: string | null
-  cancelled_at?: string | null
-  team?: TeamRow[]
-}
-
-export interface ScheduleRequest {
-  admission_id?: string
-  opd_visit_id?: string
-  ward_id: string
-  surgeon_id: string
-  anaesthetist_id: string
-  procedure_name: string
-  procedure_code: string
-  ot_type: 'ELECTIVE' | 'EMERGENCY'
-  ot_grade: OtGrade
-  anaesthesia_type: 'GENERAL' | 'LOCAL' | 'SPINAL'
-  scheduled_at: string
-  estimated_duration_mins: number
-  team: TeamRow[]
-}
+import type {
+  OtSchedule,
+  PatientSide,
+  PreOpChecklist,
+  ScheduleRequest,
+  ScheduleStatus,
+} from '../types'
 
 /** A fresh booking for `day` (YYYY-MM-DD), starting at 09:00, for the preset admission if any. */
 export function newRequest(day: string, presetAdmission?: string): ScheduleRequest {
