@@ -1,4 +1,5 @@
-import { computed, reactive, type ComputedRef } from 'vue'
+import { defineStore, getActivePinia } from 'pinia'
+import { computed, ref, type ComputedRef } from 'vue'
 import { createLatest, isAbortError, type Latest } from '@/core/api/latest'
 import { useAuthStore } from '@/core/auth/store'
 import * as api from '../api'
@@ -29,24 +30,23 @@ interface AccountState {
   latest: Latest
 }
 
-const accounts = new Map<string, AccountState>()
+const storeId = (admissionId: string) => `billingIpdAccount/${admissionId}`
 
-function stateOf(admissionId: string): AccountState {
-  let state = accounts.get(admissionId)
-  if (!state) {
-    state = reactive({
-      detail: null,
-      loading: false,
-      loaded: false,
-      catalog: [],
-      catalogLoaded: false,
-      date: '',
-      users: 0,
-      latest: createLatest(),
-    }) as AccountState
-    accounts.set(admissionId, state)
-  }
-  return state
+/** The account's state: a store per admission, ended when its last user releases it. */
+function useAccountStore(admissionId: string) {
+  return defineStore(storeId(admissionId), () => {
+    // --- state
+    const detail = ref<AccountDetail | null>(null)
+    const loading = ref(false)
+    const loaded = ref(false)
+    const catalog = ref<ChargeItem[]>([])
+    const catalogLoaded = ref(false)
+    const date = ref('')
+    const users = ref(0)
+    const latest = createLatest()
+
+    return { detail, loading, loaded, catalog, catalogLoaded, date, users, latest }
+  })()
 }
 
 export interface IpdAccountHandle {
@@ -68,7 +68,7 @@ export interface IpdAccountHandle {
 }
 
 export function useIpdAccount(admissionId: string): IpdAccountHandle {
-  const state = stateOf(admissionId)
+  const state: AccountState = useAccountStore(admissionId)
   state.users++
   const auth = useAuthStore()
 
@@ -131,7 +131,9 @@ export function useIpdAccount(admissionId: string): IpdAccountHandle {
       state.users--
       if (state.users <= 0) {
         state.latest.cancel()
-        accounts.delete(admissionId)
+        const store = useAccountStore(admissionId)
+        store.$dispose()
+        delete getActivePinia()?.state.value[storeId(admissionId)]
       }
     },
   }
