@@ -53,7 +53,7 @@ describe('DrugAutocomplete', () => {
       'GET /dirirar/drugs/search?q=mox&limit=10': { body: { data: [mox] } },
       'GET /dirirar/drugs/search?q=moxx&limit=10': { status: 500, body: { error: 'down' } },
     })
-    vi.spyOn(console, 'warn').mockImplementation(() => {})
+    vi.spyOn(console, 'error').mockImplementation(() => {})
     const field = mountField('/dirirar/drugs/search')
     await field.get('input').setValue('   ')
     await vi.advanceTimersByTimeAsync(1000)
