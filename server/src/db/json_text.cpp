@@ -123,13 +123,15 @@ void JsonText::integer(std::int64_t value) {
     m_out.append(digits, end);
 }
 
+void JsonText::real(double value) { m_out.append(Json(value).dump()); }
+
 void JsonText::column(const RowView& row, int column) {
     switch (row.type(column)) {
         case RowView::Type::Integer:
             integer(row.integer(column));
             break;
         case RowView::Type::Real:
-            m_out.append(Json(row.real(column)).dump());
+            real(row.real(column));
             break;
         case RowView::Type::Null:
             null();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "db/database.hpp"
+#include "db/money.hpp"
 #include "db/row_view.hpp"
 
 namespace velkor::db {
@@ -24,6 +25,9 @@ class JsonText final {
     void integer(std::int64_t value);
     void boolean(bool value) { m_out.append(value ? "true" : "false"); }
     void null() { m_out.append("null"); }
+    void real(double value);
+    // Paise as the rupees of the answer (see db/money.hpp).
+    void rupees(std::int64_t paise) { append_rupees(m_out, paise); }
     // A column as `Connection::query` reads it: integer, real, null or text.
     void column(const RowView& row, int column);
 

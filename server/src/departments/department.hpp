@@ -1,8 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
+
+#include "db/record.hpp"
 
 namespace velkor::departments {
 
@@ -13,10 +15,14 @@ struct Department {
     std::string name;
     std::optional<std::string> specialty;
     bool is_active = true;
-};
 
-// The answer's shape: `id`, `facility_id`, `name`, `specialty` (or null), `is_active`. Found by
-// nlohmann-json, so a `Department` or a list of them can be sent as they are.
-void to_json(nlohmann::json& out, const Department& department);
+    static constexpr auto fields() {
+        return std::tuple{db::field("id", "id", &Department::id),
+                          db::field("facility_id", "facility_id", &Department::facility_id),
+                          db::field("name", "name", &Department::name),
+                          db::field("specialty", "specialty", &Department::specialty),
+                          db::field("is_active", "is_active", &Department::is_active)};
+    }
+};
 
 }  // namespace velkor::departments

@@ -13,3 +13,17 @@ std::string_view role_name(Role role);
 std::optional<Role> parse_role(std::string_view name);
 
 }  // namespace velkor
+
+namespace velkor::db {
+
+template <typename E>
+struct EnumText;
+
+// A role as stored and answered: its name (the table's CHECK admits only known roles).
+template <>
+struct EnumText<Role> {
+    static Role parse(std::string_view name) { return parse_role(name).value_or(Role::Nurse); }
+    static std::string_view name(Role role) { return role_name(role); }
+};
+
+}  // namespace velkor::db

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
+
+#include "db/record.hpp"
 
 namespace velkor::wards {
 
@@ -17,6 +19,18 @@ struct Ward {
     std::optional<std::string> building;
     bool is_active = true;
     std::int64_t total_beds = 0;
+
+    static constexpr auto fields() {
+        return std::tuple{db::field("w.id", "id", &Ward::id),
+                          db::field("w.facility_id", "facility_id", &Ward::facility_id),
+                          db::field("w.name", "name", &Ward::name),
+                          db::field("w.ward_type", "ward_type", &Ward::ward_type),
+                          db::field("w.floor", "floor", &Ward::floor),
+                          db::field("w.building", "building", &Ward::building),
+                          db::field("w.is_active", "is_active", &Ward::is_active),
+                          db::field("(SELECT COUNT(*) FROM beds b WHERE b.ward_id = w.id)",
+                                    "total_beds", &Ward::total_beds)};
+    }
 };
 
 // A bed of a ward. Rent is kept in paise; the answer gives rupees.
@@ -29,10 +43,17 @@ struct Bed {
     std::int64_t daily_rent_paise = 0;
     std::string status;
     bool is_active = true;
-};
 
-// The answers' shapes; found by nlohmann-json, so records and lists of them are sent as they are.
-void to_json(nlohmann::json& out, const Ward& ward);
-void to_json(nlohmann::json& out, const Bed& bed);
+    static constexpr auto fields() {
+        return std::tuple{db::field("id", "id", &Bed::id),
+                          db::field("facility_id", "facility_id", &Bed::facility_id),
+                          db::field("ward_id", "ward_id", &Bed::ward_id),
+                          db::field("bed_number", "bed_number", &Bed::bed_number),
+                          db::field("bed_type", "bed_type", &Bed::bed_type),
+                          db::money("daily_rent_paise", "daily_rent", &Bed::daily_rent_paise),
+                          db::field("status", "status", &Bed::status),
+                          db::field("is_active", "is_active", &Bed::is_active)};
+    }
+};
 
 }  // namespace velkor::wards

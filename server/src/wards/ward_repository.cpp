@@ -6,34 +6,9 @@ namespace velkor::wards {
 
 namespace {
 
-constexpr const char* kWardColumns =
-    "SELECT w.id, w.facility_id, w.name, w.ward_type, w.floor, w.building, w.is_active,"
-    " (SELECT COUNT(*) FROM beds b WHERE b.ward_id = w.id) AS total_beds FROM wards w";
-constexpr const char* kBedColumns =
-    "SELECT id, facility_id, ward_id, bed_number, bed_type, daily_rent_paise, status, is_active"
-    " FROM beds";
+std::string select_wards() { return "SELECT " + db::columns<Ward>() + " FROM wards w"; }
 
-Ward ward_from_row(const db::Json& row) {
-    return Ward{.id = row.at("id"),
-                .facility_id = row.at("facility_id"),
-                .name = row.at("name"),
-                .ward_type = row.at("ward_type"),
-                .floor = db::text_column(row, "floor"),
-                .building = db::text_column(row, "building"),
-                .is_active = db::int_column(row, "is_active") == 1,
-                .total_beds = db::int_column(row, "total_beds")};
-}
-
-Bed bed_from_row(const db::Json& row) {
-    return Bed{.id = row.at("id"),
-               .facility_id = row.at("facility_id"),
-               .ward_id = row.at("ward_id"),
-               .bed_number = row.at("bed_number"),
-               .bed_type = row.at("bed_type"),
-               .daily_rent_paise = db::int_column(row, "daily_rent_paise"),
-               .status = row.at("status"),
-               .is_active = db::int_column(row, "is_active") == 1};
-}
+std::string select_beds() { return "SELECT " + db::columns<Bed>() + " FROM beds"; }
 
 }  // namespace
 
@@ -54,7 +29,7 @@ bool WardRepository::bed_type_exists(const std::string& code) {
 }
 
 std::vector<Ward> WardRepository::wards(const std::string& facility_id, const WardFilter& filter) {
-    std::string sql = std::string(kWardColumns) + " WHERE w.facility_id = ?";
+    std::string sql = select_wards() + " WHERE w.facility_id = ?";
     db::Params params{facility_id};
     if (filter.is_active) {
         sql += " AND w.is_active = ?";
@@ -64,19 +39,13 @@ std::vector<Ward> WardRepository::wards(const std::string& facility_id, const Wa
         sql += " AND w.ward_type = ?";
         params.emplace_back(*filter.ward_type);
     }
-    std::vector<Ward> out;
-    for (const auto& row : m_db.query(sql + " ORDER BY w.name, w.id", params)) {
-        out.push_back(ward_from_row(row));
-    }
-    return out;
+    return db::select<Ward>(m_db, sql + " ORDER BY w.name, w.id", params);
 }
 
 std::optional<Ward> WardRepository::find_ward(const std::string& facility_id,
                                               const std::string& id) {
-    const auto row = m_db.query_one(
-        std::string(kWardColumns) + " WHERE w.facility_id = ? AND w.id = ?", {facility_id, id});
-    if (!row) return std::nullopt;
-    return ward_from_row(*row);
+    return db::select_one<Ward>(m_db, select_wards() + " WHERE w.facility_id = ? AND w.id = ?",
+                                {facility_id, id});
 }
 
 std::int64_t WardRepository::occupied_beds(const std::string& ward_id) {
@@ -102,7 +71,7 @@ void WardRepository::update_ward(const Ward& ward, const std::string& now) {
 }
 
 std::vector<Bed> WardRepository::beds(const std::string& facility_id, const BedFilter& filter) {
-    std::string sql = std::string(kBedColumns) + " WHERE facility_id = ?";
+    std::string sql = select_beds() + " WHERE facility_id = ?";
     db::Params params{facility_id};
     if (filter.ward_id) {
         sql += " AND ward_id = ?";
@@ -116,19 +85,12 @@ std::vector<Bed> WardRepository::beds(const std::string& facility_id, const BedF
         sql += " AND is_active = ?";
         params.emplace_back(static_cast<std::int64_t>(*filter.is_active));
     }
-    std::vector<Bed> out;
-    for (const auto& row :
-         m_db.query(sql + " ORDER BY length(bed_number), bed_number, id", params)) {
-        out.push_back(bed_from_row(row));
-    }
-    return out;
+    return db::select<Bed>(m_db, sql + " ORDER BY length(bed_number), bed_number, id", params);
 }
 
 std::optional<Bed> WardRepository::find_bed(const std::string& facility_id, const std::string& id) {
-    const auto row = m_db.query_one(std::string(kBedColumns) + " WHERE facility_id = ? AND id = ?",
-                                    {facility_id, id});
-    if (!row) return std::nullopt;
-    return bed_from_row(*row);
+    return db::select_one<Bed>(m_db, select_beds() + " WHERE facility_id = ? AND id = ?",
+                               {facility_id, id});
 }
 
 bool WardRepository::ward_name_taken(const std::string& facility_id, const std::string& name,
