@@ -4,8 +4,6 @@
 #include <set>
 #include <string_view>
 
-#include "shared/clock.hpp"
-
 namespace velkor::db {
 
 namespace {
@@ -17,9 +15,11 @@ void apply(Connection& connection, const Migration& migration, bool rebuilds) {
     if (rebuilds && !connection.query("PRAGMA foreign_key_check").empty()) {
         throw DbError(std::string("migration ") + migration.name + " broke a foreign key");
     }
-    connection.run("INSERT INTO schema_migrations (version, name, applied_at) VALUES (?, ?, ?)",
-                   {static_cast<std::int64_t>(migration.version), std::string(migration.name),
-                    clock::now_iso()});
+    // applied_at in the form of every instant: UTC, milliseconds and a Z.
+    connection.run(
+        "INSERT INTO schema_migrations (version, name, applied_at)"
+        " VALUES (?, ?, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))",
+        {static_cast<std::int64_t>(migration.version), std::string(migration.name)});
     tx.commit();
 }
 

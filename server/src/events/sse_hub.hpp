@@ -15,6 +15,7 @@
 #include <string>
 
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 
 namespace velkor::events {
 
@@ -31,25 +32,25 @@ struct StreamLimits {
 // check run at each heartbeat fails (account deactivated). A subscriber whose unsent messages
 // pass a bound in bytes is dropped (its client reconnects and reloads) and the memory is given
 // back; a stream whose client went away stops counting against the caps at once.
-class SseHub final {
+class SseHub final : public EventBus {
   public:
     using SessionCheck = std::function<bool(const std::string& session_id)>;
 
     SseHub(std::chrono::milliseconds heartbeat, StreamLimits limits);
-    ~SseHub();
+    ~SseHub() override;
     SseHub(const SseHub&) = delete;
     SseHub& operator=(const SseHub&) = delete;
 
     void set_session_check(SessionCheck check) { m_session_check = std::move(check); }
 
     void publish(const std::string& facility_id, const std::string& topic,
-                 const nlohmann::json& message);
+                 const nlohmann::json& message) override;
     // Answers the request with an event stream on the user's facility's `topic`. Beyond the
     // streams a session or a user may hold it answers 429.
-    void stream(httplib::Response& res, const AuthUser& user, const std::string& topic);
+    void stream(httplib::Response& res, const AuthUser& user, const std::string& topic) override;
     std::size_t subscriber_count(const std::string& facility_id, const std::string& topic) const;
     // Ends the streams of a session that ended.
-    void end_session(const std::string& session_id);
+    void end_session(const std::string& session_id) override;
     // Ends every open stream; later streams end at once.
     void shutdown();
 

@@ -1,11 +1,6 @@
 #include "facilities/facility_repository.hpp"
 
-#include <sqlite3.h>
-
-#include <chrono>
-
-#include "db/table_cache.hpp"
-#include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 
 namespace velkor::facilities {
 
@@ -78,15 +73,7 @@ void FacilityRepository::update(const FacilityProfile& facility) {
 }
 
 std::string facility_today(db::Connection& connection, const std::string& facility_id) {
-    // Nearly every request asks for the facility's day: its offset is kept in memory until a
-    // facility changes. Keyed by database file too, as tests run several databases in one process.
-    static db::TableCache<std::string, int> offsets("facilities");
-    const char* file = sqlite3_db_filename(connection.handle(), "main");
-    const int offset = offsets.get(std::string(file ? file : "") + '\n' + facility_id, [&] {
-        const auto facility = FacilityRepository(connection).find(facility_id);
-        return facility ? facility->utc_offset_minutes : 0;
-    });
-    return clock::local_date(std::chrono::system_clock::now(), offset);
+    return velkor::facility_today(connection, facility_id);
 }
 
 }  // namespace velkor::facilities
