@@ -113,10 +113,11 @@ void send_html(httplib::Response& res, const std::string& html) {
 
 }  // namespace
 
-Module make_admissions_module(AppContext& app) {
+Module make_admissions_module(db::Database& database, EventBus& events,
+                              std::vector<TimelineSource>& timeline) {
     // The patient's timeline (reception's profile) lists each stay with where it was.
-    app.timeline_sources.push_back([](db::Connection& connection, const std::string& facility_id,
-                                      const std::string& patient_id) {
+    timeline.push_back([](db::Connection& connection, const std::string& facility_id,
+                          const std::string& patient_id) {
         std::vector<db::Json> events;
         for (const auto& a : AdmissionRepository(connection).of_patient(facility_id, patient_id)) {
             events.push_back({{"id", a.id},
@@ -129,7 +130,7 @@ Module make_admissions_module(AppContext& app) {
         return events;
     });
 
-    auto service = std::make_shared<AdmissionService>(app);
+    auto service = std::make_shared<AdmissionService>(database, events);
     const std::string one = kOne;
     const std::string reg = kRegister;
     Module module{.name = "admissions", .prefixes = {{"zuruvav"}}, .routes = {}};

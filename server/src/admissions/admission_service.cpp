@@ -121,7 +121,7 @@ TransferRequest parse_transfer(const db::Json& body) {
 
 Admitted AdmissionService::admit(const AuthUser& user, const db::Json& body) {
     AdmissionRequest request = parse_admission(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     AdmissionRepository admissions(connection);
     bed_map::BedMapRepository beds(connection);
     const std::string now = clock::now_iso();
@@ -173,14 +173,14 @@ Admitted AdmissionService::admit(const AuthUser& user, const db::Json& body) {
                                    {"bed_id", request.bed_id}}});
         tx.commit();
     }
-    bed_map::publish_changed(m_app.hub, user.facility_id);
+    bed_map::publish_changed(m_events, user.facility_id);
     return admitted;
 }
 
 void AdmissionService::transfer(const AuthUser& user, const std::string& admission_id,
                                 const db::Json& body) {
     const TransferRequest request = parse_transfer(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     AdmissionRepository admissions(connection);
     bed_map::BedMapRepository beds(connection);
     const std::string now = clock::now_iso();
@@ -214,18 +214,18 @@ void AdmissionService::transfer(const AuthUser& user, const std::string& admissi
                                    {"reason", request.reason}}});
         tx.commit();
     }
-    bed_map::publish_changed(m_app.hub, user.facility_id);
+    bed_map::publish_changed(m_events, user.facility_id);
 }
 
 std::vector<Admission> AdmissionService::list(const AuthUser& user, const std::string& status) {
-    AdmissionRepository admissions(m_app.db.connection());
+    AdmissionRepository admissions(m_database.connection());
     if (status == "ACTIVE") return admissions.active(user.facility_id);
     return admissions.register_rows(user.facility_id, {.status = status, .from = {}, .to = {}});
 }
 
 Admission AdmissionService::detail(const AuthUser& user, const std::string& admission_id) {
     const auto found =
-        AdmissionRepository(m_app.db.connection()).find(user.facility_id, admission_id);
+        AdmissionRepository(m_database.connection()).find(user.facility_id, admission_id);
     if (!found) throw NotFound("Admission not found");
     return *found;
 }
@@ -233,17 +233,17 @@ Admission AdmissionService::detail(const AuthUser& user, const std::string& admi
 std::vector<BedTransfer> AdmissionService::transfers(const AuthUser& user,
                                                      const std::string& admission_id) {
     detail(user, admission_id);
-    return AdmissionRepository(m_app.db.connection()).transfers(admission_id);
+    return AdmissionRepository(m_database.connection()).transfers(admission_id);
 }
 
 std::vector<Admission> AdmissionService::register_rows(const AuthUser& user,
                                                        const RegisterFilter& filter) {
-    return AdmissionRepository(m_app.db.connection()).register_rows(user.facility_id, filter);
+    return AdmissionRepository(m_database.connection()).register_rows(user.facility_id, filter);
 }
 
 std::string AdmissionService::slip_html(const AuthUser& user, const std::string& admission_id) {
     const Admission a = detail(user, admission_id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const int offset = offset_of(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Admission Slip");
     body += "<dl>";
@@ -278,7 +278,7 @@ std::string AdmissionService::slip_html(const AuthUser& user, const std::string&
 
 std::string AdmissionService::register_html(const AuthUser& user, const RegisterFilter& filter) {
     const auto list = register_rows(user, filter);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const int offset = offset_of(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Admission & Discharge Register");
     body += "<p class=\"muted\">Status: " + escape_html(filter.status) +
@@ -313,7 +313,7 @@ std::string AdmissionService::register_html(const AuthUser& user, const Register
 std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
                                                       const std::string& admission_id) {
     const Admission a = detail(user, admission_id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     ward_rounds::RoundRepository rounds(connection);
     const int offset = offset_of(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Diagnostic Summary");

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "admissions/admission_records.hpp"
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 
 namespace velkor::admissions {
 
@@ -19,7 +20,8 @@ struct Admitted {
 // that writes, together with the bed's state and the account that admission opens.
 class AdmissionService final {
   public:
-    explicit AdmissionService(AppContext& app) : m_app(app) {}
+    AdmissionService(db::Database& database, EventBus& events)
+        : m_database(database), m_events(events) {}
 
     Admitted admit(const AuthUser& user, const db::Json& body);
     void transfer(const AuthUser& user, const std::string& admission_id, const db::Json& body);
@@ -35,7 +37,8 @@ class AdmissionService final {
     std::string diagnostic_summary_html(const AuthUser& user, const std::string& admission_id);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
+    EventBus& m_events;
 };
 
 // The request body checked field by field (400 naming the field).

@@ -102,7 +102,10 @@ void DevServer::start() {
     }
     m_app = std::make_unique<AppContext>(
         AppContext{m_options, *m_db, m_hub, *m_signer, m_timeline_sources});
-    m_auth = std::make_shared<auth::AuthService>(*m_app);
+    m_auth = std::make_shared<auth::AuthService>(
+        *m_db, m_hub, *m_signer,
+        auth::TokenLifetimes{.access_seconds = m_options.access_ttl_seconds,
+                             .refresh_seconds = m_options.refresh_ttl_seconds});
     m_creates = std::make_unique<IdempotentCreates>(*m_db);
     m_hub.set_session_check([auth = m_auth, db = m_db.get()](const std::string& session_id) {
         return displays::is_display_session(session_id)

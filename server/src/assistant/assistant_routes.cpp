@@ -74,18 +74,19 @@ Json transcribe(SpeechRecognizer& recognizer, const httplib::Request& req) {
 
 }  // namespace
 
-Module make_assistant_module(AppContext& app) {
+Module make_assistant_module(db::Database& database,
+                             const std::filesystem::path& speech_model_dir) {
     Module module{"assistant", {{"ai"}}, {}};
-    std::shared_ptr<SpeechRecognizer> recognizer =
-        make_speech_recognizer(app.options.speech_model_dir);
+    std::shared_ptr<SpeechRecognizer> recognizer = make_speech_recognizer(speech_model_dir);
     module.routes = {
         {.method = Method::Get,
          .path = "/ai/health",
          .access = Access::Bearer,
          .handler =
-             [&app, recognizer](const httplib::Request&, httplib::Response& res,
-                                const AuthUser& user) {
-                 const bool suggest = ProtocolRepository(app.db.connection()).any(user.facility_id);
+             [&database, recognizer](const httplib::Request&, httplib::Response& res,
+                                     const AuthUser& user) {
+                 const bool suggest =
+                     ProtocolRepository(database.connection()).any(user.facility_id);
                  const bool transcribe = recognizer->available();
                  send_json(res, 200,
                            {{"available", suggest || transcribe},
@@ -97,8 +98,9 @@ Module make_assistant_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kPrescribers,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_json(res, 200, suggest(app.db.connection(), user, parse_object_body(req)));
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
+                 send_json(res, 200, suggest(database.connection(), user, parse_object_body(req)));
              }},
         {.method = Method::Post,
          .path = "/ai/transcribe",

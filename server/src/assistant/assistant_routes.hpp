@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/app_context.hpp"
+#include <filesystem>
+
+#include "db/database.hpp"
 #include "shared/route_table.hpp"
 
 namespace velkor::assistant {
@@ -9,6 +11,6 @@ namespace velkor::assistant {
 // protocols in the database; dictation is transcribed offline by the speech recogniser. GET
 // /ai/health says which of the two this server offers (`suggest`, `transcribe`; `available` when
 // either is), and POST /ai/transcribe answers 503 while no recogniser is installed.
-Module make_assistant_module(AppContext& app);
+Module make_assistant_module(db::Database& database, const std::filesystem::path& speech_model_dir);
 
 }  // namespace velkor::assistant

@@ -35,7 +35,7 @@ int read_limit(const httplib::Request& req) {
 
 }  // namespace
 
-Module make_audit_module(AppContext& app) {
+Module make_audit_module(db::Database& database) {
     Module module{.name = "audit", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,
@@ -43,10 +43,11 @@ Module make_audit_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
                  check_sort(req);
                  const int limit = read_limit(req);
-                 send_data(res, newest(app.db.connection(), user.facility_id, limit));
+                 send_data(res, newest(database.connection(), user.facility_id, limit));
              }},
     };
     return module;

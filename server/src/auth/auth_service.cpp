@@ -21,23 +21,22 @@ constexpr const char* kSessionEnded = "Session expired or revoked; please sign i
 std::string AuthService::issue_access_token(const std::string& session_id,
                                             const LiveSession& session) {
     const auto now = clock::now_seconds();
-    return m_app.signer.sign(
-        {session.user_id, std::string(role_name(session.role)), session.facility_id, session_id,
-         now + m_app.options.access_ttl_seconds},
-        now);
+    return m_signer.sign({session.user_id, std::string(role_name(session.role)),
+                          session.facility_id, session_id, now + m_lifetimes.access_seconds},
+                         now);
 }
 
 std::string AuthService::issue_refresh_token(const std::string& session_id) {
     const std::string token = random_token();
-    AuthRepository repo(m_app.db.connection());
+    AuthRepository repo(m_database.connection());
     repo.add_refresh_token(token_hash(token), session_id, clock::now_iso(),
-                           clock::now_seconds() + m_app.options.refresh_ttl_seconds);
+                           clock::now_seconds() + m_lifetimes.refresh_seconds);
     return token;
 }
 
 IssuedSession AuthService::login(const std::string& username, const std::string& password,
                                  const std::string& facility_id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     AuthRepository repo(connection);
     auto account = repo.find_user_by_username(username);
     if (!account) {
@@ -59,7 +58,7 @@ IssuedSession AuthService::login(const std::string& username, const std::string&
 }
 
 IssuedSession AuthService::refresh(const std::string& refresh_token) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     AuthRepository repo(connection);
     const std::string hash = token_hash(refresh_token);
     db::Transaction tx(connection);
@@ -71,7 +70,7 @@ IssuedSession AuthService::refresh(const std::string& refresh_token) {
         // A rotated token came back: someone holds a copy. End the whole session.
         repo.revoke_session(token->session_id, "refresh token reused", clock::now_iso());
         tx.commit();
-        m_app.hub.end_session(token->session_id);
+        m_events.end_session(token->session_id);
         throw Unauthorized(kSessionEnded);
     }
     const auto session = repo.find_live_session(token->session_id);
@@ -87,7 +86,7 @@ IssuedSession AuthService::refresh(const std::string& refresh_token) {
 
 void AuthService::logout(const std::optional<std::string>& refresh_token,
                          const std::optional<std::string>& access_token) {
-    AuthRepository repo(m_app.db.connection());
+    AuthRepository repo(m_database.connection());
     std::set<std::string> sessions;
     if (refresh_token) {
         if (const auto token = repo.find_refresh_token(token_hash(*refresh_token))) {
@@ -96,18 +95,18 @@ void AuthService::logout(const std::optional<std::string>& refresh_token,
     }
     if (access_token) {
         // An expired access token still names its session; only the signature must hold.
-        if (const auto claims = m_app.signer.verify(*access_token, 0)) {
+        if (const auto claims = m_signer.verify(*access_token, 0)) {
             sessions.insert(claims->session_id);
         }
     }
     for (const auto& session_id : sessions) {
         repo.revoke_session(session_id, "signed out", clock::now_iso());
-        m_app.hub.end_session(session_id);
+        m_events.end_session(session_id);
     }
 }
 
 AuthUser AuthService::authenticate(const std::string& access_token) {
-    const auto claims = m_app.signer.verify(access_token, clock::now_seconds());
+    const auto claims = m_signer.verify(access_token, clock::now_seconds());
     if (!claims) {
         throw Unauthorized("Invalid or expired token");
     }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "app/app_context.hpp"
 #include "auth/auth_repository.hpp"
 #include "auth/session_table.hpp"
+#include "auth/token_signer.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 
 namespace velkor::auth {
 
@@ -16,11 +19,23 @@ struct IssuedSession {
     std::optional<StaffAccount> account;  // only on sign-in
 };
 
+// How long issued tokens live, in seconds.
+struct TokenLifetimes {
+    std::int64_t access_seconds = 900;
+    std::int64_t refresh_seconds = 7 * 24 * 3600;
+};
+
 // Sign-in, renewal with refresh-token rotation and reuse detection, sign-out, and the check of
 // access tokens that every protected route runs.
 class AuthService final {
   public:
-    explicit AuthService(AppContext& app) : m_app(app), m_sessions(app.db) {}
+    AuthService(db::Database& database, EventBus& events, const TokenSigner& signer,
+                TokenLifetimes lifetimes)
+        : m_database(database),
+          m_events(events),
+          m_signer(signer),
+          m_lifetimes(lifetimes),
+          m_sessions(database) {}
 
     IssuedSession login(const std::string& username, const std::string& password,
                         const std::string& facility_id);
@@ -38,7 +53,10 @@ class AuthService final {
     std::string issue_access_token(const std::string& session_id, const LiveSession& session);
     std::string issue_refresh_token(const std::string& session_id);
 
-    AppContext& m_app;
+    db::Database& m_database;
+    EventBus& m_events;
+    const TokenSigner& m_signer;
+    TokenLifetimes m_lifetimes;
     SessionTable m_sessions;
 };
 

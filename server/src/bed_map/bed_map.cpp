@@ -65,7 +65,7 @@ void BedMapRepository::release(const std::string& bed_id, const std::string& now
         {now, bed_id});
 }
 
-void publish_changed(events::SseHub& hub, const std::string& facility_id) {
+void publish_changed(EventBus& hub, const std::string& facility_id) {
     hub.publish(facility_id, kTopic, {{"type", "BED_MAP_UPDATED"}});
 }
 

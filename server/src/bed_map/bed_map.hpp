@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/database.hpp"
-#include "events/sse_hub.hpp"
+#include "shared/event_bus.hpp"
 
 // The facility's beds as the in-patient screens see them: the live map of wards and bed states,
 // and the bed moves admission and transfer make. Occupancy changes only here, inside the
@@ -58,6 +58,6 @@ class BedMapRepository final {
 };
 
 // Tells the facility's bed-map watchers to reload. Call after the change committed.
-void publish_changed(events::SseHub& hub, const std::string& facility_id);
+void publish_changed(EventBus& hub, const std::string& facility_id);
 
 }  // namespace velkor::bed_map

@@ -21,7 +21,7 @@ Json to_json(const MapWard& ward) {
 
 }  // namespace
 
-Module make_bed_map_module(AppContext& app) {
+Module make_bed_map_module(db::Database& database, EventBus& events) {
     Module module{.name = "bed_map", .prefixes = {{"zuruvav"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,
@@ -29,10 +29,10 @@ Module make_bed_map_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = admissions::kInpatientStaff,
          .handler =
-             [&app](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
                  Json wards = Json::array();
                  for (const auto& ward :
-                      BedMapRepository(app.db.connection()).wards(user.facility_id)) {
+                      BedMapRepository(database.connection()).wards(user.facility_id)) {
                      wards.push_back(to_json(ward));
                  }
                  send_json(res, 200, {{"wards", wards}});
@@ -41,8 +41,9 @@ Module make_bed_map_module(AppContext& app) {
          .path = "/zuruvav/bed-map/sse",
          .access = Access::StreamToken,
          .roles = admissions::kInpatientStaff,
-         .handler = [&app](const httplib::Request&, httplib::Response& res,
-                           const AuthUser& user) { app.hub.stream(res, user, kTopic); }},
+
+         .handler = [&events](const httplib::Request&, httplib::Response& res,
+                              const AuthUser& user) { events.stream(res, user, kTopic); }},
     };
     return module;
 }

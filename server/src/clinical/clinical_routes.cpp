@@ -90,8 +90,8 @@ NoteFields read_note_fields(const Json& body) {
 
 }  // namespace
 
-Module make_clinical_module(AppContext& app) {
-    auto service = std::make_shared<ClinicalService>(app);
+Module make_clinical_module(db::Database& database) {
+    auto service = std::make_shared<ClinicalService>(database);
     Module module{"clinical", {{"clinical"}, {"dirirar"}}, {}};
     module.routes = {
         {.method = Method::Get,

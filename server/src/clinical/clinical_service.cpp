@@ -27,7 +27,7 @@ int facility_offset(db::Connection& connection, const std::string& facility_id) 
 
 std::optional<Note> ClinicalService::latest_note(const AuthUser& user,
                                                  const std::string& visit_id) {
-    ClinicalRepository records(m_app.db.connection());
+    ClinicalRepository records(m_database.connection());
     if (!ids::is_valid_id(visit_id) || !records.find_visit(user.facility_id, visit_id)) {
         throw NotFound("Visit not found");
     }
@@ -36,7 +36,7 @@ std::optional<Note> ClinicalService::latest_note(const AuthUser& user,
 
 Note ClinicalService::save_note(const AuthUser& user, const std::string& visit_id,
                                 const NoteFields& fields) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     ClinicalRepository records(connection);
     const auto visit =
         ids::is_valid_id(visit_id) ? records.find_visit(user.facility_id, visit_id) : std::nullopt;
@@ -55,7 +55,7 @@ Note ClinicalService::save_note(const AuthUser& user, const std::string& visit_i
 
 void ClinicalService::require_patient(const AuthUser& user, const std::string& patient_id) {
     if (!ids::is_valid_id(patient_id) ||
-        !ClinicalRepository(m_app.db.connection()).patient_exists(user.facility_id, patient_id)) {
+        !ClinicalRepository(m_database.connection()).patient_exists(user.facility_id, patient_id)) {
         throw NotFound("Patient not found");
     }
 }
@@ -63,7 +63,8 @@ void ClinicalService::require_patient(const AuthUser& user, const std::string& p
 std::vector<Problem> ClinicalService::problems(const AuthUser& user,
                                                const std::string& patient_id) {
     require_patient(user, patient_id);
-    return ClinicalRepository(m_app.db.connection()).active_problems(user.facility_id, patient_id);
+    return ClinicalRepository(m_database.connection())
+        .active_problems(user.facility_id, patient_id);
 }
 
 Problem ClinicalService::add_problem(const AuthUser& user, const std::string& patient_id,
@@ -77,14 +78,14 @@ Problem ClinicalService::add_problem(const AuthUser& user, const std::string& pa
     if (clean_code.size() > 16 || clean_description.size() > 500) {
         throw BadRequest("icd10Code or description is too long");
     }
-    return ClinicalRepository(m_app.db.connection())
+    return ClinicalRepository(m_database.connection())
         .add_problem(user.facility_id, patient_id, clean_code, clean_description, user.id,
                      clock::now_iso());
 }
 
 void ClinicalService::resolve_problem(const AuthUser& user, const std::string& problem_id) {
     if (!ids::is_valid_id(problem_id) ||
-        !ClinicalRepository(m_app.db.connection())
+        !ClinicalRepository(m_database.connection())
              .resolve_problem(user.facility_id, problem_id, clock::now_iso())) {
         throw NotFound("Problem not found");
     }
@@ -93,12 +94,13 @@ void ClinicalService::resolve_problem(const AuthUser& user, const std::string& p
 std::vector<EarlierVisit> ClinicalService::history(const AuthUser& user,
                                                    const std::string& patient_id) {
     require_patient(user, patient_id);
-    return ClinicalRepository(m_app.db.connection()).finished_visits(user.facility_id, patient_id);
+    return ClinicalRepository(m_database.connection())
+        .finished_visits(user.facility_id, patient_id);
 }
 
 VitalsTrend ClinicalService::vitals_trend(const AuthUser& user, const std::string& patient_id) {
     require_patient(user, patient_id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     return ClinicalRepository(connection)
         .vitals_trend(user.facility_id, patient_id, facility_offset(connection, user.facility_id));
 }

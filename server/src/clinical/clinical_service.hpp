@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
 #include "clinical/clinical_records.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
 
 namespace velkor::clinical {
@@ -14,7 +14,7 @@ namespace velkor::clinical {
 // earlier visits and the vitals trend, always within the user's facility.
 class ClinicalService final {
   public:
-    explicit ClinicalService(AppContext& app) : m_app(app) {}
+    explicit ClinicalService(db::Database& database) : m_database(database) {}
 
     std::optional<Note> latest_note(const AuthUser& user, const std::string& visit_id);
     Note save_note(const AuthUser& user, const std::string& visit_id, const NoteFields& fields);
@@ -30,7 +30,7 @@ class ClinicalService final {
   private:
     void require_patient(const AuthUser& user, const std::string& patient_id);
 
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::clinical

@@ -124,8 +124,8 @@ Observation read_observation(const Json& body) {
 
 }  // namespace
 
-Module make_daycare_module(AppContext& app) {
-    auto service = std::make_shared<DaycareService>(app);
+Module make_daycare_module(db::Database& database) {
+    auto service = std::make_shared<DaycareService>(database);
     Module module{"daycare", {}, {}};
     module.routes = {
         {.method = Method::Get,

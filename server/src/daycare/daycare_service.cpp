@@ -21,11 +21,11 @@ db::Json optional_json(const std::optional<std::string>& text) {
 }  // namespace
 
 std::vector<DaycareRow> DaycareService::current(const AuthUser& user) {
-    return DaycareRepository(m_app.db.connection()).current(user.facility_id);
+    return DaycareRepository(m_database.connection()).current(user.facility_id);
 }
 
 DaycareRow DaycareService::admit(const AuthUser& user, const Admission& admission) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DaycareRepository records(connection);
     // The checks run inside the transaction, so two admissions of one visit cannot both pass.
     db::Transaction tx(connection);
@@ -60,7 +60,7 @@ DaycareRow DaycareService::admit(const AuthUser& user, const Admission& admissio
 
 void DaycareService::record_observation(const AuthUser& user, const std::string& visit_id,
                                         const Observation& observation) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DaycareRepository records(connection);
     db::Transaction tx(connection);
     const auto visit =

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/app_context.hpp"
 #include "daycare/daycare_records.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
 
 namespace velkor::daycare {
@@ -12,7 +12,7 @@ namespace velkor::daycare {
 // (PATCH /opd/visits/{id}/status), which takes the visit off the list.
 class DaycareService final {
   public:
-    explicit DaycareService(AppContext& app) : m_app(app) {}
+    explicit DaycareService(db::Database& database) : m_database(database) {}
 
     std::vector<DaycareRow> current(const AuthUser& user);
     // 400 for an unknown visit, 409 when it is finished or already in daycare.
@@ -22,7 +22,7 @@ class DaycareService final {
                             const Observation& observation);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::daycare

@@ -8,8 +8,8 @@
 
 namespace velkor::departments {
 
-Module make_departments_module(AppContext& app) {
-    auto service = std::make_shared<DepartmentService>(app);
+Module make_departments_module(db::Database& database) {
+    auto service = std::make_shared<DepartmentService>(database);
     return Module{
         .name = "departments",
         .prefixes = {{.segment = "api"}},

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/route_table.hpp"
 
 namespace velkor::departments {
 
 // GET /api/v1/departments.
-Module make_departments_module(AppContext& app);
+Module make_departments_module(db::Database& database);
 
 }  // namespace velkor::departments

@@ -36,12 +36,12 @@ void record(db::Connection& connection, const AuthUser& user, const char* action
 
 std::string DepartmentService::list_json(const AuthUser& user,
                                          const std::optional<bool>& is_active) {
-    return DepartmentRepository(m_app.db.connection()).list_json(user.facility_id, is_active);
+    return DepartmentRepository(m_database.connection()).list_json(user.facility_id, is_active);
 }
 
 Department DepartmentService::create(const AuthUser& user, const db::Json& body) {
     const Department department = read_department(body, user, ids::new_id());
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     DepartmentRepository(connection).insert(department, clock::now_iso());
     record(connection, user, "department.create", department);
@@ -52,7 +52,7 @@ Department DepartmentService::create(const AuthUser& user, const db::Json& body)
 Department DepartmentService::update(const AuthUser& user, const std::string& id,
                                      const db::Json& body) {
     const Department department = read_department(body, user, id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     DepartmentRepository departments(connection);
     if (!departments.find(user.facility_id, id)) throw NotFound("Department not found");

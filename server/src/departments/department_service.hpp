@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "departments/department.hpp"
 #include "shared/auth_user.hpp"
 
@@ -14,7 +14,7 @@ namespace velkor::departments {
 // change them there, never in another facility.
 class DepartmentService final {
   public:
-    explicit DepartmentService(AppContext& app) : m_app(app) {}
+    explicit DepartmentService(db::Database& database) : m_database(database) {}
 
     // The user's facility's departments as the answer's JSON array.
     std::string list_json(const AuthUser& user, const std::optional<bool>& is_active);
@@ -23,7 +23,7 @@ class DepartmentService final {
     Department update(const AuthUser& user, const std::string& id, const db::Json& body);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::departments

@@ -41,8 +41,8 @@ Json to_json(const Summary& s, const std::string& admission_id) {
 
 }  // namespace
 
-Module make_discharge_module(AppContext& app) {
-    auto service = std::make_shared<DischargeService>(app);
+Module make_discharge_module(db::Database& database, EventBus& events) {
+    auto service = std::make_shared<DischargeService>(database, events);
     Module module{.name = "discharge", .prefixes = {{"zuruvav"}}, .routes = {}};
     const std::string base = kBase;
     module.routes = {

@@ -87,7 +87,7 @@ Summary parse_summary(const db::Json& body) {
 
 std::optional<Summary> DischargeService::summary(const AuthUser& user,
                                                  const std::string& admission_id) {
-    DischargeRepository repository(m_app.db.connection());
+    DischargeRepository repository(m_database.connection());
     require_stay(repository, user, admission_id);
     return repository.summary(admission_id);
 }
@@ -95,7 +95,7 @@ std::optional<Summary> DischargeService::summary(const AuthUser& user,
 void DischargeService::save_summary(const AuthUser& user, const std::string& admission_id,
                                     const db::Json& body) {
     Summary summary = parse_summary(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DischargeRepository repository(connection);
     db::Transaction tx(connection);
     require_stay(repository, user, admission_id);
@@ -122,7 +122,7 @@ void DischargeService::initiate(const AuthUser& user, const std::string& admissi
     if (!one_of(type, {"REGULAR", "LAMA", "DAMA", "DEATH", "REFERRED"})) {
         throw BadRequest("discharge_type must be REGULAR, LAMA, DAMA, DEATH or REFERRED");
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DischargeRepository repository(connection);
     const std::string now = clock::now_iso();
     {
@@ -139,11 +139,11 @@ void DischargeService::initiate(const AuthUser& user, const std::string& admissi
                        .details = {{"discharge_type", type}, {"bed_id", stay.bed_id}}});
         tx.commit();
     }
-    bed_map::publish_changed(m_app.hub, user.facility_id);
+    bed_map::publish_changed(m_events, user.facility_id);
 }
 
 Summary DischargeService::finalize_summary(const AuthUser& user, const std::string& admission_id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DischargeRepository repository(connection);
     db::Transaction tx(connection);
     const Stay stay = require_stay(repository, user, admission_id);
@@ -164,7 +164,7 @@ Summary DischargeService::finalize_summary(const AuthUser& user, const std::stri
 }
 
 std::string DischargeService::summary_pdf(const AuthUser& user, const std::string& admission_id) {
-    DischargeRepository repository(m_app.db.connection());
+    DischargeRepository repository(m_database.connection());
     const Stay stay = require_stay(repository, user, admission_id);
     const auto summary = repository.summary(admission_id);
     if (!summary || summary->status != "FINALIZED") {

@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "discharge/discharge_records.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 
 namespace velkor::discharge {
 
@@ -13,7 +14,8 @@ namespace velkor::discharge {
 // rule is checked inside the transaction that writes.
 class DischargeService final {
   public:
-    explicit DischargeService(AppContext& app) : m_app(app) {}
+    DischargeService(db::Database& database, EventBus& events)
+        : m_database(database), m_events(events) {}
 
     // The stored summary; none when nothing was saved yet.
     std::optional<Summary> summary(const AuthUser& user, const std::string& admission_id);
@@ -23,7 +25,8 @@ class DischargeService final {
     std::string summary_pdf(const AuthUser& user, const std::string& admission_id);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
+    EventBus& m_events;
 };
 
 // The summary body checked field by field (400 naming the field).

@@ -5,7 +5,7 @@
 
 namespace velkor::events {
 
-Module make_events_module(AppContext& app) {
+Module make_events_module(SseHub& hub) {
     return Module{
         .name = "events",
         .prefixes = {{.segment = "realtime"}},
@@ -15,8 +15,8 @@ Module make_events_module(AppContext& app) {
                     .method = Method::Get,
                     .path = "/realtime/echo",
                     .access = Access::StreamToken,
-                    .handler = [&app](const httplib::Request&, httplib::Response& res,
-                                      const AuthUser& user) { app.hub.stream(res, user, "echo"); },
+                    .handler = [&hub](const httplib::Request&, httplib::Response& res,
+                                      const AuthUser& user) { hub.stream(res, user, "echo"); },
                 },
                 {
                     .method = Method::Post,
@@ -24,19 +24,19 @@ Module make_events_module(AppContext& app) {
                     .access = Access::Bearer,
                     .roles = {Role::Admin},
                     .handler =
-                        [&app](const httplib::Request& req, httplib::Response& res,
+                        [&hub](const httplib::Request& req, httplib::Response& res,
                                const AuthUser& user) {
                             const Json body = parse_object_body(req);
                             const std::string message = required_text(body, "message");
-                            app.hub.publish(user.facility_id, "echo",
-                                            {{"action", "echo"},
-                                             {"message", message},
-                                             {"by", user.id},
-                                             {"at", clock::now_iso()}});
-                            send_data(res,
-                                      {{"subscribers",
-                                        app.hub.subscriber_count(user.facility_id, "echo")}},
-                                      202);
+                            hub.publish(user.facility_id, "echo",
+                                        {{"action", "echo"},
+                                         {"message", message},
+                                         {"by", user.id},
+                                         {"at", clock::now_iso()}});
+                            send_data(
+                                res,
+                                {{"subscribers", hub.subscriber_count(user.facility_id, "echo")}},
+                                202);
                         },
                 },
             },

@@ -7,8 +7,8 @@
 
 namespace velkor::facilities {
 
-Module make_facility_setup_module(AppContext& app) {
-    auto service = std::make_shared<FacilitySetupService>(app);
+Module make_facility_setup_module(db::Database& database) {
+    auto service = std::make_shared<FacilitySetupService>(database);
     return Module{
         .name = "facility-setup",
         .prefixes = {{.segment = "api"}},

@@ -31,12 +31,12 @@ void record(db::Connection& connection, const AuthUser& user, const char* action
 }  // namespace
 
 std::vector<FacilityProfile> FacilitySetupService::list() {
-    return FacilityRepository(m_app.db.connection()).profiles();
+    return FacilityRepository(m_database.connection()).profiles();
 }
 
 FacilityProfile FacilitySetupService::create(const AuthUser& user, const db::Json& body) {
     const FacilityProfile facility = read_facility(body, ids::new_id());
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     FacilityRepository(connection).insert(facility, clock::now_iso());
     record(connection, user, "facility.create", facility);
@@ -52,7 +52,7 @@ FacilityProfile FacilitySetupService::update(const AuthUser& user, const std::st
         throw Forbidden("You can change only your own facility");
     }
     const FacilityProfile facility = read_facility(body, id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     FacilityRepository facilities(connection);
     if (!facilities.find_profile(id)) throw NotFound("Facility not found");

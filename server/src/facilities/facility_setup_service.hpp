@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "facilities/facility.hpp"
 #include "shared/auth_user.hpp"
 
@@ -13,7 +13,7 @@ namespace velkor::facilities {
 // renamed by administrators, each write audited.
 class FacilitySetupService final {
   public:
-    explicit FacilitySetupService(AppContext& app) : m_app(app) {}
+    explicit FacilitySetupService(db::Database& database) : m_database(database) {}
 
     std::vector<FacilityProfile> list();
     // `name` (required), `type` (HOSPITAL when absent), `address`.
@@ -21,7 +21,7 @@ class FacilitySetupService final {
     FacilityProfile update(const AuthUser& user, const std::string& id, const db::Json& body);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::facilities

@@ -7,8 +7,8 @@
 
 namespace velkor::health {
 
-Module make_health_module(AppContext& app) {
-    auto service = std::make_shared<HealthService>(app);
+Module make_health_module(db::Database& database) {
+    auto service = std::make_shared<HealthService>(database);
     return Module{
         .name = "health",
         .prefixes = {{.segment = "health"}},

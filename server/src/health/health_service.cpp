@@ -4,14 +4,15 @@
 
 namespace velkor::health {
 
-HealthService::HealthService(AppContext& app) : m_app(app), m_status("facilities") {
+HealthService::HealthService(db::Database& database)
+    : m_database(database), m_status("facilities") {
     status();  // read at start, off the request path
 }
 
 HealthStatus HealthService::status() {
     return m_status.get(0, [this] {
         return HealthStatus{
-            facilities::FacilityRepository(m_app.db.connection()).default_facility()};
+            facilities::FacilityRepository(m_database.connection()).default_facility()};
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "db/table_cache.hpp"
 #include "facilities/facility.hpp"
 
@@ -17,11 +17,11 @@ struct HealthStatus {
 // costs no database work.
 class HealthService final {
   public:
-    explicit HealthService(AppContext& app);
+    explicit HealthService(db::Database& database);
     HealthStatus status();
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
     db::TableCache<int, HealthStatus> m_status;  // one entry
 };
 

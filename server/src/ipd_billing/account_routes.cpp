@@ -115,8 +115,8 @@ Json array_of(const std::vector<T>& items, F convert) {
 
 }  // namespace
 
-Module make_ipd_billing_module(AppContext& app) {
-    auto service = std::make_shared<AccountService>(app);
+Module make_ipd_billing_module(db::Database& database) {
+    auto service = std::make_shared<AccountService>(database);
     Module module{.name = "ipd_billing", .prefixes = {{"zuruvav"}}, .routes = {}};
     const std::string base = kBase;
     module.routes = {

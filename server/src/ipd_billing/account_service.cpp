@@ -108,7 +108,7 @@ void audit_write(db::Connection& connection, const AuthUser& user, const std::st
 std::vector<AccountRecord> AccountService::list(const AuthUser& user,
                                                 const std::optional<std::string>& date) {
     const auto day = checked_date(date);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     AccountRepository accounts(connection);
     {
         db::Transaction tx(connection);
@@ -138,7 +138,7 @@ AccountDetail AccountService::detail(const AuthUser& user, const std::string& ad
                                      const std::optional<std::string>& date) {
     check_id(admission_id);
     const auto day = checked_date(date);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     AccountDetail detail;
     db::Transaction tx(connection);
     if (!admission_exists(connection, user.facility_id, admission_id)) {
@@ -160,7 +160,7 @@ AccountDetail AccountService::detail(const AuthUser& user, const std::string& ad
 
 std::vector<CatalogItem> AccountService::catalog(const AuthUser& user) {
     std::vector<CatalogItem> items;
-    for (const auto& row : m_app.db.connection().query(
+    for (const auto& row : m_database.connection().query(
              "SELECT id, item_code, item_name, charge_type, default_price_paise"
              " FROM ipd_charge_catalog WHERE facility_id = ? AND is_active = 1 ORDER BY item_name",
              {user.facility_id})) {
@@ -176,7 +176,7 @@ std::string AccountService::add_charge(const AuthUser& user, const std::string& 
     const auto item_id = optional_text(body, "item_id");
     if (!item_id || !ids::is_valid_id(*item_id)) throw BadRequest("Choose a charge item");
     const std::int64_t quantity = quantity_field(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const auto item = connection.query_one(
         "SELECT item_name, charge_type, default_price_paise FROM ipd_charge_catalog"
@@ -214,7 +214,7 @@ std::string AccountService::add_charge(const AuthUser& user, const std::string& 
 void AccountService::delete_charge(const AuthUser& user, const std::string& admission_id,
                                    const std::string& charge_id) {
     check_id(charge_id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const AccountRecord account = current(connection, user, admission_id);
     AccountRepository accounts(connection);
@@ -237,7 +237,7 @@ void AccountService::delete_charge(const AuthUser& user, const std::string& admi
 std::string AccountService::reverse_charge(const AuthUser& user, const std::string& admission_id,
                                            const std::string& charge_id) {
     check_id(charge_id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const AccountRecord account = current(connection, user, admission_id);
     AccountRepository accounts(connection);
@@ -281,7 +281,7 @@ MoneyRecord AccountService::add_advance(const AuthUser& user, const std::string&
                         .amount_paise = positive_amount(body, "amount"),
                         .reference = admin::optional_field(body, "reference", 100),
                         .created_at = clock::now_iso()};
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const AccountRecord account = current(connection, user, admission_id);
     if (!takes_advances(account.status)) {
@@ -305,7 +305,7 @@ void AccountService::cancel_advance(const AuthUser& user, const std::string& adm
     check_id(advance_id);
     const auto reason = admin::optional_field(body, "reason", 500);
     if (!reason) throw BadRequest("A reason is required to cancel an advance");
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const AccountRecord account = current(connection, user, admission_id);
     AccountRepository accounts(connection);
@@ -325,7 +325,7 @@ void AccountService::cancel_advance(const AuthUser& user, const std::string& adm
 }
 
 AccountRecord AccountService::confirm(const AuthUser& user, const std::string& admission_id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     current(connection, user, admission_id);
     confirm_account(connection, user, admission_id);
@@ -339,7 +339,7 @@ AccountRecord AccountService::cancel(const AuthUser& user, const std::string& ad
                                      const db::Json& body) {
     const auto reason = admin::optional_field(body, "reason", 500);
     if (!reason) throw BadRequest("A reason is required to cancel an account");
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     current(connection, user, admission_id);
     cancel_account(connection, user, admission_id, *reason);
@@ -360,7 +360,7 @@ AccountRecord AccountService::finalize(const AuthUser& user, const std::string& 
         admin::paise_field(body, "tpa_amount", 0, billing::kMaxAmountRupees, 0);
     const std::string mode = settles ? mode_field(body, "payment_mode") : "";
     const auto reference = admin::optional_field(body, "reference_number", 100);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     AccountRecord account = current(connection, user, admission_id);
     if (!can_finalize(account.status)) {
@@ -407,7 +407,7 @@ MoneyRecord AccountService::due_payment(const AuthUser& user, const std::string&
                         .amount_paise = positive_amount(body, "amount"),
                         .reference = admin::optional_field(body, "reference_number", 100),
                         .created_at = clock::now_iso()};
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const AccountRecord account = current(connection, user, admission_id);
     if (!takes_due_payments(account.status)) {
@@ -442,7 +442,7 @@ MoneyRecord AccountService::refund(const AuthUser& user, const std::string& admi
                        .reason = admin::optional_field(body, "reason", 500),
                        .created_at = clock::now_iso()};
     if (!refund.reason) throw BadRequest("A refund needs a reason");
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const AccountRecord account = current(connection, user, admission_id);
     if (!can_refund(account.status)) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "ipd_billing/account_repository.hpp"
 #include "shared/auth_user.hpp"
 
@@ -30,7 +30,7 @@ struct CatalogItem {
 // Each write checks the account's status and bounds inside its own transaction.
 class AccountService final {
   public:
-    explicit AccountService(AppContext& app) : m_app(app) {}
+    explicit AccountService(db::Database& database) : m_database(database) {}
 
     std::vector<AccountRecord> list(const AuthUser& user, const std::optional<std::string>& date);
     AccountDetail detail(const AuthUser& user, const std::string& admission_id,
@@ -59,7 +59,7 @@ class AccountService final {
                          const db::Json& body);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::ipd_billing

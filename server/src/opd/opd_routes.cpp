@@ -35,13 +35,14 @@ VisitFilter read_filter(const httplib::Request& req) {
 
 }  // namespace
 
-Module make_opd_module(AppContext& app) {
-    app.timeline_sources.push_back([](db::Connection& connection, const std::string& facility_id,
-                                      const std::string& patient_id) {
+Module make_opd_module(db::Database& database, EventBus& events,
+                       std::vector<TimelineSource>& timeline) {
+    timeline.push_back([](db::Connection& connection, const std::string& facility_id,
+                          const std::string& patient_id) {
         return VisitRepository(connection).timeline_events(facility_id, patient_id);
     });
 
-    auto service = std::make_shared<VisitService>(app);
+    auto service = std::make_shared<VisitService>(database, events);
     return Module{
         .name = "opd",
         // `/opd` alone is a page of the client; only paths below it are the server's.

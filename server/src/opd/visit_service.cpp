@@ -34,7 +34,7 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
         throw BadRequest("Doctor not found");
     }
 
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string today = facilities::facility_today(connection, user.facility_id);
     departments::DepartmentRepository departments(connection);
     staff::StaffRepository staff(connection);
@@ -62,7 +62,7 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     visits.insert(visit, token_number);
     tx.commit();
 
-    publish_queue(m_app.hub, user.facility_id, department_id,
+    publish_queue(m_events, user.facility_id, department_id,
                   {{"action", "created"}, {"visit_id", visit.id}, {"token_number", token_number}});
     return {*visits.find(user.facility_id, visit.id), token_number};
 }
@@ -71,7 +71,7 @@ db::Json VisitService::get(const AuthUser& user, const std::string& id) {
     if (!ids::is_valid_id(id)) {
         throw NotFound("Visit not found");
     }
-    VisitRepository visits(m_app.db.connection());
+    VisitRepository visits(m_database.connection());
     auto visit = visits.find(user.facility_id, id);
     if (!visit) {
         throw NotFound("Visit not found");
@@ -80,7 +80,7 @@ db::Json VisitService::get(const AuthUser& user, const std::string& id) {
 }
 
 db::Json VisitService::list(const AuthUser& user, const VisitFilter& given) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     VisitFilter filter = given;
     if (filter.date == "today") {
         filter.date = facilities::facility_today(connection, user.facility_id);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/app_context.hpp"
-#include "events/sse_hub.hpp"
+#include "db/database.hpp"
 #include "opd/visit_repository.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 
 namespace velkor::opd {
 
@@ -18,7 +18,8 @@ struct CreatedVisit {
 // numbered per department and facility day) and reading them.
 class VisitService final {
   public:
-    explicit VisitService(AppContext& app) : m_app(app) {}
+    VisitService(db::Database& database, EventBus& events)
+        : m_database(database), m_events(events) {}
 
     CreatedVisit create(const AuthUser& user, const db::Json& body);
     db::Json get(const AuthUser& user, const std::string& id);
@@ -31,14 +32,15 @@ class VisitService final {
     // workspace's "Today's Queue"): one stream instead of one per department.
     static constexpr const char* kAllQueuesTopic = "opd.queue.*";
     // Publishes a queue change on its department's topic and on the clinic-wide one.
-    static void publish_queue(events::SseHub& hub, const std::string& facility_id,
+    static void publish_queue(EventBus& hub, const std::string& facility_id,
                               const std::string& department_id, const db::Json& event) {
         hub.publish(facility_id, queue_topic(department_id), event);
         hub.publish(facility_id, kAllQueuesTopic, event);
     }
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
+    EventBus& m_events;
 };
 
 }  // namespace velkor::opd

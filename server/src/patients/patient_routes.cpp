@@ -14,8 +14,8 @@ constexpr const char* kPatientPath = R"(/registration/patients/([A-Za-z0-9_-]+))
 
 }  // namespace
 
-Module make_patients_module(AppContext& app) {
-    auto service = std::make_shared<PatientService>(app);
+Module make_patients_module(db::Database& database, std::vector<TimelineSource>& timeline) {
+    auto service = std::make_shared<PatientService>(database, timeline);
     const auto search = [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
         const Page page = parse_page(req, 20, 100);

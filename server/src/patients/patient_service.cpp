@@ -23,7 +23,7 @@ void check_id(const std::string& id) {
 }  // namespace
 
 db::Json PatientService::register_patient(const AuthUser& user, const db::Json& body) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string today = facilities::facility_today(connection, user.facility_id);
     const db::Json fields = validate_patient(body, Mode::Create, today);
     PatientRepository repo(connection, today);
@@ -38,7 +38,7 @@ db::Json PatientService::register_patient(const AuthUser& user, const db::Json& 
 
 db::Json PatientService::get(const AuthUser& user, const std::string& id) {
     check_id(id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     PatientRepository repo(connection, facilities::facility_today(connection, user.facility_id));
     auto patient = repo.find(user.facility_id, id);
     if (!patient) {
@@ -49,7 +49,7 @@ db::Json PatientService::get(const AuthUser& user, const std::string& id) {
 
 db::Json PatientService::update(const AuthUser& user, const std::string& id, const db::Json& body) {
     check_id(id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string today = facilities::facility_today(connection, user.facility_id);
     const db::Json fields = validate_patient(body, Mode::Update, today);
     PatientRepository repo(connection, today);
@@ -71,16 +71,16 @@ db::Json PatientService::update(const AuthUser& user, const std::string& id, con
 }
 
 std::string PatientService::search_json(const AuthUser& user, const std::string& query, int limit) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     PatientRepository repo(connection, facilities::facility_today(connection, user.facility_id));
     return repo.search_json(user.facility_id, query, limit);
 }
 
 std::vector<db::Json> PatientService::timeline(const AuthUser& user, const std::string& id) {
     get(user, id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     std::vector<db::Json> events;
-    for (const auto& source : m_app.timeline_sources) {
+    for (const auto& source : m_timeline) {
         auto part = source(connection, user.facility_id, id);
         events.insert(events.end(), std::make_move_iterator(part.begin()),
                       std::make_move_iterator(part.end()));

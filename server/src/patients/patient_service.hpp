@@ -3,15 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/timeline.hpp"
 
 namespace velkor::patients {
 
 // The rules of the patient registry: validation, MRN assignment, facility scope, timeline.
 class PatientService final {
   public:
-    explicit PatientService(AppContext& app) : m_app(app) {}
+    PatientService(db::Database& database, std::vector<TimelineSource>& timeline)
+        : m_database(database), m_timeline(timeline) {}
 
     db::Json register_patient(const AuthUser& user, const db::Json& body);
     db::Json get(const AuthUser& user, const std::string& id);
@@ -22,7 +24,8 @@ class PatientService final {
     std::vector<db::Json> timeline(const AuthUser& user, const std::string& id);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
+    std::vector<TimelineSource>& m_timeline;
 };
 
 }  // namespace velkor::patients

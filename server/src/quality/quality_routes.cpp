@@ -41,8 +41,8 @@ Json month_json(const MonthFigures& m) {
 
 }  // namespace
 
-Module make_quality_module(AppContext& app) {
-    auto service = std::make_shared<QualityService>(app);
+Module make_quality_module(db::Database& database) {
+    auto service = std::make_shared<QualityService>(database);
     Module module{.name = "quality", .prefixes = {{"zuruvav"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,

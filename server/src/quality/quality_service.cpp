@@ -7,7 +7,7 @@
 namespace velkor::quality {
 
 Indicators QualityService::nabh_ipd(const AuthUser& user) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const auto facility = facilities::FacilityRepository(connection).find(user.facility_id);
     const int offset_minutes = facility ? facility->utc_offset_minutes : 0;
     const std::string offset =

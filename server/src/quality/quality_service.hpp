@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "quality/nabh_indicators.hpp"
 #include "shared/auth_user.hpp"
 
@@ -8,13 +8,13 @@ namespace velkor::quality {
 
 class QualityService final {
   public:
-    explicit QualityService(AppContext& app) : m_app(app) {}
+    explicit QualityService(db::Database& database) : m_database(database) {}
 
     // The signed-in user's facility's in-patient indicators for the last six months to today.
     Indicators nabh_ipd(const AuthUser& user);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::quality

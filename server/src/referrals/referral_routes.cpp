@@ -12,10 +12,10 @@ constexpr const char* kDoctorPath = R"(/referral/doctors/([^/]+))";
 
 using Handler = std::function<Json(ReferralService&, const httplib::Request&, const AuthUser&)>;
 
-RouteHandler answer(AppContext& app, int status, Handler handler) {
-    return [&app, status, handler = std::move(handler)](
+RouteHandler answer(db::Database& database, int status, Handler handler) {
+    return [&database, status, handler = std::move(handler)](
                const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-        ReferralService service(app.db.connection());
+        ReferralService service(database.connection());
         send_json(res, status, handler(service, req, user));
     };
 }
@@ -30,7 +30,7 @@ Route admin_route(Method method, std::string path, RouteHandler handler) {
 
 }  // namespace
 
-Module make_referrals_module(AppContext& app) {
+Module make_referrals_module(db::Database& database) {
     Module module{.name = "referrals", .prefixes = {{"referral"}}, .routes = {}};
     module.routes = {
         // Admission offers the active referral doctors, so the list is for every signed-in role.
@@ -38,62 +38,62 @@ Module make_referrals_module(AppContext& app) {
          .path = "/referral/doctors",
          .access = Access::Bearer,
          .roles = {},
-         .handler = answer(app, 200,
+         .handler = answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return Json(s.doctors(u.facility_id,
                                                      admin::query_flag_param(req, "active")));
                            })},
         admin_route(Method::Post, "/referral/doctors",
-                    answer(app, 201,
+                    answer(database, 201,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return s.create_doctor(u, parse_object_body(req));
                            })),
         admin_route(Method::Patch, kDoctorPath,
-                    answer(app, 200,
+                    answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return s.update_doctor(u, admin::path_id(req),
                                                       parse_object_body(req));
                            })),
         admin_route(Method::Patch, std::string(kDoctorPath) + "/toggle-status",
-                    answer(app, 200,
+                    answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return s.set_doctor_active(u, admin::path_id(req),
                                                           parse_object_body(req));
                            })),
         admin_route(Method::Get, std::string(kDoctorPath) + "/rates",
-                    answer(app, 200,
+                    answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return Json(s.rates(u.facility_id, admin::path_id(req)));
                            })),
         admin_route(Method::Post, std::string(kDoctorPath) + "/rates",
-                    answer(app, 201,
+                    answer(database, 201,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return s.add_rate(u, admin::path_id(req), parse_object_body(req));
                            })),
         admin_route(Method::Delete, std::string(kDoctorPath) + "/rates/([^/]+)",
-                    answer(app, 200,
+                    answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                s.delete_rate(u, admin::path_id(req), admin::path_id(req, 2));
                                return Json{{"deleted", true}};
                            })),
         admin_route(Method::Get, "/referral/vouchers",
-                    answer(app, 200,
+                    answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return Json(s.vouchers(u.facility_id, query_param(req, "doctor"),
                                                       query_param(req, "status")));
                            })),
         admin_route(Method::Post, "/referral/vouchers",
-                    answer(app, 201,
+                    answer(database, 201,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return s.create_voucher(u, parse_object_body(req));
                            })),
         admin_route(Method::Patch, R"(/referral/vouchers/([^/]+)/mark-paid)",
-                    answer(app, 200,
+                    answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return s.mark_paid(u, admin::path_id(req));
                            })),
         admin_route(Method::Get, "/referral/reports/doctor-summary",
-                    answer(app, 200,
+                    answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
                                return Json(s.doctor_summary(u.facility_id,
                                                             query_param(req, "from").value_or(""),

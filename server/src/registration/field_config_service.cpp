@@ -81,7 +81,7 @@ std::string entry_fault(const nlohmann::json& entry, std::set<std::string>& seen
 }  // namespace
 
 std::vector<FieldSetting> FieldConfigService::load(const AuthUser& user) {
-    return FieldConfigRepository(m_app.db.connection()).load(user.facility_id);
+    return FieldConfigRepository(m_database.connection()).load(user.facility_id);
 }
 
 std::vector<FieldSetting> FieldConfigService::replace(const AuthUser& user,
@@ -116,7 +116,7 @@ std::vector<FieldSetting> FieldConfigService::replace(const AuthUser& user,
     if (!details.empty()) {
         throw BadRequest("Field settings are not valid", details);
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     FieldConfigRepository repo(connection);
     db::Transaction tx(connection);
     repo.remove_all(user.facility_id);

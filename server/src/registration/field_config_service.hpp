@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "registration/field_setting.hpp"
 #include "shared/auth_user.hpp"
 
@@ -13,14 +13,14 @@ namespace velkor::registration {
 // The registration form's field settings of the user's facility.
 class FieldConfigService final {
   public:
-    explicit FieldConfigService(AppContext& app) : m_app(app) {}
+    explicit FieldConfigService(db::Database& database) : m_database(database) {}
 
     std::vector<FieldSetting> load(const AuthUser& user);
     // Checks the whole list (400 with `details` by position) and stores it in place of the old one.
     std::vector<FieldSetting> replace(const AuthUser& user, const nlohmann::json& entries);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 // The demo facility's settings: every field visible, names and gender required (call inside the

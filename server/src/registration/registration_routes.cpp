@@ -7,8 +7,8 @@
 
 namespace velkor::registration {
 
-Module make_registration_module(AppContext& app) {
-    auto service = std::make_shared<FieldConfigService>(app);
+Module make_registration_module(db::Database& database) {
+    auto service = std::make_shared<FieldConfigService>(database);
     return Module{
         .name = "registration",
         .prefixes = {{.segment = "registration"}},

@@ -13,8 +13,8 @@ constexpr const char* kStaffUserPath = R"(/api/v1/staff-users/([^/]+))";
 
 }  // namespace
 
-Module make_staff_accounts_module(AppContext& app) {
-    auto accounts = std::make_shared<StaffAccounts>(app);
+Module make_staff_accounts_module(db::Database& database) {
+    auto accounts = std::make_shared<StaffAccounts>(database);
     Module module{.name = "staff-accounts", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Patch,

@@ -98,7 +98,7 @@ db::Json StaffAccounts::update(const AuthUser& admin, const std::string& id, con
     const std::string role = read_role(body);
     const bool is_active = admin::bool_field(body, "is_active", true);
 
-    auto& db = m_app.db.connection();
+    auto& db = m_database.connection();
     db::Transaction tx(db);
     const db::Json before = load(db, admin.facility_id, id);
     const bool was_active_admin = before["role"] == "ADMIN" && before["is_active"] == true;
@@ -143,7 +143,7 @@ db::Json StaffAccounts::create(const AuthUser& admin, const db::Json& body) {
     const auto [password, generated] = read_password(body);
     const std::string hash = auth::hash_password(password);
 
-    auto& db = m_app.db.connection();
+    auto& db = m_database.connection();
     db::Transaction tx(db);
     if (email_taken(db, email, "")) throw Conflict("Another account uses this e-mail address");
     const std::string id = ids::new_id();
@@ -167,7 +167,7 @@ db::Json StaffAccounts::reset_password(const AuthUser& admin, const std::string&
                                        const db::Json& body) {
     const auto [password, generated] = read_password(body);
     const std::string hash = auth::hash_password(password);
-    auto& db = m_app.db.connection();
+    auto& db = m_database.connection();
     db::Transaction tx(db);
     const db::Json account = load(db, admin.facility_id, id);
     db.run("UPDATE staff_users SET password_hash = ? WHERE id = ?", {hash, id});
@@ -187,7 +187,7 @@ db::Json StaffAccounts::reset_password(const AuthUser& admin, const std::string&
 db::Json StaffAccounts::set_opd_fee(const AuthUser& admin, const std::string& id,
                                     const db::Json& body) {
     const std::int64_t paise = admin::paise_field(body, "opd_fee", 0, 99999, std::nullopt);
-    auto& db = m_app.db.connection();
+    auto& db = m_database.connection();
     db::Transaction tx(db);
     const db::Json doctor = load(db, admin.facility_id, id);
     if (doctor["role"] != "DOCTOR") throw BadRequest("Only a doctor has an OPD fee");

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/app_context.hpp"
 #include "db/database.hpp"
 #include "shared/auth_user.hpp"
 
@@ -12,7 +11,7 @@ namespace velkor::staff {
 // transaction; the facility always comes from the acting user.
 class StaffAccounts final {
   public:
-    explicit StaffAccounts(AppContext& app) : m_app(app) {}
+    explicit StaffAccounts(db::Database& database) : m_database(database) {}
 
     // name, email, role, is_active. The last active administrator of a facility can be neither
     // deactivated nor given another role. A user deactivated or given another role loses their
@@ -27,7 +26,7 @@ class StaffAccounts final {
     db::Json set_opd_fee(const AuthUser& admin, const std::string& id, const db::Json& body);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 // A random password of 16 characters from an alphabet without look-alike characters.

@@ -23,8 +23,8 @@ StaffFilter read_filter(const httplib::Request& req) {
 
 }  // namespace
 
-Module make_staff_module(AppContext& app) {
-    auto service = std::make_shared<StaffService>(app);
+Module make_staff_module(db::Database& database) {
+    auto service = std::make_shared<StaffService>(database);
     return Module{
         .name = "staff",
         .prefixes = {{.segment = "api"}},

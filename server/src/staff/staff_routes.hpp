@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/route_table.hpp"
 
 namespace velkor::staff {
 
 // GET /api/v1/staff-users.
-Module make_staff_module(AppContext& app);
+Module make_staff_module(db::Database& database);
 
 }  // namespace velkor::staff

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
 #include "staff/staff_repository.hpp"
 
@@ -11,12 +11,12 @@ namespace velkor::staff {
 // Staff lists for pickers (doctors of a department, ...): the user's own facility only.
 class StaffService final {
   public:
-    explicit StaffService(AppContext& app) : m_app(app) {}
+    explicit StaffService(db::Database& database) : m_database(database) {}
 
     std::vector<StaffUser> list(const AuthUser& user, const StaffFilter& filter);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::staff

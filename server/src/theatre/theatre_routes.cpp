@@ -82,8 +82,8 @@ Route write(std::shared_ptr<TheatreService> service, Method method, const std::s
 
 }  // namespace
 
-Module make_theatre_module(AppContext& app) {
-    auto service = std::make_shared<TheatreService>(app);
+Module make_theatre_module(db::Database& database, EventBus& events) {
+    auto service = std::make_shared<TheatreService>(database, events);
     Module module{.name = "theatre", .prefixes = {{"zuruvav"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,

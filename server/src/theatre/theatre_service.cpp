@@ -125,12 +125,12 @@ Booking parse_booking(const Json& input) {
 }
 
 void TheatreService::changed(const std::string& facility_id) {
-    m_app.hub.publish(facility_id, kTopic, {{"type", "OT_SCHEDULE_UPDATED"}});
+    m_events.publish(facility_id, kTopic, {{"type", "OT_SCHEDULE_UPDATED"}});
 }
 
 std::vector<Schedule> TheatreService::day(const AuthUser& user,
                                           const std::optional<std::string>& date) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     if (date && !clock::is_valid_date(*date)) {
         throw BadRequest("date must be a calendar date (YYYY-MM-DD)");
     }
@@ -140,7 +140,7 @@ std::vector<Schedule> TheatreService::day(const AuthUser& user,
 
 Schedule TheatreService::book(const AuthUser& user, const Json& body) {
     const Booking booking = parse_booking(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     TheatreRepository repository(connection);
     const std::string id = ids::new_id();
     Schedule booked;
@@ -193,7 +193,7 @@ Schedule TheatreService::change_status(const AuthUser& user, const std::string& 
         throw BadRequest("status must be IN_PROGRESS or COMPLETED; a cancellation needs a reason");
     }
     const std::string from = status == "IN_PROGRESS" ? "SCHEDULED" : "IN_PROGRESS";
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     TheatreRepository repository(connection);
     Schedule updated;
     {
@@ -221,7 +221,7 @@ Schedule TheatreService::change_status(const AuthUser& user, const std::string& 
 Schedule TheatreService::cancel(const AuthUser& user, const std::string& id, const Json& body) {
     const auto reason = admin::optional_field(object_body(body), "cancellation_reason", 500);
     if (!reason) throw BadRequest("A cancellation reason is required");
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     TheatreRepository repository(connection);
     Schedule updated;
     {
@@ -258,7 +258,7 @@ Schedule TheatreService::save_checklist(const AuthUser& user, const std::string&
         }
         *value = it->get<bool>();
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     TheatreRepository repository(connection);
     Schedule updated;
     {
@@ -293,7 +293,7 @@ Schedule TheatreService::save_post_op(const AuthUser& user, const std::string& i
     if (admin::char_count(*notes) > kMaxNotes) {
         throw BadRequest("Field 'post_op_notes' must be at most 10000 characters");
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     TheatreRepository repository(connection);
     Schedule updated;
     {

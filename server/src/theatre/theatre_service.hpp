@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 #include "shared/json_io.hpp"
 #include "theatre/theatre_records.hpp"
 
@@ -15,7 +16,8 @@ namespace velkor::theatre {
 // tells open schedules and the in-patient home to reload.
 class TheatreService final {
   public:
-    explicit TheatreService(AppContext& app) : m_app(app) {}
+    TheatreService(db::Database& database, EventBus& events)
+        : m_database(database), m_events(events) {}
 
     // The day's bookings; `date` absent means the facility's today.
     std::vector<Schedule> day(const AuthUser& user, const std::optional<std::string>& date);
@@ -27,7 +29,8 @@ class TheatreService final {
 
   private:
     void changed(const std::string& facility_id);
-    AppContext& m_app;
+    db::Database& m_database;
+    EventBus& m_events;
 };
 
 // The booking body checked for shape (400 naming the field).

@@ -82,7 +82,7 @@ db::Json WalkinService::register_patient(const AuthUser& user, const db::Json& b
         }
     }
     form["gender"] = registry_gender(body.value("gender", db::Json("M")));
-    return patients::PatientService(m_app).register_patient(user, form);
+    return patients::PatientService(m_app.db, m_app.timeline_sources).register_patient(user, form);
 }
 
 Estimate WalkinService::estimate(const AuthUser& user, const db::Json& body) {

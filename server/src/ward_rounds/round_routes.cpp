@@ -80,8 +80,8 @@ Json list_of(const std::vector<T>& items) {
 
 }  // namespace
 
-Module make_ward_rounds_module(AppContext& app) {
-    auto service = std::make_shared<RoundService>(app);
+Module make_ward_rounds_module(db::Database& database) {
+    auto service = std::make_shared<RoundService>(database);
     const std::string base = kBase;
     Module module{.name = "ward_rounds", .prefixes = {{"zuruvav"}}, .routes = {}};
     const auto reader = [&](const std::string& path, const std::string& member, auto read) {

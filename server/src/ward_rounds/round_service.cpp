@@ -64,25 +64,25 @@ std::string one_of(const db::Json& body, const std::string& key, const std::stri
 }  // namespace
 
 std::vector<RoundNote> RoundService::notes(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     require_admission(connection, user, id);
     return RoundRepository(connection).notes(id);
 }
 
 std::vector<NurseNote> RoundService::nurse_notes(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     require_admission(connection, user, id);
     return RoundRepository(connection).nurse_notes(id);
 }
 
 std::vector<Vitals> RoundService::vitals(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     require_admission(connection, user, id);
     return RoundRepository(connection).vitals(id);
 }
 
 std::vector<BedsideOrder> RoundService::orders(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     require_admission(connection, user, id);
     return RoundRepository(connection).orders(id);
 }
@@ -101,7 +101,7 @@ std::string RoundService::add_note(const AuthUser& user, const std::string& admi
                    .author_first_name = {},
                    .author_last_name = {},
                    .created_at = clock::now_iso()};
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const auto admission = require_active(connection, user, admission_id);
     std::optional<std::string> charge_id;
@@ -136,7 +136,7 @@ std::string RoundService::add_nurse_note(const AuthUser& user, const std::string
                          .author_first_name = {},
                          .author_last_name = {},
                          .created_at = clock::now_iso()};
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     require_active(connection, user, admission_id);
     RoundRepository(connection).insert_nurse_note(admission_id, note, user.id);
@@ -164,7 +164,7 @@ std::string RoundService::add_vitals(const AuthUser& user, const std::string& ad
                         .author_first_name = {},
                         .author_last_name = {},
                         .recorded_at = clock::now_iso()};
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const auto admission = require_active(connection, user, admission_id);
     // The readable figures join the patient's vitals trend beside the clinic's.
@@ -212,7 +212,7 @@ std::string RoundService::add_order(const AuthUser& user, const std::string& adm
         }
     }
 
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const auto admission = require_active(connection, user, admission_id);
     if (order.order_type == "LAB") {
@@ -248,7 +248,7 @@ std::string RoundService::add_order(const AuthUser& user, const std::string& adm
 
 void RoundService::complete_order(const AuthUser& user, const std::string& admission_id,
                                   const std::string& order_id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     require_active(connection, user, admission_id);
     RoundRepository orders(connection);

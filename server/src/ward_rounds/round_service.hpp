@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
 #include "ward_rounds/round_records.hpp"
 
@@ -14,7 +14,7 @@ namespace velkor::ward_rounds {
 // a LAB order becomes a laboratory order, each in the same transaction as the entry.
 class RoundService final {
   public:
-    explicit RoundService(AppContext& app) : m_app(app) {}
+    explicit RoundService(db::Database& database) : m_database(database) {}
 
     std::vector<RoundNote> notes(const AuthUser& user, const std::string& admission_id);
     std::vector<NurseNote> nurse_notes(const AuthUser& user, const std::string& admission_id);
@@ -33,7 +33,7 @@ class RoundService final {
                         const std::string& order_id);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 // Completes the pending ward orders that became `lab_order_id` once all of its tests are signed

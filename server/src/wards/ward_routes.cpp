@@ -5,7 +5,7 @@
 
 namespace velkor::wards {
 
-Module make_wards_module(AppContext& app) {
+Module make_wards_module(db::Database& database) {
     Module module{.name = "wards", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,
@@ -13,37 +13,39 @@ Module make_wards_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = {},
          .handler =
-             [&app](const httplib::Request&, httplib::Response& res, const AuthUser&) {
-                 send_data(res, WardService(app.db.connection()).ward_types());
+             [&database](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+                 send_data(res, WardService(database.connection()).ward_types());
              }},
         {.method = Method::Get,
          .path = "/api/v1/bed-type-master",
          .access = Access::Bearer,
          .roles = {},
          .handler =
-             [&app](const httplib::Request&, httplib::Response& res, const AuthUser&) {
-                 send_data(res, WardService(app.db.connection()).bed_types());
+             [&database](const httplib::Request&, httplib::Response& res, const AuthUser&) {
+                 send_data(res, WardService(database.connection()).bed_types());
              }},
         {.method = Method::Get,
          .path = "/api/v1/wards",
          .access = Access::Bearer,
          .roles = {},
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
                  const WardFilter filter{.is_active = admin::query_flag_param(req, "is_active"),
                                          .ward_type = query_param(req, "ward_type")};
                  send_data(
                      res,
-                     WardService(app.db.connection()).wards(scoped_facility(req, user), filter));
+                     WardService(database.connection()).wards(scoped_facility(req, user), filter));
              }},
         {.method = Method::Post,
          .path = "/api/v1/wards",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
                  send_data(res,
-                           WardService(app.db.connection())
+                           WardService(database.connection())
                                .save_ward(user, std::nullopt, parse_object_body(req)),
                            201);
              }},
@@ -52,8 +54,9 @@ Module make_wards_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, WardService(app.db.connection())
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
+                 send_data(res, WardService(database.connection())
                                     .save_ward(user, admin::path_id(req), parse_object_body(req)));
              }},
         {.method = Method::Get,
@@ -61,22 +64,24 @@ Module make_wards_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = {},
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
                  const BedFilter filter{.ward_id = query_param(req, "ward_id"),
                                         .status = query_param(req, "status"),
                                         .is_active = admin::query_flag_param(req, "is_active")};
                  send_data(
                      res,
-                     WardService(app.db.connection()).beds(scoped_facility(req, user), filter));
+                     WardService(database.connection()).beds(scoped_facility(req, user), filter));
              }},
         {.method = Method::Post,
          .path = "/api/v1/beds",
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
                  send_data(res,
-                           WardService(app.db.connection())
+                           WardService(database.connection())
                                .save_bed(user, std::nullopt, parse_object_body(req)),
                            201);
              }},
@@ -85,8 +90,9 @@ Module make_wards_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = admin::kAdminOnly,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, WardService(app.db.connection())
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
+                 send_data(res, WardService(database.connection())
                                     .save_bed(user, admin::path_id(req), parse_object_body(req)));
              }},
     };
