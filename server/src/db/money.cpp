@@ -1,6 +1,7 @@
 #include "db/money.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,15 @@ void append_rupees(std::string& out, std::int64_t paise) {
     if (cents % 10 != 0) {
         out.push_back(static_cast<char>('0' + cents % 10));
     }
+}
+
+std::string rupees_text(std::int64_t paise) {
+    const std::int64_t whole = std::llabs(paise) / 100;
+    const std::int64_t cents = std::llabs(paise) % 100;
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", paise < 0 ? "-" : "",
+                  static_cast<long long>(whole), static_cast<long long>(cents));
+    return text;
 }
 
 }  // namespace velkor::db

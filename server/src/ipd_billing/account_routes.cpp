@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "invoices/money.hpp"
+#include "db/money.hpp"
 #include "ipd_billing/account_rules.hpp"
 #include "ipd_billing/account_service.hpp"
 #include "shared/json_io.hpp"
@@ -11,7 +11,7 @@ namespace velkor::ipd_billing {
 
 namespace {
 
-using billing::rupees_text;
+using db::rupees_text;
 
 // Everyone who works an admission's account; refunds are the administrator's alone.
 const std::vector<Role> kAccountStaff{Role::Admin, Role::Receptionist, Role::Nurse, Role::Doctor};

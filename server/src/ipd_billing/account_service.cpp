@@ -5,8 +5,8 @@
 
 #include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
+#include "db/money.hpp"
 #include "facilities/facility_repository.hpp"
-#include "invoices/money.hpp"
 #include "ipd_billing/account_ledger.hpp"
 #include "ipd_billing/account_rules.hpp"
 #include "shared/clock.hpp"
@@ -63,8 +63,7 @@ AccountRecord current(db::Connection& connection, const AuthUser& user,
 }
 
 std::int64_t positive_amount(const db::Json& body, const std::string& key) {
-    const std::int64_t paise =
-        admin::paise_field(body, key, 0, billing::kMaxAmountRupees, std::nullopt);
+    const std::int64_t paise = admin::paise_field(body, key, 0, db::kMaxAmountRupees, std::nullopt);
     if (paise <= 0) throw BadRequest("Field '" + key + "' must be above 0");
     return paise;
 }
@@ -86,10 +85,10 @@ std::int64_t quantity_field(const db::Json& body) {
         value = it->get<double>();
     else
         throw BadRequest("Field 'quantity' must be a whole number from 1");
-    if (!(value >= 1) || value > static_cast<double>(billing::kMaxQuantity) ||
+    if (!(value >= 1) || value > static_cast<double>(db::kMaxQuantity) ||
         value != static_cast<double>(static_cast<std::int64_t>(value))) {
         throw BadRequest("Field 'quantity' must be a whole number from 1 to " +
-                         std::to_string(billing::kMaxQuantity));
+                         std::to_string(db::kMaxQuantity));
     }
     return static_cast<std::int64_t>(value);
 }
@@ -187,7 +186,7 @@ std::string AccountService::add_charge(const AuthUser& user, const std::string& 
     std::int64_t unit_price = item->at("default_price_paise").get<std::int64_t>();
     for (const char* key : {"custom_price", "unit_price"}) {
         if (body.contains(key) && !body.at(key).is_null()) {
-            unit_price = admin::paise_field(body, key, 0, billing::kMaxAmountRupees, std::nullopt);
+            unit_price = admin::paise_field(body, key, 0, db::kMaxAmountRupees, std::nullopt);
             break;
         }
     }
@@ -355,9 +354,8 @@ AccountRecord AccountService::finalize(const AuthUser& user, const std::string& 
     // the balance is collected in, and settles it at once.
     const bool settles = body.contains("payment_mode");
     const std::int64_t discount =
-        admin::paise_field(body, "discount_amount", 0, billing::kMaxAmountRupees, 0);
-    const std::int64_t tpa =
-        admin::paise_field(body, "tpa_amount", 0, billing::kMaxAmountRupees, 0);
+        admin::paise_field(body, "discount_amount", 0, db::kMaxAmountRupees, 0);
+    const std::int64_t tpa = admin::paise_field(body, "tpa_amount", 0, db::kMaxAmountRupees, 0);
     const std::string mode = settles ? mode_field(body, "payment_mode") : "";
     const auto reference = admin::optional_field(body, "reference_number", 100);
     auto& connection = m_database.connection();
@@ -416,7 +414,7 @@ MoneyRecord AccountService::due_payment(const AuthUser& user, const std::string&
     Figures figures = figures_of(account);
     if (payment.amount_paise > due_balance(figures)) {
         throw BadRequest("The payment is above the due balance of Rs " +
-                         billing::rupees_text(due_balance(figures)));
+                         db::rupees_text(due_balance(figures)));
     }
     AccountRepository accounts(connection);
     payment.number = accounts.next_document_number(
@@ -454,7 +452,7 @@ MoneyRecord AccountService::refund(const AuthUser& user, const std::string& admi
             refundable(figures) == 0
                 ? std::string("Nothing is refundable: the bill consumed every rupee received")
                 : "The refund is above what was received beyond the bill (Rs " +
-                      billing::rupees_text(refundable(figures)) + ")");
+                      db::rupees_text(refundable(figures)) + ")");
     }
     AccountRepository accounts(connection);
     refund.number = accounts.next_document_number(
