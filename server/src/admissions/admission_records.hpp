@@ -9,12 +9,6 @@
 
 namespace velkor::admissions {
 
-// Who works with admitted patients: reading the in-patient records and admitting.
-inline const std::vector<Role> kInpatientStaff{Role::Admin, Role::Doctor, Role::Nurse,
-                                               Role::Receptionist};
-// Who may move a patient to another bed.
-inline const std::vector<Role> kBedMovers{Role::Admin, Role::Doctor, Role::Nurse};
-
 // One stay, with the patient, placement and doctor it names.
 struct Admission {
     std::string id;

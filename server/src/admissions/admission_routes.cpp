@@ -6,6 +6,7 @@
 #include "admissions/admission_repository.hpp"
 #include "admissions/admission_service.hpp"
 #include "shared/clock.hpp"
+#include "shared/html_document.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 
@@ -105,12 +106,6 @@ RegisterFilter register_filter(const httplib::Request& req) {
             .to = date_param(req, "to")};
 }
 
-void send_html(httplib::Response& res, const std::string& html) {
-    res.status = 200;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(html, "text/html; charset=utf-8");
-}
-
 }  // namespace
 
 Module make_admissions_module(db::Database& database, EventBus& events,
@@ -193,14 +188,6 @@ Module make_admissions_module(db::Database& database, EventBus& events,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  send_html(res, service->slip_html(user, admin::path_id(req)));
-             }},
-        {.method = Method::Get,
-         .path = one + "/diagnostic-summary/print",
-         .access = Access::Bearer,
-         .roles = kInpatientStaff,
-         .handler =
-             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_html(res, service->diagnostic_summary_html(user, admin::path_id(req)));
              }},
         {.method = Method::Get,
          .path = reg,

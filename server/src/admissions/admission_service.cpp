@@ -2,16 +2,14 @@
 
 #include "admin/admin_input.hpp"
 #include "admissions/admission_repository.hpp"
-#include "admissions/html_document.hpp"
 #include "audit/audit_log.hpp"
 #include "bed_map/bed_map.hpp"
 #include "facilities/facility_repository.hpp"
 #include "ipd_billing/account_ledger.hpp"
-#include "lab_orders/order_repository.hpp"
 #include "shared/clock.hpp"
+#include "shared/html_document.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
-#include "ward_rounds/round_repository.hpp"
 
 namespace velkor::admissions {
 
@@ -45,10 +43,6 @@ constexpr const char* kTheatreNotBed =
 
 std::string name_of(const Admission& a) { return a.first_name + " " + a.last_name; }
 
-std::string row(std::string_view label, std::string_view value) {
-    return "<dt>" + escape_html(label) + "</dt><dd>" + escape_html(value) + "</dd>";
-}
-
 // Instants on the documents are read in the facility's time.
 int offset_of(db::Connection& connection, const std::string& facility_id) {
     const auto facility = facilities::FacilityRepository(connection).find(facility_id);
@@ -58,8 +52,7 @@ int offset_of(db::Connection& connection, const std::string& facility_id) {
 std::string header(db::Connection& connection, const std::string& facility_id,
                    std::string_view title) {
     const auto facility = facilities::FacilityRepository(connection).find(facility_id);
-    return "<h1>" + escape_html(facility ? facility->name : std::string()) +
-           "</h1><p class=\"muted\">" + escape_html(title) + "</p>";
+    return html_heading(facility ? facility->name : std::string(), title);
 }
 
 }  // namespace
@@ -247,31 +240,32 @@ std::string AdmissionService::slip_html(const AuthUser& user, const std::string&
     const int offset = offset_of(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Admission Slip");
     body += "<dl>";
-    body += row("IPD No.", a.admission_number);
-    body += row("Patient", name_of(a));
-    body += row("MRN", a.mrn);
-    body += row("Gender", a.gender);
-    if (a.phone) body += row("Phone", *a.phone);
-    body += row("Ward / Bed", a.ward_name + " - " + a.bed_number);
-    body += row("Attending Doctor", doctor_line(a.doctor_name));
-    body += row("Admission Type", a.admission_type);
-    body += row("Admitted At", clock::display_date_time(a.admitted_at, offset));
-    if (!a.chief_complaint.empty()) body += row("Chief Complaint", a.chief_complaint);
+    body += html_field("IPD No.", a.admission_number);
+    body += html_field("Patient", name_of(a));
+    body += html_field("MRN", a.mrn);
+    body += html_field("Gender", a.gender);
+    if (a.phone) body += html_field("Phone", *a.phone);
+    body += html_field("Ward / Bed", a.ward_name + " - " + a.bed_number);
+    body += html_field("Attending Doctor", doctor_line(a.doctor_name));
+    body += html_field("Admission Type", a.admission_type);
+    body += html_field("Admitted At", clock::display_date_time(a.admitted_at, offset));
+    if (!a.chief_complaint.empty()) body += html_field("Chief Complaint", a.chief_complaint);
     if (!a.provisional_diagnosis.empty()) {
-        body += row("Provisional Diagnosis", a.provisional_diagnosis);
+        body += html_field("Provisional Diagnosis", a.provisional_diagnosis);
     }
     if (a.referral_type) {
-        body += row("Referral", *a.referral_type + (a.referred_by_doctor_name
-                                                        ? " - " + *a.referred_by_doctor_name
-                                                        : std::string()));
+        body += html_field("Referral", *a.referral_type + (a.referred_by_doctor_name
+                                                               ? " - " + *a.referred_by_doctor_name
+                                                               : std::string()));
     }
     if (a.guardian_name) {
-        body +=
-            row("Guardian / Attendant",
-                *a.guardian_name + (a.guardian_relation ? " (" + *a.guardian_relation + ")" : "") +
-                    (a.guardian_phone ? " " + *a.guardian_phone : ""));
+        body += html_field("Guardian / Attendant",
+                           *a.guardian_name +
+                               (a.guardian_relation ? " (" + *a.guardian_relation + ")" : "") +
+                               (a.guardian_phone ? " " + *a.guardian_phone : ""));
     }
-    if (a.mlc_case) body += row("MLC", a.mlc_reference ? "Yes, Ref: " + *a.mlc_reference : "Yes");
+    if (a.mlc_case)
+        body += html_field("MLC", a.mlc_reference ? "Yes, Ref: " + *a.mlc_reference : "Yes");
     body += "</dl>";
     return html_page("Admission Slip " + a.admission_number, body);
 }
@@ -308,72 +302,6 @@ std::string AdmissionService::register_html(const AuthUser& user, const Register
     if (list.empty()) body += "<tr><td colspan=\"10\">No admissions in this period.</td></tr>";
     body += "</tbody></table>";
     return html_page("Admission & Discharge Register", body);
-}
-
-std::string AdmissionService::diagnostic_summary_html(const AuthUser& user,
-                                                      const std::string& admission_id) {
-    const Admission a = detail(user, admission_id);
-    auto& connection = m_database.connection();
-    ward_rounds::RoundRepository rounds(connection);
-    const int offset = offset_of(connection, user.facility_id);
-    std::string body = header(connection, user.facility_id, "Diagnostic Summary");
-    body += "<dl>";
-    body += row("Patient", name_of(a));
-    body += row("MRN", a.mrn);
-    body += row("IPD No.", a.admission_number);
-    body += row("Ward / Bed", a.ward_name + " - " + a.bed_number);
-    body += row("Attending Doctor", doctor_line(a.doctor_name));
-    body += row("Admitted At", clock::display_date_time(a.admitted_at, offset));
-    body += row("Chief Complaint", a.chief_complaint.empty() ? "Not recorded" : a.chief_complaint);
-    if (!a.provisional_diagnosis.empty()) {
-        body += row("Provisional Diagnosis", a.provisional_diagnosis);
-    }
-    body += "</dl>";
-
-    const auto vitals = rounds.vitals(admission_id);
-    body += "<h2>Latest Vitals</h2>";
-    if (vitals.empty()) {
-        body += "<p>No vitals recorded yet.</p>";
-    } else {
-        const auto& v = vitals.front();
-        body += "<dl>";
-        body += row("Recorded At", clock::display_date_time(v.recorded_at, offset));
-        body += row("Blood Pressure", v.systolic_bp + "/" + v.diastolic_bp + " mmHg");
-        body += row("Pulse", v.pulse + " bpm");
-        body += row("SpO2", v.spo2 + " %");
-        body += row("Temperature", v.temperature);
-        body += "</dl>";
-    }
-
-    body += "<h2>Lab Investigations</h2>";
-    const auto lines =
-        lab::OrderRepository(connection).patient_lines(user.facility_id, a.patient_id);
-    if (lines.empty()) {
-        body += "<p>No lab orders.</p>";
-    } else {
-        body +=
-            "<table><thead><tr><th>Date</th><th>Panel / Test</th><th>Status</th></tr></thead>"
-            "<tbody>";
-        for (const auto& line : lines) {
-            body += "<tr><td>" + escape_html(clock::display_date_time(line.created_at, offset)) +
-                    "</td><td>" + escape_html(line.panel_name) + "</td><td>" +
-                    escape_html(line.status) + "</td></tr>";
-        }
-        body += "</tbody></table>";
-    }
-
-    body += "<h2>Round Notes</h2>";
-    const auto notes = rounds.notes(admission_id);
-    if (notes.empty()) body += "<p>No round notes.</p>";
-    for (const auto& n : notes) {
-        body += "<p><strong>" + escape_html(n.note_type) + "</strong> " +
-                escape_html(clock::display_date_time(n.created_at, offset)) + " — Dr. " +
-                escape_html(n.author_first_name + " " + n.author_last_name) + "</p><dl>";
-        if (!n.assessment.empty()) body += row("Assessment", n.assessment);
-        if (!n.plan.empty()) body += row("Plan", n.plan);
-        body += "</dl>";
-    }
-    return html_page("Diagnostic Summary " + a.admission_number, body);
 }
 
 }  // namespace velkor::admissions

@@ -34,7 +34,6 @@ class AdmissionService final {
     // Printable documents, every value escaped.
     std::string slip_html(const AuthUser& user, const std::string& admission_id);
     std::string register_html(const AuthUser& user, const RegisterFilter& filter);
-    std::string diagnostic_summary_html(const AuthUser& user, const std::string& admission_id);
 
   private:
     db::Database& m_database;

@@ -1,6 +1,5 @@
 #include "bed_map/bed_map_routes.hpp"
 
-#include "admissions/admission_records.hpp"
 #include "bed_map/bed_map.hpp"
 #include "shared/json_io.hpp"
 
@@ -27,7 +26,7 @@ Module make_bed_map_module(db::Database& database, EventBus& events) {
         {.method = Method::Get,
          .path = "/zuruvav/bed-map",
          .access = Access::Bearer,
-         .roles = admissions::kInpatientStaff,
+         .roles = kInpatientStaff,
          .handler =
              [&database](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
                  Json wards = Json::array();
@@ -40,7 +39,7 @@ Module make_bed_map_module(db::Database& database, EventBus& events) {
         {.method = Method::Get,
          .path = "/zuruvav/bed-map/sse",
          .access = Access::StreamToken,
-         .roles = admissions::kInpatientStaff,
+         .roles = kInpatientStaff,
 
          .handler = [&events](const httplib::Request&, httplib::Response& res,
                               const AuthUser& user) { events.stream(res, user, kTopic); }},

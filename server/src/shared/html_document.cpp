@@ -1,6 +1,8 @@
-#include "admissions/html_document.hpp"
+#include "shared/html_document.hpp"
 
-namespace velkor::admissions {
+#include <httplib.h>
+
+namespace velkor {
 
 std::string escape_html(std::string_view text) {
     std::string out;
@@ -45,4 +47,19 @@ std::string html_page(std::string_view title_text, const std::string& body_marku
            body_markup + "</body></html>";
 }
 
-}  // namespace velkor::admissions
+std::string html_heading(std::string_view facility_name, std::string_view title) {
+    return "<h1>" + escape_html(facility_name) + "</h1><p class=\"muted\">" + escape_html(title) +
+           "</p>";
+}
+
+std::string html_field(std::string_view label, std::string_view value) {
+    return "<dt>" + escape_html(label) + "</dt><dd>" + escape_html(value) + "</dd>";
+}
+
+void send_html(httplib::Response& res, const std::string& html) {
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(html, "text/html; charset=utf-8");
+}
+
+}  // namespace velkor

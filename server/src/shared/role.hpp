@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace velkor {
 
@@ -11,6 +12,12 @@ enum class Role { Admin, Doctor, Nurse, Receptionist, Pharmacist, LabTech };
 std::string_view role_name(Role role);
 // None for a name that is no role.
 std::optional<Role> parse_role(std::string_view name);
+
+// Who works with admitted patients: reading the in-patient records and admitting.
+inline const std::vector<Role> kInpatientStaff{Role::Admin, Role::Doctor, Role::Nurse,
+                                               Role::Receptionist};
+// Who may move a patient to another bed.
+inline const std::vector<Role> kBedMovers{Role::Admin, Role::Doctor, Role::Nurse};
 
 }  // namespace velkor
 

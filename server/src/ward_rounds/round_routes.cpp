@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "admin/admin_input.hpp"
-#include "admissions/admission_records.hpp"
+#include "shared/html_document.hpp"
 #include "shared/json_io.hpp"
+#include "ward_rounds/diagnostic_summary.hpp"
 #include "ward_rounds/round_service.hpp"
 
 namespace velkor::ward_rounds {
@@ -89,7 +90,7 @@ Module make_ward_rounds_module(db::Database& database) {
             .method = Method::Get,
             .path = base + path,
             .access = Access::Bearer,
-            .roles = admissions::kInpatientStaff,
+            .roles = kInpatientStaff,
             .handler = [service, member, read](const httplib::Request& req, httplib::Response& res,
                                                const AuthUser& user) {
                 send_json(res, 200, {{member, list_of(read(*service, user, admin::path_id(req)))}});
@@ -149,6 +150,15 @@ Module make_ward_rounds_module(db::Database& database) {
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  service->complete_order(user, admin::path_id(req, 1), admin::path_id(req, 2));
                  send_json(res, 200, {{"status", "COMPLETED"}});
+             }},
+        // The stay's summary is the admission's document, printed from the admission.
+        {.method = Method::Get,
+         .path = "/zuruvav/admissions/([^/]+)/diagnostic-summary/print",
+         .access = Access::Bearer,
+         .roles = kInpatientStaff,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 send_html(res, service->diagnostic_summary_html(user, admin::path_id(req)));
              }},
     };
     return module;

@@ -12,6 +12,7 @@
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
+#include "ward_rounds/diagnostic_summary.hpp"
 #include "ward_rounds/round_repository.hpp"
 #include "ward_rounds/trend_reading.hpp"
 
@@ -280,6 +281,11 @@ void complete_signed_lab_orders(db::Connection& connection, const AuthUser& user
                        .entity_id = id,
                        .details = {{"lab_order_id", lab_order_id}, {"by", "lab.signoff"}}});
     }
+}
+
+std::string RoundService::diagnostic_summary_html(const AuthUser& user,
+                                                  const std::string& admission_id) {
+    return ward_rounds::diagnostic_summary_html(m_database.connection(), user, admission_id);
 }
 
 }  // namespace velkor::ward_rounds

@@ -31,6 +31,8 @@ class RoundService final {
                           const db::Json& body);
     void complete_order(const AuthUser& user, const std::string& admission_id,
                         const std::string& order_id);
+    // The stay's printable diagnostic summary (see diagnostic_summary.hpp).
+    std::string diagnostic_summary_html(const AuthUser& user, const std::string& admission_id);
 
   private:
     db::Database& m_database;
