@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
 #include "admissions/admission_repository.hpp"
 #include "admissions/admission_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/html_document.hpp"
 #include "shared/http_error.hpp"
@@ -158,7 +158,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
          .roles = kInpatientStaff,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_json(res, 200, to_json(service->detail(user, admin::path_id(req))));
+                 send_json(res, 200, to_json(service->detail(user, path_id(req))));
              }},
         {.method = Method::Get,
          .path = one + "/transfers",
@@ -167,7 +167,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  Json list = Json::array();
-                 for (const auto& t : service->transfers(user, admin::path_id(req))) {
+                 for (const auto& t : service->transfers(user, path_id(req))) {
                      list.push_back(to_json(t));
                  }
                  send_json(res, 200, list);
@@ -178,7 +178,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
          .roles = kBedMovers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 service->transfer(user, admin::path_id(req), parse_object_body(req));
+                 service->transfer(user, path_id(req), parse_object_body(req));
                  send_json(res, 200, {{"success", true}});
              }},
         {.method = Method::Get,
@@ -187,7 +187,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
          .roles = kInpatientStaff,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_html(res, service->slip_html(user, admin::path_id(req)));
+                 send_html(res, service->slip_html(user, path_id(req)));
              }},
         {.method = Method::Get,
          .path = reg,

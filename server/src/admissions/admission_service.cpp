@@ -1,11 +1,11 @@
 #include "admissions/admission_service.hpp"
 
-#include "admin/admin_input.hpp"
 #include "admissions/admission_repository.hpp"
 #include "audit/audit_log.hpp"
 #include "bed_map/bed_map.hpp"
 #include "facilities/facility_repository.hpp"
 #include "ipd_billing/account_ledger.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/html_document.hpp"
 #include "shared/http_error.hpp"
@@ -19,7 +19,7 @@ constexpr std::size_t kShortText = 200;
 constexpr std::size_t kLongText = 2000;
 
 std::string required_id(const db::Json& body, const std::string& key, const std::string& label) {
-    const auto value = admin::optional_field(body, key, 64);
+    const auto value = optional_field(body, key, 64);
     if (!value) throw BadRequest(label + " is required");
     if (!ids::is_valid_id(*value)) throw BadRequest("Unknown " + label);
     return *value;
@@ -27,7 +27,7 @@ std::string required_id(const db::Json& body, const std::string& key, const std:
 
 std::optional<std::string> one_of(const db::Json& body, const std::string& key,
                                   std::initializer_list<const char*> allowed) {
-    const auto value = admin::optional_field(body, key, 32);
+    const auto value = optional_field(body, key, 32);
     if (!value) return std::nullopt;
     for (const char* candidate : allowed) {
         if (*value == candidate) return value;
@@ -63,27 +63,26 @@ AdmissionRequest parse_admission(const db::Json& body) {
     r.ward_id = required_id(body, "ward_id", "Ward");
     r.bed_id = required_id(body, "bed_id", "Bed");
     // The attending doctor is optional: a consultant may take the case after the admission.
-    r.attending_doctor_id = admin::optional_field(body, "attending_doctor_id", 64);
+    r.attending_doctor_id = optional_field(body, "attending_doctor_id", 64);
     if (r.attending_doctor_id && !ids::is_valid_id(*r.attending_doctor_id)) {
         throw BadRequest("Unknown attending doctor");
     }
-    r.opd_visit_id = admin::optional_field(body, "opd_visit_id", 64);
+    r.opd_visit_id = optional_field(body, "opd_visit_id", 64);
     if (r.opd_visit_id && !ids::is_valid_id(*r.opd_visit_id)) throw BadRequest("Unknown OPD visit");
     r.admission_type =
         one_of(body, "admission_type", {"ELECTIVE", "EMERGENCY", "DAYCARE"}).value_or("ELECTIVE");
-    r.chief_complaint = admin::optional_field(body, "chief_complaint", kLongText).value_or("");
-    r.provisional_diagnosis =
-        admin::optional_field(body, "provisional_diagnosis", kLongText).value_or("");
-    r.mlc_case = admin::bool_field(body, "mlc_case", false);
+    r.chief_complaint = optional_field(body, "chief_complaint", kLongText).value_or("");
+    r.provisional_diagnosis = optional_field(body, "provisional_diagnosis", kLongText).value_or("");
+    r.mlc_case = bool_field(body, "mlc_case", false);
     // A reference number belongs to a medico-legal case only.
-    const auto mlc_reference = admin::optional_field(body, "mlc_reference", kShortText);
+    const auto mlc_reference = optional_field(body, "mlc_reference", kShortText);
     if (r.mlc_case) r.mlc_reference = mlc_reference;
     r.referral_type =
         one_of(body, "referral_type",
                {"EXTERNAL_DOCTOR", "INTERNAL_CONSULTANT", "WALK_IN", "EMERGENCY", "OT_BOOKING"});
     // A registered referral doctor goes with an external-doctor referral; notes with the rest.
-    const auto referral_doctor = admin::optional_field(body, "referral_doctor_id", 64);
-    const auto referral_notes = admin::optional_field(body, "referred_by_doctor_name", kShortText);
+    const auto referral_doctor = optional_field(body, "referral_doctor_id", 64);
+    const auto referral_notes = optional_field(body, "referred_by_doctor_name", kShortText);
     if (r.referral_type == "EXTERNAL_DOCTOR") {
         if (referral_doctor && !ids::is_valid_id(*referral_doctor)) {
             throw BadRequest("Unknown referral doctor");
@@ -92,24 +91,24 @@ AdmissionRequest parse_admission(const db::Json& body) {
     } else {
         r.referred_by_doctor_name = referral_notes;
     }
-    r.guardian_name = admin::optional_field(body, "guardian_name", kShortText);
-    r.guardian_relation = admin::optional_field(body, "guardian_relation", 60);
-    r.guardian_phone = admin::optional_field(body, "guardian_phone", 30);
+    r.guardian_name = optional_field(body, "guardian_name", kShortText);
+    r.guardian_relation = optional_field(body, "guardian_relation", 60);
+    r.guardian_phone = optional_field(body, "guardian_phone", 30);
     r.diet_preference = one_of(body, "diet_preference", {"VEG", "NON_VEG", "OTHER"});
-    r.bed_preference = admin::optional_field(body, "bed_preference", kShortText);
-    r.is_mediclaim = admin::bool_field(body, "is_mediclaim", false);
-    r.is_corporate = admin::bool_field(body, "is_corporate", false);
-    r.is_reimbursement = admin::bool_field(body, "is_reimbursement", false);
-    r.swasthya_sathi_claimed = admin::bool_field(body, "swasthya_sathi_claimed", false);
+    r.bed_preference = optional_field(body, "bed_preference", kShortText);
+    r.is_mediclaim = bool_field(body, "is_mediclaim", false);
+    r.is_corporate = bool_field(body, "is_corporate", false);
+    r.is_reimbursement = bool_field(body, "is_reimbursement", false);
+    r.swasthya_sathi_claimed = bool_field(body, "swasthya_sathi_claimed", false);
     return r;
 }
 
 TransferRequest parse_transfer(const db::Json& body) {
     return TransferRequest{.new_ward_id = required_id(body, "new_ward_id", "Destination ward"),
                            .new_bed_id = required_id(body, "new_bed_id", "Destination bed"),
-                           .reason = admin::optional_field(body, "reason", kLongText).value_or(""),
-                           .is_mediclaim = admin::bool_field(body, "is_mediclaim", false),
-                           .is_corporate = admin::bool_field(body, "is_corporate", false)};
+                           .reason = optional_field(body, "reason", kLongText).value_or(""),
+                           .is_mediclaim = bool_field(body, "is_mediclaim", false),
+                           .is_corporate = bool_field(body, "is_corporate", false)};
 }
 
 Admitted AdmissionService::admit(const AuthUser& user, const db::Json& body) {

@@ -6,6 +6,7 @@
 #include "assistant/rx_suggestion.hpp"
 #include "assistant/speech_recognizer.hpp"
 #include "assistant/webm_opus.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 

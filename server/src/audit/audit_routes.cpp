@@ -2,9 +2,10 @@
 
 #include <charconv>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
+#include "shared/json_io.hpp"
 
 namespace velkor::audit {
 
@@ -41,7 +42,7 @@ Module make_audit_module(db::Database& database) {
         {.method = Method::Get,
          .path = "/api/v1/audit-log",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [&database](const httplib::Request& req, httplib::Response& res,
                          const AuthUser& user) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "auth/auth_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::auth {

@@ -2,11 +2,13 @@
 
 #include <set>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
+#include "db/money.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
+#include "shared/json_io.hpp"
 
 namespace velkor::charges {
 
@@ -19,7 +21,7 @@ constexpr const char* kColumns =
 
 Json item_record(Json row) {
     row["is_active"] = row["is_active"].get<int>() == 1;
-    row["default_price"] = admin::rupees(row["default_price_paise"].get<std::int64_t>());
+    row["default_price"] = db::rupees(row["default_price_paise"].get<std::int64_t>());
     row.erase("default_price_paise");
     return row;
 }
@@ -35,14 +37,14 @@ Json find_item(db::Connection& db, const std::string& facility_id, const std::st
 // within the facility (409).
 Json save_item(db::Connection& db, const AuthUser& user, const std::optional<std::string>& id,
                const Json& body) {
-    const std::string code = admin::text_field(body, "item_code", 30);
-    const std::string name = admin::text_field(body, "item_name", 150);
+    const std::string code = text_field(body, "item_code", 30);
+    const std::string name = text_field(body, "item_name", 150);
     const std::string type = optional_text(body, "charge_type").value_or("CONSULTATION");
     if (!kChargeTypes.contains(type)) {
         throw BadRequest("Field 'charge_type' must be PROCEDURE, CONSULTATION, NURSING or MISC");
     }
-    const std::int64_t price = admin::paise_field(body, "default_price", 0, 10000000, 0);
-    const bool is_active = admin::bool_field(body, "is_active", true);
+    const std::int64_t price = paise_field(body, "default_price", 0, 10000000, 0);
+    const bool is_active = bool_field(body, "is_active", true);
 
     db::Transaction tx(db);
     if (id) find_item(db, user.facility_id, *id);
@@ -71,7 +73,7 @@ Json save_item(db::Connection& db, const AuthUser& user, const std::optional<std
                    .entity_type = "charge_item",
                    .entity_id = item_id,
                    .details = {{"item_code", code},
-                               {"default_price", admin::rupees(price)},
+                               {"default_price", db::rupees(price)},
                                {"is_active", is_active}},
                    .subject = audit::item(name, code)});
     tx.commit();
@@ -91,7 +93,7 @@ Module make_charges_module(AppContext& app) {
              [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  std::string sql = std::string(kColumns) + " WHERE facility_id = ?";
                  db::Params params{scoped_facility(req, user)};
-                 if (const auto active = admin::query_flag_param(req, "is_active")) {
+                 if (const auto active = query_flag(req, "is_active")) {
                      sql += " AND is_active = ?";
                      params.emplace_back(static_cast<std::int64_t>(*active));
                  }
@@ -104,7 +106,7 @@ Module make_charges_module(AppContext& app) {
         {.method = Method::Post,
          .path = "/api/v1/ipd-charge-catalog",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  send_data(
@@ -115,10 +117,10 @@ Module make_charges_module(AppContext& app) {
         {.method = Method::Patch,
          .path = R"(/api/v1/ipd-charge-catalog/([^/]+))",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, save_item(app.db.connection(), user, admin::path_id(req),
+                 send_data(res, save_item(app.db.connection(), user, path_id(req),
                                           parse_object_body(req)));
              }},
     };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "clinical/clinical_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "collection_reports/report_service.hpp"
 #include "invoices/money.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::collection_reports {

@@ -7,6 +7,7 @@
 
 #include "daycare/daycare_service.hpp"
 #include "lab_catalog/lab_terms.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 

@@ -38,4 +38,39 @@ std::string rupees_text(std::int64_t paise) {
     return text;
 }
 
+std::optional<std::int64_t> parse_rupees(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::int64_t whole = 0;
+    std::int64_t fraction = 0;
+    int fraction_digits = -1;
+    bool negative = false;
+    std::size_t i = 0;
+    if (text[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    bool any_digit = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && fraction_digits < 0) {
+            fraction_digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            any_digit = true;
+            if (fraction_digits < 0) {
+                whole = whole * 10 + (c - '0');
+            } else if (++fraction_digits <= 2) {
+                fraction = fraction * 10 + (c - '0');
+            } else if (c != '0') {
+                return std::nullopt;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!any_digit) return std::nullopt;
+    if (fraction_digits == 1) fraction *= 10;
+    const std::int64_t paise = whole * 100 + fraction;
+    return negative ? -paise : paise;
+}
+
 }  // namespace velkor::db

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velkor::db {
 
@@ -11,6 +13,10 @@ namespace velkor::db {
 // where a floating number would not be. The body readers (shared/body_readers.hpp) read amounts
 // sent in rupees back into paise.
 inline double rupees(std::int64_t paise) { return static_cast<double>(paise) / 100.0; }
+
+// Rupees written as a decimal ("1200", "1200.5", "1200.50", "-3") as paise; none for anything
+// else, a third decimal other than 0 included (amounts are never rounded to the paisa).
+std::optional<std::int64_t> parse_rupees(std::string_view text);
 
 // The billing answers' form: "1200.50", "-500.00".
 std::string rupees_text(std::int64_t paise);

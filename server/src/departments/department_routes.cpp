@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
 #include "departments/department_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::departments {
@@ -32,7 +32,7 @@ Module make_departments_module(db::Database& database) {
                     .method = Method::Post,
                     .path = "/api/v1/departments",
                     .access = Access::Bearer,
-                    .roles = admin::kAdminOnly,
+                    .roles = kAdminOnly,
                     .handler =
                         [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
@@ -43,12 +43,12 @@ Module make_departments_module(db::Database& database) {
                     .method = Method::Patch,
                     .path = R"(/api/v1/departments/([^/]+))",
                     .access = Access::Bearer,
-                    .roles = admin::kAdminOnly,
+                    .roles = kAdminOnly,
                     .handler =
                         [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
-                            send_data(res, service->update(user, admin::path_id(req),
-                                                           parse_object_body(req)));
+                            send_data(res,
+                                      service->update(user, path_id(req), parse_object_body(req)));
                         },
                 },
             },

@@ -1,8 +1,8 @@
 #include "departments/department_service.hpp"
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "departments/department_repository.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -14,12 +14,12 @@ namespace {
 // A department as the body describes it, within the administrator's own facility: a body naming
 // another facility is refused rather than written across facilities.
 Department read_department(const db::Json& body, const AuthUser& user, std::string id) {
-    admin::check_own_facility(body, user, "Departments");
+    check_own_facility(body, user, "Departments");
     return Department{.id = std::move(id),
                       .facility_id = user.facility_id,
-                      .name = admin::text_field(body, "name", 150),
-                      .specialty = admin::optional_field(body, "specialty", 150),
-                      .is_active = admin::bool_field(body, "is_active", true)};
+                      .name = text_field(body, "name", 150),
+                      .specialty = optional_field(body, "specialty", 150),
+                      .is_active = bool_field(body, "is_active", true)};
 }
 
 void record(db::Connection& connection, const AuthUser& user, const char* action,

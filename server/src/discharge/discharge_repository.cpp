@@ -1,5 +1,7 @@
 #include "discharge/discharge_repository.hpp"
 
+#include "shared/body_readers.hpp"
+
 namespace velkor::discharge {
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
 #include "discharge/discharge_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::discharge {
@@ -52,7 +52,7 @@ Module make_discharge_module(db::Database& database, EventBus& events) {
          .roles = kDischargers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 const std::string id = admin::path_id(req);
+                 const std::string id = path_id(req);
                  const auto summary = service->summary(user, id);
                  // No summary yet: an answer without `id`, which the screen starts blank from.
                  send_json(res, 200, summary ? to_json(*summary, id) : Json{{"admission_id", id}});
@@ -63,7 +63,7 @@ Module make_discharge_module(db::Database& database, EventBus& events) {
          .roles = kDischargers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 const std::string id = admin::path_id(req);
+                 const std::string id = path_id(req);
                  service->save_summary(user, id, parse_body(req));
                  send_json(res, 200, to_json(*service->summary(user, id), id));
              }},
@@ -73,7 +73,7 @@ Module make_discharge_module(db::Database& database, EventBus& events) {
          .roles = kDischargers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 const std::string id = admin::path_id(req);
+                 const std::string id = path_id(req);
                  send_json(res, 200, to_json(service->finalize_summary(user, id), id));
              }},
         {.method = Method::Get,
@@ -82,7 +82,7 @@ Module make_discharge_module(db::Database& database, EventBus& events) {
          .roles = kDischargers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 const std::string pdf = service->summary_pdf(user, admin::path_id(req));
+                 const std::string pdf = service->summary_pdf(user, path_id(req));
                  res.status = 200;
                  res.set_header("Content-Disposition",
                                 "inline; filename=\"discharge-summary.pdf\"");
@@ -95,7 +95,7 @@ Module make_discharge_module(db::Database& database, EventBus& events) {
          .roles = kDischargers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 service->initiate(user, admin::path_id(req), parse_body(req));
+                 service->initiate(user, path_id(req), parse_body(req));
                  send_json(res, 200, {{"success", true}, {"status", "DISCHARGED"}});
              }},
     };

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <ctime>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "bed_map/bed_map.hpp"
 #include "discharge/discharge_repository.hpp"
 #include "discharge/summary_pdf.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -21,7 +21,7 @@ constexpr std::size_t kShortText = 200;
 constexpr std::size_t kMaxMedications = 50;
 
 std::string text_or_empty(const db::Json& body, const std::string& key, std::size_t max) {
-    return admin::optional_field(body, key, max).value_or("");
+    return optional_field(body, key, max).value_or("");
 }
 
 bool one_of(const std::string& value, std::initializer_list<const char*> allowed) {
@@ -54,12 +54,11 @@ Summary parse_summary(const db::Json& body) {
     s.discharge_instructions = text_or_empty(body, "discharge_instructions", kLongText);
     s.diet_advice = text_or_empty(body, "diet_advice", kLongText);
     s.activity_advice = text_or_empty(body, "activity_advice", kLongText);
-    s.discharge_condition =
-        admin::optional_field(body, "discharge_condition", 20).value_or("STABLE");
+    s.discharge_condition = optional_field(body, "discharge_condition", 20).value_or("STABLE");
     if (!one_of(s.discharge_condition, {"STABLE", "IMPROVED", "UNCHANGED", "DETERIORATED"})) {
         throw BadRequest("discharge_condition must be STABLE, IMPROVED, UNCHANGED or DETERIORATED");
     }
-    s.follow_up_date = admin::optional_field(body, "follow_up_date", 10);
+    s.follow_up_date = optional_field(body, "follow_up_date", 10);
     if (s.follow_up_date && !clock::is_valid_date(*s.follow_up_date)) {
         throw BadRequest("follow_up_date must be a date (YYYY-MM-DD)");
     }
@@ -76,7 +75,7 @@ Summary parse_summary(const db::Json& body) {
             if (entry.contains("duration") && entry["duration"].is_number()) {
                 entry["duration"] = entry["duration"].dump();
             }
-            s.medications.push_back({.name = admin::text_field(entry, "name", kShortText),
+            s.medications.push_back({.name = text_field(entry, "name", kShortText),
                                      .dose = text_or_empty(entry, "dose", kShortText),
                                      .frequency = text_or_empty(entry, "frequency", kShortText),
                                      .duration = text_or_empty(entry, "duration", kShortText)});
@@ -118,7 +117,7 @@ void DischargeService::save_summary(const AuthUser& user, const std::string& adm
 void DischargeService::initiate(const AuthUser& user, const std::string& admission_id,
                                 const db::Json& body) {
     if (!body.is_object()) throw BadRequest("The body must be a JSON object");
-    const std::string type = admin::text_field(body, "discharge_type", 20);
+    const std::string type = text_field(body, "discharge_type", 20);
     if (!one_of(type, {"REGULAR", "LAMA", "DAMA", "DEATH", "REFERRED"})) {
         throw BadRequest("discharge_type must be REGULAR, LAMA, DAMA, DEATH or REFERRED");
     }

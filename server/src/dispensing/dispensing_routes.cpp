@@ -4,6 +4,7 @@
 
 #include "dispensing/dispense_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 #include "shared/pagination.hpp"

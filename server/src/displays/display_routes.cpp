@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
 #include "displays/display_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 
@@ -54,7 +54,7 @@ Module make_displays_module(AppContext& app) {
         return Route{.method = method,
                      .path = std::move(path),
                      .access = Access::Bearer,
-                     .roles = admin::kAdminOnly,
+                     .roles = kAdminOnly,
                      .handler = std::move(handler)};
     };
     Module module{.name = "displays", .prefixes = {{.segment = "displays"}}, .routes = {}};
@@ -81,12 +81,12 @@ Module make_displays_module(AppContext& app) {
         admin_route(
             Method::Post, std::string(kDisplayPath) + "/pairing-code",
             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                send_data(res, to_json(service->new_pairing_code(user, admin::path_id(req))));
+                send_data(res, to_json(service->new_pairing_code(user, path_id(req))));
             }),
         admin_route(
             Method::Post, std::string(kDisplayPath) + "/revoke",
             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                send_data(res, service->revoke(user, admin::path_id(req)));
+                send_data(res, service->revoke(user, path_id(req)));
             }),
         {.method = Method::Post,
          .path = "/displays/pair",

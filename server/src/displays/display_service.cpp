@@ -7,13 +7,13 @@
 #include <chrono>
 #include <set>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "auth/token_signer.hpp"
 #include "departments/department_repository.hpp"
 #include "displays/display_repository.hpp"
 #include "facilities/facility_repository.hpp"
 #include "opd/visit_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -72,7 +72,7 @@ std::vector<DisplayDepartment> read_departments(db::Connection& connection, cons
         if (!entry.is_object()) {
             throw BadRequest("each department is an object with department_id and room");
         }
-        const std::string id = admin::text_field(entry, "department_id", 64);
+        const std::string id = text_field(entry, "department_id", 64);
         const auto department =
             ids::is_valid_id(id) ? known.find(user.facility_id, id) : std::nullopt;
         if (!department || !department->is_active) {
@@ -82,7 +82,7 @@ std::vector<DisplayDepartment> read_departments(db::Connection& connection, cons
             throw BadRequest("A department is listed twice: " + department->name,
                              {{"departments", id}});
         }
-        out.push_back({id, department->name, admin::text_field(entry, "room", 20)});
+        out.push_back({id, department->name, text_field(entry, "room", 20)});
     }
     return out;
 }
@@ -134,7 +134,7 @@ std::pair<Display, PairingCode> DisplayService::create(const AuthUser& user, con
     auto& connection = m_app.db.connection();
     Display display{.id = ids::new_id(),
                     .facility_id = user.facility_id,
-                    .name = admin::text_field(body, "name", 100),
+                    .name = text_field(body, "name", 100),
                     .departments = read_departments(connection, user, body),
                     .created_at = clock::now_iso()};
     const PairingCode code{new_code(),
@@ -214,8 +214,8 @@ std::vector<CallLanguage> DisplayService::set_languages(const AuthUser& user, co
         if (!entry.is_object()) {
             throw BadRequest("each language is an object with lang and template");
         }
-        const std::string lang = admin::text_field(entry, "lang", 16);
-        const std::string text = admin::text_field(entry, "template", 300);
+        const std::string lang = text_field(entry, "lang", 16);
+        const std::string text = text_field(entry, "template", 300);
         if (!is_language_tag(lang)) {
             throw BadRequest("lang must be a language tag such as mr-IN", {{"lang", lang}});
         }
@@ -235,7 +235,7 @@ std::vector<CallLanguage> DisplayService::set_languages(const AuthUser& user, co
 }
 
 std::pair<std::string, DisplayConfig> DisplayService::pair(const Json& body) {
-    const std::string typed = admin::text_field(body, "code", 20);
+    const std::string typed = text_field(body, "code", 20);
     auto& connection = m_app.db.connection();
     DisplayRepository displays(connection);
     const auto candidate = displays.find_by_code(code_hash(typed));

@@ -1,5 +1,6 @@
 #include "events/event_routes.hpp"
 
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/json_io.hpp"
 

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
 #include "facilities/facility_setup_service.hpp"
+#include "shared/body_readers.hpp"
+#include "shared/json_io.hpp"
 
 namespace velkor::facilities {
 
@@ -26,7 +27,7 @@ Module make_facility_setup_module(db::Database& database) {
                     .method = Method::Post,
                     .path = "/api/v1/facilities",
                     .access = Access::Bearer,
-                    .roles = admin::kAdminOnly,
+                    .roles = kAdminOnly,
                     .handler =
                         [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
@@ -37,12 +38,12 @@ Module make_facility_setup_module(db::Database& database) {
                     .method = Method::Patch,
                     .path = R"(/api/v1/facilities/([^/]+))",
                     .access = Access::Bearer,
-                    .roles = admin::kAdminOnly,
+                    .roles = kAdminOnly,
                     .handler =
                         [service](const httplib::Request& req, httplib::Response& res,
                                   const AuthUser& user) {
-                            send_data(res, service->update(user, admin::path_id(req),
-                                                           parse_object_body(req)));
+                            send_data(res,
+                                      service->update(user, path_id(req), parse_object_body(req)));
                         },
                 },
             },

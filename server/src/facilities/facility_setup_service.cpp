@@ -1,8 +1,8 @@
 #include "facilities/facility_setup_service.hpp"
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "facilities/facility_repository.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -13,9 +13,9 @@ namespace {
 
 FacilityProfile read_facility(const db::Json& body, std::string id) {
     return FacilityProfile{.id = std::move(id),
-                           .name = admin::text_field(body, "name", 150),
-                           .type = admin::optional_field(body, "type", 40).value_or("HOSPITAL"),
-                           .address = admin::optional_field(body, "address", 500)};
+                           .name = text_field(body, "name", 150),
+                           .type = optional_field(body, "type", 40).value_or("HOSPITAL"),
+                           .address = optional_field(body, "address", 500)};
 }
 
 void record(db::Connection& connection, const AuthUser& user, const char* action,

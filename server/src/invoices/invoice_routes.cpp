@@ -4,6 +4,8 @@
 
 #include "invoices/invoice_service.hpp"
 #include "invoices/money.hpp"
+#include "shared/body_readers.hpp"
+#include "shared/json_io.hpp"
 #include "shared/pagination.hpp"
 
 namespace velkor::invoices {

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <set>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "facilities/facility_repository.hpp"
 #include "invoices/money.hpp"
 #include "lab_catalog/lab_terms.hpp"
 #include "lab_orders/order_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -44,14 +44,14 @@ std::vector<InvoiceLine> read_lines(const db::Json& body) {
     std::vector<InvoiceLine> lines;
     for (const auto& item : *it) {
         if (!item.is_object()) throw BadRequest("Each line must be an object");
-        const auto description = admin::optional_field(item, "description", 200);
+        const auto description = optional_field(item, "description", 200);
         if (!description) throw BadRequest("Each line needs a description");
-        lines.push_back({.description = *description,
-                         .quantity = whole_quantity(item),
-                         // A cleared price is a line given free.
-                         .unit_price_paise =
-                             admin::paise_field(item, "unitPrice", 0, billing::kMaxAmountRupees, 0),
-                         .lab_test_id = std::nullopt});
+        lines.push_back(
+            {.description = *description,
+             .quantity = whole_quantity(item),
+             // A cleared price is a line given free.
+             .unit_price_paise = paise_field(item, "unitPrice", 0, billing::kMaxAmountRupees, 0),
+             .lab_test_id = std::nullopt});
         if (lines.back().total_paise() > billing::kMaxLinePaise) {
             throw BadRequest(
                 std::string("A line's amount cannot exceed ") + billing::kMaxInvoiceText + " (" +
@@ -147,9 +147,8 @@ InvoiceRecord InvoiceService::create(const AuthUser& user, const db::Json& body)
     InvoiceRecord invoice{
         .kind = "OPD",
         .visit_id = visit_id,
-        .discount_paise =
-            admin::paise_field(body, "discountAmount", 0, billing::kMaxAmountRupees, 0),
-        .tax_paise = admin::paise_field(body, "taxAmount", 0, billing::kMaxAmountRupees, 0),
+        .discount_paise = paise_field(body, "discountAmount", 0, billing::kMaxAmountRupees, 0),
+        .tax_paise = paise_field(body, "taxAmount", 0, billing::kMaxAmountRupees, 0),
         .status = "PENDING"};
     auto& connection = m_app.db.connection();
     db::Transaction tx(connection);
@@ -168,7 +167,7 @@ std::vector<InvoiceRecord> InvoiceService::list(const AuthUser& user, const std:
     if (status && std::find(kStatuses.begin(), kStatuses.end(), *status) == kStatuses.end()) {
         throw BadRequest("status must be PENDING, PAID, REFUNDED or CANCELLED");
     }
-    if (admin::char_count(search) > 100) throw BadRequest("The search text is too long");
+    if (utf8_length(search) > 100) throw BadRequest("The search text is too long");
     return InvoiceRepository(m_app.db.connection())
         .list(user.facility_id, lab::trimmed(search), status, limit);
 }

@@ -5,6 +5,7 @@
 #include "db/money.hpp"
 #include "ipd_billing/account_rules.hpp"
 #include "ipd_billing/account_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::ipd_billing {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "db/money.hpp"
 #include "facilities/facility_repository.hpp"
 #include "ipd_billing/account_ledger.hpp"
 #include "ipd_billing/account_rules.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -63,7 +63,7 @@ AccountRecord current(db::Connection& connection, const AuthUser& user,
 }
 
 std::int64_t positive_amount(const db::Json& body, const std::string& key) {
-    const std::int64_t paise = admin::paise_field(body, key, 0, db::kMaxAmountRupees, std::nullopt);
+    const std::int64_t paise = paise_field(body, key, 0, db::kMaxAmountRupees, std::nullopt);
     if (paise <= 0) throw BadRequest("Field '" + key + "' must be above 0");
     return paise;
 }
@@ -186,13 +186,13 @@ std::string AccountService::add_charge(const AuthUser& user, const std::string& 
     std::int64_t unit_price = item->at("default_price_paise").get<std::int64_t>();
     for (const char* key : {"custom_price", "unit_price"}) {
         if (body.contains(key) && !body.at(key).is_null()) {
-            unit_price = admin::paise_field(body, key, 0, db::kMaxAmountRupees, std::nullopt);
+            unit_price = paise_field(body, key, 0, db::kMaxAmountRupees, std::nullopt);
             break;
         }
     }
     std::string description = item->at("item_name");
     for (const char* key : {"custom_description", "description"}) {
-        const auto text = admin::optional_field(body, key, 200);
+        const auto text = optional_field(body, key, 200);
         if (text) {
             description = *text;
             break;
@@ -278,7 +278,7 @@ MoneyRecord AccountService::add_advance(const AuthUser& user, const std::string&
     MoneyRecord advance{.id = ids::new_id(),
                         .mode = mode_field(body, "payment_mode"),
                         .amount_paise = positive_amount(body, "amount"),
-                        .reference = admin::optional_field(body, "reference", 100),
+                        .reference = optional_field(body, "reference", 100),
                         .created_at = clock::now_iso()};
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
@@ -302,7 +302,7 @@ MoneyRecord AccountService::add_advance(const AuthUser& user, const std::string&
 void AccountService::cancel_advance(const AuthUser& user, const std::string& admission_id,
                                     const std::string& advance_id, const db::Json& body) {
     check_id(advance_id);
-    const auto reason = admin::optional_field(body, "reason", 500);
+    const auto reason = optional_field(body, "reason", 500);
     if (!reason) throw BadRequest("A reason is required to cancel an advance");
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
@@ -336,7 +336,7 @@ AccountRecord AccountService::confirm(const AuthUser& user, const std::string& a
 
 AccountRecord AccountService::cancel(const AuthUser& user, const std::string& admission_id,
                                      const db::Json& body) {
-    const auto reason = admin::optional_field(body, "reason", 500);
+    const auto reason = optional_field(body, "reason", 500);
     if (!reason) throw BadRequest("A reason is required to cancel an account");
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
@@ -353,11 +353,10 @@ AccountRecord AccountService::finalize(const AuthUser& user, const std::string& 
     // Two forms: the summary sends discount and cover; the discharge settlement sends the mode
     // the balance is collected in, and settles it at once.
     const bool settles = body.contains("payment_mode");
-    const std::int64_t discount =
-        admin::paise_field(body, "discount_amount", 0, db::kMaxAmountRupees, 0);
-    const std::int64_t tpa = admin::paise_field(body, "tpa_amount", 0, db::kMaxAmountRupees, 0);
+    const std::int64_t discount = paise_field(body, "discount_amount", 0, db::kMaxAmountRupees, 0);
+    const std::int64_t tpa = paise_field(body, "tpa_amount", 0, db::kMaxAmountRupees, 0);
     const std::string mode = settles ? mode_field(body, "payment_mode") : "";
-    const auto reference = admin::optional_field(body, "reference_number", 100);
+    const auto reference = optional_field(body, "reference_number", 100);
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
     AccountRecord account = current(connection, user, admission_id);
@@ -403,7 +402,7 @@ MoneyRecord AccountService::due_payment(const AuthUser& user, const std::string&
     MoneyRecord payment{.id = ids::new_id(),
                         .mode = mode_field(body, "payment_mode"),
                         .amount_paise = positive_amount(body, "amount"),
-                        .reference = admin::optional_field(body, "reference_number", 100),
+                        .reference = optional_field(body, "reference_number", 100),
                         .created_at = clock::now_iso()};
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
@@ -437,7 +436,7 @@ MoneyRecord AccountService::refund(const AuthUser& user, const std::string& admi
     MoneyRecord refund{.id = ids::new_id(),
                        .mode = mode_field(body, "refund_mode"),
                        .amount_paise = positive_amount(body, "refund_amount"),
-                       .reason = admin::optional_field(body, "reason", 500),
+                       .reason = optional_field(body, "reason", 500),
                        .created_at = clock::now_iso()};
     if (!refund.reason) throw BadRequest("A refund needs a reason");
     auto& connection = m_database.connection();

@@ -4,6 +4,7 @@
 
 #include "lab_catalog/catalog_service.hpp"
 #include "lab_catalog/lab_terms.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::lab {

@@ -4,6 +4,7 @@
 
 #include "lab_catalog/lab_terms.hpp"
 #include "lab_orders/order_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 #include "shared/pagination.hpp"
 

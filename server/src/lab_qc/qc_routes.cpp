@@ -4,6 +4,7 @@
 #include "lab_catalog/catalog_repository.hpp"
 #include "lab_catalog/lab_terms.hpp"
 #include "lab_qc/qc_repository.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"

@@ -7,6 +7,7 @@
 #include "audit/audit_log.hpp"
 #include "lab_catalog/lab_terms.hpp"
 #include "lab_results/report_pdf.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "opd/visit_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"

@@ -3,6 +3,7 @@
 #include "departments/department_repository.hpp"
 #include "facilities/facility_repository.hpp"
 #include "patients/patient_repository.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"

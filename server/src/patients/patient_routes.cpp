@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "patients/patient_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 #include "shared/pagination.hpp"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <regex>
 
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 

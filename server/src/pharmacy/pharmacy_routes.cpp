@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
 #include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/inventory_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 #include "shared/pagination.hpp"
@@ -104,9 +104,8 @@ Module make_pharmacy_module(AppContext& app) {
                      }
                      limit = std::min(limit, 500);
                  }
-                 send_data(res, list_of(service->catalogue(
-                                    user, query_param(req, "q").value_or(""),
-                                    admin::query_flag_param(req, "is_active"), limit)));
+                 send_data(res, list_of(service->catalogue(user, query_param(req, "q").value_or(""),
+                                                           query_flag(req, "is_active"), limit)));
              }},
         {.method = Method::Post,
          .path = "/api/v1/drug-catalog",

@@ -4,6 +4,7 @@
 
 #include "pharmacy/pharmacy_input.hpp"
 #include "purchasing/purchasing_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::purchasing {

@@ -4,6 +4,7 @@
 
 #include "opd/visit_service.hpp"
 #include "queue/queue_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 

@@ -1,6 +1,7 @@
 #include "referrals/referral_records.hpp"
 
-#include "admin/admin_input.hpp"
+#include "db/money.hpp"
+#include "shared/body_readers.hpp"
 
 namespace velkor::referrals {
 
@@ -38,8 +39,8 @@ void to_json(nlohmann::json& out, const ReferralVoucher& voucher) {
            {"doctor_name", voucher.doctor_name},
            {"period_from", voucher.period_from},
            {"period_to", voucher.period_to},
-           {"gross_referral_value", admin::rupees(voucher.gross_referral_value_paise)},
-           {"commission_amount", admin::rupees(voucher.commission_amount_paise)},
+           {"gross_referral_value", db::rupees(voucher.gross_referral_value_paise)},
+           {"commission_amount", db::rupees(voucher.commission_amount_paise)},
            {"payment_mode", voucher.payment_mode},
            {"status", voucher.status},
            {"paid_at", text_or_null(voucher.paid_at)},
@@ -52,7 +53,7 @@ void to_json(nlohmann::json& out, const DoctorSummary& summary) {
            {"specialty", text_or_null(summary.specialty)},
            {"opd_count", summary.opd_count},
            {"ipd_count", summary.ipd_count},
-           {"gross_value", admin::rupees(summary.gross_value_paise)}};
+           {"gross_value", db::rupees(summary.gross_value_paise)}};
 }
 
 }  // namespace velkor::referrals

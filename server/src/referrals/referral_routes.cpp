@@ -1,8 +1,9 @@
 #include "referrals/referral_routes.hpp"
 
-#include "admin/admin_input.hpp"
 #include "referrals/referral_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
+#include "shared/json_io.hpp"
 
 namespace velkor::referrals {
 
@@ -24,7 +25,7 @@ Route admin_route(Method method, std::string path, RouteHandler handler) {
     return {.method = method,
             .path = std::move(path),
             .access = Access::Bearer,
-            .roles = admin::kAdminOnly,
+            .roles = kAdminOnly,
             .handler = std::move(handler)};
 }
 
@@ -40,8 +41,7 @@ Module make_referrals_module(db::Database& database) {
          .roles = {},
          .handler = answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
-                               return Json(s.doctors(u.facility_id,
-                                                     admin::query_flag_param(req, "active")));
+                               return Json(s.doctors(u.facility_id, query_flag(req, "active")));
                            })},
         admin_route(Method::Post, "/referral/doctors",
                     answer(database, 201,
@@ -51,29 +51,27 @@ Module make_referrals_module(db::Database& database) {
         admin_route(Method::Patch, kDoctorPath,
                     answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
-                               return s.update_doctor(u, admin::path_id(req),
-                                                      parse_object_body(req));
+                               return s.update_doctor(u, path_id(req), parse_object_body(req));
                            })),
         admin_route(Method::Patch, std::string(kDoctorPath) + "/toggle-status",
                     answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
-                               return s.set_doctor_active(u, admin::path_id(req),
-                                                          parse_object_body(req));
+                               return s.set_doctor_active(u, path_id(req), parse_object_body(req));
                            })),
         admin_route(Method::Get, std::string(kDoctorPath) + "/rates",
                     answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
-                               return Json(s.rates(u.facility_id, admin::path_id(req)));
+                               return Json(s.rates(u.facility_id, path_id(req)));
                            })),
         admin_route(Method::Post, std::string(kDoctorPath) + "/rates",
                     answer(database, 201,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
-                               return s.add_rate(u, admin::path_id(req), parse_object_body(req));
+                               return s.add_rate(u, path_id(req), parse_object_body(req));
                            })),
         admin_route(Method::Delete, std::string(kDoctorPath) + "/rates/([^/]+)",
                     answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
-                               s.delete_rate(u, admin::path_id(req), admin::path_id(req, 2));
+                               s.delete_rate(u, path_id(req), path_id(req, 2));
                                return Json{{"deleted", true}};
                            })),
         admin_route(Method::Get, "/referral/vouchers",
@@ -90,7 +88,7 @@ Module make_referrals_module(db::Database& database) {
         admin_route(Method::Patch, R"(/referral/vouchers/([^/]+)/mark-paid)",
                     answer(database, 200,
                            [](ReferralService& s, const httplib::Request& req, const AuthUser& u) {
-                               return s.mark_paid(u, admin::path_id(req));
+                               return s.mark_paid(u, path_id(req));
                            })),
         admin_route(Method::Get, "/referral/reports/doctor-summary",
                     answer(database, 200,

@@ -2,9 +2,10 @@
 
 #include <set>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
+#include "db/money.hpp"
 #include "referrals/referral_repository.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -18,13 +19,13 @@ const std::set<std::string> kModes{"CASH", "CHEQUE", "NEFT", "UPI"};
 
 ReferralDoctor read_doctor(const db::Json& body, std::string id) {
     return {.id = std::move(id),
-            .name = admin::text_field(body, "name", 150),
-            .qualification = admin::optional_field(body, "qualification", 150),
-            .specialty = admin::optional_field(body, "specialty", 150),
-            .clinic_name = admin::optional_field(body, "clinic_name", 150),
-            .address = admin::optional_field(body, "address", 500),
-            .phone = admin::optional_field(body, "phone", 20),
-            .email = admin::optional_field(body, "email", 254),
+            .name = text_field(body, "name", 150),
+            .qualification = optional_field(body, "qualification", 150),
+            .specialty = optional_field(body, "specialty", 150),
+            .clinic_name = optional_field(body, "clinic_name", 150),
+            .address = optional_field(body, "address", 500),
+            .phone = optional_field(body, "phone", 20),
+            .email = optional_field(body, "email", 254),
             .is_active = true};
 }
 
@@ -122,7 +123,7 @@ ReferralRate ReferralService::add_rate(const AuthUser& user, const std::string& 
         throw BadRequest("Field 'charge_category' must be IPD, OPD or LAB");
     }
     // Percent with up to two decimals, kept as hundredths: the same reading as rupees to paise.
-    const std::int64_t bp = admin::paise_field(body, "commission_pct", 0, 100, std::nullopt);
+    const std::int64_t bp = paise_field(body, "commission_pct", 0, 100, std::nullopt);
     db::Transaction tx(m_db);
     const ReferralDoctor referrer = doctor(user.facility_id, doctor_id);
     // One active rate per category, or no one could say which applies.
@@ -183,13 +184,13 @@ std::vector<ReferralVoucher> ReferralService::vouchers(const std::string& facili
 }
 
 ReferralVoucher ReferralService::create_voucher(const AuthUser& user, const db::Json& body) {
-    const std::string doctor_id = admin::text_field(body, "referral_doctor_id", 64);
+    const std::string doctor_id = text_field(body, "referral_doctor_id", 64);
     const std::string from = read_date(body, "period_from");
     const std::string to = read_date(body, "period_to");
     if (from > to) throw BadRequest("period_from must not be after period_to");
-    const std::int64_t gross = admin::paise_field(body, "gross_referral_value", 0, 100000000, 0);
+    const std::int64_t gross = paise_field(body, "gross_referral_value", 0, 100000000, 0);
     const std::int64_t commission =
-        admin::paise_field(body, "commission_amount", 0, 100000000, std::nullopt);
+        paise_field(body, "commission_amount", 0, 100000000, std::nullopt);
     if (commission <= 0) throw BadRequest("Field 'commission_amount' must be more than 0");
     // A commission is a share of the business referred: never more than its value.
     if (commission > gross) {
@@ -225,7 +226,7 @@ ReferralVoucher ReferralService::create_voucher(const AuthUser& user, const db::
                    .entity_type = "referral_voucher",
                    .entity_id = created.id,
                    .details = {{"voucher_number", created.voucher_number},
-                               {"commission_amount", admin::rupees(commission)}},
+                               {"commission_amount", db::rupees(commission)}},
                    .subject = audit::item(created.voucher_number + ", Dr. " + referrer->name)});
     tx.commit();
     return created;

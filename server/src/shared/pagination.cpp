@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 

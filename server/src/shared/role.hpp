@@ -13,6 +13,8 @@ std::string_view role_name(Role role);
 // None for a name that is no role.
 std::optional<Role> parse_role(std::string_view name);
 
+// Who may change the facility's set-up.
+inline const std::vector<Role> kAdminOnly{Role::Admin};
 // Who works with admitted patients: reading the in-patient records and admitting.
 inline const std::vector<Role> kInpatientStaff{Role::Admin, Role::Doctor, Role::Nurse,
                                                Role::Receptionist};

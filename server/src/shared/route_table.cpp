@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "db/database.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/idempotency.hpp"
 #include "shared/json_io.hpp"

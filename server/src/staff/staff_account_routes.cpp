@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
+#include "shared/body_readers.hpp"
+#include "shared/json_io.hpp"
 #include "staff/staff_accounts.hpp"
 
 namespace velkor::staff {
@@ -20,16 +21,15 @@ Module make_staff_accounts_module(db::Database& database) {
         {.method = Method::Patch,
          .path = kStaffUserPath,
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res,
-                           accounts->update(user, admin::path_id(req), parse_object_body(req)));
+                 send_data(res, accounts->update(user, path_id(req), parse_object_body(req)));
              }},
         {.method = Method::Post,
          .path = "/api/v1/staff-users",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  send_data(res, accounts->create(user, parse_object_body(req)), 201);
@@ -39,21 +39,20 @@ Module make_staff_accounts_module(db::Database& database) {
         {.method = Method::Post,
          .path = std::string(kStaffUserPath) + "/reset-password",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, accounts->reset_password(user, admin::path_id(req),
-                                                         parse_object_body(req)));
+                 send_data(res,
+                           accounts->reset_password(user, path_id(req), parse_object_body(req)));
              },
          .idempotent = false},
         {.method = Method::Patch,
          .path = R"(/opd/doctors/([^/]+)/fee)",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [accounts](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(
-                     res, accounts->set_opd_fee(user, admin::path_id(req), parse_object_body(req)));
+                 send_data(res, accounts->set_opd_fee(user, path_id(req), parse_object_body(req)));
              }},
     };
     return module;

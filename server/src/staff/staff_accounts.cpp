@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <array>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "auth/passwords.hpp"
+#include "db/money.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -32,7 +33,7 @@ std::string read_role(const db::Json& body) {
 }
 
 std::string read_email(const db::Json& body) {
-    std::string email = admin::text_field(body, "email", 254);
+    std::string email = text_field(body, "email", 254);
     const auto at = email.find('@');
     if (at == 0 || at == std::string::npos || at + 1 >= email.size() ||
         email.find(' ') != std::string::npos) {
@@ -45,7 +46,7 @@ std::string read_email(const db::Json& body) {
 std::pair<std::string, bool> read_password(const db::Json& body) {
     const auto given = optional_text(body, "password");
     if (!given || given->empty()) return {generate_password(), true};
-    const auto length = admin::char_count(*given);
+    const auto length = utf8_length(*given);
     if (length < kMinPasswordLength || length > kMaxPasswordLength) {
         throw BadRequest("The password must have at least 12 characters");
     }
@@ -93,10 +94,10 @@ std::string generate_password() {
 }
 
 db::Json StaffAccounts::update(const AuthUser& admin, const std::string& id, const db::Json& body) {
-    const std::string name = admin::text_field(body, "name", 150);
+    const std::string name = text_field(body, "name", 150);
     const std::string email = read_email(body);
     const std::string role = read_role(body);
-    const bool is_active = admin::bool_field(body, "is_active", true);
+    const bool is_active = bool_field(body, "is_active", true);
 
     auto& db = m_database.connection();
     db::Transaction tx(db);
@@ -137,7 +138,7 @@ db::Json StaffAccounts::update(const AuthUser& admin, const std::string& id, con
 }
 
 db::Json StaffAccounts::create(const AuthUser& admin, const db::Json& body) {
-    const std::string name = admin::text_field(body, "name", 150);
+    const std::string name = text_field(body, "name", 150);
     const std::string email = read_email(body);
     const std::string role = read_role(body);
     const auto [password, generated] = read_password(body);
@@ -186,7 +187,7 @@ db::Json StaffAccounts::reset_password(const AuthUser& admin, const std::string&
 
 db::Json StaffAccounts::set_opd_fee(const AuthUser& admin, const std::string& id,
                                     const db::Json& body) {
-    const std::int64_t paise = admin::paise_field(body, "opd_fee", 0, 99999, std::nullopt);
+    const std::int64_t paise = paise_field(body, "opd_fee", 0, 99999, std::nullopt);
     auto& db = m_database.connection();
     db::Transaction tx(db);
     const db::Json doctor = load(db, admin.facility_id, id);
@@ -196,7 +197,7 @@ db::Json StaffAccounts::set_opd_fee(const AuthUser& admin, const std::string& id
                   {.action = "doctor.fee_update",
                    .entity_type = "staff_user",
                    .entity_id = id,
-                   .details = {{"from", doctor["opd_fee"]}, {"to", admin::rupees(paise)}},
+                   .details = {{"from", doctor["opd_fee"]}, {"to", db::rupees(paise)}},
                    .subject = subject_of(doctor)});
     tx.commit();
     return load(db, admin.facility_id, id);

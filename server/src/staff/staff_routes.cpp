@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 #include "staff/staff_service.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 #include "theatre/theatre_service.hpp"
 
@@ -75,7 +75,7 @@ Route write(std::shared_ptr<TheatreService> service, Method method, const std::s
             .roles = kTheatreStaff,
             .handler = [service, action](const httplib::Request& req, httplib::Response& res,
                                          const AuthUser& user) {
-                const Schedule s = ((*service).*action)(user, admin::path_id(req), parse_body(req));
+                const Schedule s = ((*service).*action)(user, path_id(req), parse_body(req));
                 send_json(res, 200, to_json(s));
             }};
 }

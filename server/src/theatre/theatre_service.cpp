@@ -3,9 +3,9 @@
 #include <array>
 #include <regex>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
 #include "facilities/facility_repository.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -29,7 +29,7 @@ bool one_of(const std::string& value, std::initializer_list<const char*> allowed
 
 std::string enum_field(const Json& body, const std::string& key, const std::string& fallback,
                        std::initializer_list<const char*> allowed, const char* message) {
-    const std::string value = admin::optional_field(body, key, 30).value_or(fallback);
+    const std::string value = optional_field(body, key, 30).value_or(fallback);
     if (!one_of(value, allowed)) throw BadRequest(message);
     return value;
 }
@@ -71,19 +71,19 @@ bool is_wall_time(const std::string& text) {
 Booking parse_booking(const Json& input) {
     const Json& body = object_body(input);
     Booking b;
-    b.admission_id = admin::optional_field(body, "admission_id", 64);
-    b.opd_visit_id = admin::optional_field(body, "opd_visit_id", 64);
+    b.admission_id = optional_field(body, "admission_id", 64);
+    b.opd_visit_id = optional_field(body, "opd_visit_id", 64);
     if (b.admission_id && b.opd_visit_id) {
         throw BadRequest("Book either an admitted patient or a daycare visit, not both");
     }
     if (!b.admission_id && !b.opd_visit_id) {
         throw BadRequest("Choose the patient: an admitted patient or a daycare visit");
     }
-    b.ward_id = admin::text_field(body, "ward_id", 64);
-    b.surgeon_id = admin::text_field(body, "surgeon_id", 64);
-    b.anaesthetist_id = admin::optional_field(body, "anaesthetist_id", 64);
-    b.procedure_name = admin::text_field(body, "procedure_name", 200);
-    b.procedure_code = admin::optional_field(body, "procedure_code", 20).value_or("");
+    b.ward_id = text_field(body, "ward_id", 64);
+    b.surgeon_id = text_field(body, "surgeon_id", 64);
+    b.anaesthetist_id = optional_field(body, "anaesthetist_id", 64);
+    b.procedure_name = text_field(body, "procedure_name", 200);
+    b.procedure_code = optional_field(body, "procedure_code", 20).value_or("");
     b.ot_type = enum_field(body, "ot_type", "ELECTIVE", {"ELECTIVE", "EMERGENCY"},
                            "ot_type must be ELECTIVE or EMERGENCY");
     b.ot_grade = enum_field(body, "ot_grade", "MAJOR", {"MINOR", "MAJOR", "SUPER_MAJOR"},
@@ -91,7 +91,7 @@ Booking parse_booking(const Json& input) {
     b.anaesthesia_type =
         enum_field(body, "anaesthesia_type", "GENERAL", {"GENERAL", "LOCAL", "SPINAL"},
                    "anaesthesia_type must be GENERAL, LOCAL or SPINAL");
-    b.scheduled_at = admin::text_field(body, "scheduled_at", 19);
+    b.scheduled_at = text_field(body, "scheduled_at", 19);
     if (!is_wall_time(b.scheduled_at)) {
         throw BadRequest("scheduled_at must be a local date and time (YYYY-MM-DDTHH:MM)");
     }
@@ -115,7 +115,7 @@ Booking parse_booking(const Json& input) {
                            {"ASSISTANT", "SCRUB_NURSE", "CIRCULATING_NURSE", "TECHNICIAN"},
                            "A team member's role must be ASSISTANT, SCRUB_NURSE, CIRCULATING_NURSE "
                            "or TECHNICIAN");
-            const auto staff = admin::optional_field(m, "staff_user_id", 64);
+            const auto staff = optional_field(m, "staff_user_id", 64);
             if (!staff) throw BadRequest("Choose the staff member of every team row");
             member.staff_user_id = *staff;
             b.team.push_back(member);
@@ -188,7 +188,7 @@ Schedule TheatreService::book(const AuthUser& user, const Json& body) {
 
 Schedule TheatreService::change_status(const AuthUser& user, const std::string& id,
                                        const Json& body) {
-    const std::string status = admin::text_field(object_body(body), "status", 30);
+    const std::string status = text_field(object_body(body), "status", 30);
     if (!one_of(status, {"IN_PROGRESS", "COMPLETED"})) {
         throw BadRequest("status must be IN_PROGRESS or COMPLETED; a cancellation needs a reason");
     }
@@ -219,7 +219,7 @@ Schedule TheatreService::change_status(const AuthUser& user, const std::string& 
 }
 
 Schedule TheatreService::cancel(const AuthUser& user, const std::string& id, const Json& body) {
-    const auto reason = admin::optional_field(object_body(body), "cancellation_reason", 500);
+    const auto reason = optional_field(object_body(body), "cancellation_reason", 500);
     if (!reason) throw BadRequest("A cancellation reason is required");
     auto& connection = m_database.connection();
     TheatreRepository repository(connection);
@@ -290,7 +290,7 @@ Schedule TheatreService::save_post_op(const AuthUser& user, const std::string& i
     const Json& body = object_body(input);
     const auto notes = optional_text(body, "post_op_notes");
     if (!notes) throw BadRequest("Field 'post_op_notes' is required");
-    if (admin::char_count(*notes) > kMaxNotes) {
+    if (utf8_length(*notes) > kMaxNotes) {
         throw BadRequest("Field 'post_op_notes' must be at most 10000 characters");
     }
     auto& connection = m_database.connection();
@@ -307,7 +307,7 @@ Schedule TheatreService::save_post_op(const AuthUser& user, const std::string& i
                       {.action = "ot.post_op_notes",
                        .entity_type = "ot_schedule",
                        .entity_id = id,
-                       .details = {{"length", admin::char_count(*notes)}}});
+                       .details = {{"length", utf8_length(*notes)}}});
         updated = require(repository, user, id);
         tx.commit();
     }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "invoices/money.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/json_io.hpp"
 #include "walkin/walkin_service.hpp"
 

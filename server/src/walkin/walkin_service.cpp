@@ -6,6 +6,7 @@
 #include "lab_catalog/lab_terms.hpp"
 #include "lab_orders/order_service.hpp"
 #include "patients/patient_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 #include "shared/json_io.hpp"

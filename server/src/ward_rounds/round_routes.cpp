@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "admin/admin_input.hpp"
+#include "db/money.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/html_document.hpp"
 #include "shared/json_io.hpp"
 #include "ward_rounds/diagnostic_summary.hpp"
@@ -25,7 +26,7 @@ Json to_json(const RoundNote& n) {
             {"objective", n.objective},
             {"assessment", n.assessment},
             {"plan", n.plan},
-            {"consultant_fee", admin::rupees(n.consultant_fee_paise)},
+            {"consultant_fee", db::rupees(n.consultant_fee_paise)},
             {"author_first_name", n.author_first_name},
             {"author_last_name", n.author_last_name},
             {"created_at", n.created_at}};
@@ -93,7 +94,7 @@ Module make_ward_rounds_module(db::Database& database) {
             .roles = kInpatientStaff,
             .handler = [service, member, read](const httplib::Request& req, httplib::Response& res,
                                                const AuthUser& user) {
-                send_json(res, 200, {{member, list_of(read(*service, user, admin::path_id(req)))}});
+                send_json(res, 200, {{member, list_of(read(*service, user, path_id(req)))}});
             }};
     };
     const auto writer = [&](const std::string& path, const std::vector<Role>& roles, auto write) {
@@ -103,7 +104,7 @@ Module make_ward_rounds_module(db::Database& database) {
                      .roles = roles,
                      .handler = [service, write](const httplib::Request& req,
                                                  httplib::Response& res, const AuthUser& user) {
-                         const std::string admission = admin::path_id(req);
+                         const std::string admission = path_id(req);
                          const std::string id =
                              write(*service, user, admission, parse_object_body(req));
                          send_json(res, 201, {{"id", id}});
@@ -148,7 +149,7 @@ Module make_ward_rounds_module(db::Database& database) {
          .roles = kClinicians,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 service->complete_order(user, admin::path_id(req, 1), admin::path_id(req, 2));
+                 service->complete_order(user, path_id(req, 1), path_id(req, 2));
                  send_json(res, 200, {{"status", "COMPLETED"}});
              }},
         // The stay's summary is the admission's document, printed from the admission.
@@ -158,7 +159,7 @@ Module make_ward_rounds_module(db::Database& database) {
          .roles = kInpatientStaff,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_html(res, service->diagnostic_summary_html(user, admin::path_id(req)));
+                 send_html(res, service->diagnostic_summary_html(user, path_id(req)));
              }},
     };
     return module;

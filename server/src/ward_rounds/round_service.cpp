@@ -3,12 +3,12 @@
 #include <initializer_list>
 #include <regex>
 
-#include "admin/admin_input.hpp"
 #include "admissions/admission_repository.hpp"
 #include "audit/audit_log.hpp"
 #include "clinical/clinical_repository.hpp"
 #include "ipd_billing/account_ledger.hpp"
 #include "lab_orders/order_service.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -40,7 +40,7 @@ admissions::Admission require_active(db::Connection& connection, const AuthUser&
 }
 
 std::string text_of(const db::Json& body, const std::string& key, std::size_t max_chars) {
-    return admin::optional_field(body, key, max_chars).value_or("");
+    return optional_field(body, key, max_chars).value_or("");
 }
 
 // Bedside measurements arrive as typed; a number sent as a number is kept as its text.
@@ -52,7 +52,7 @@ std::string measure(const db::Json& body, const std::string& key) {
 
 std::string one_of(const db::Json& body, const std::string& key, const std::string& fallback,
                    std::initializer_list<const char*> allowed) {
-    const std::string value = admin::optional_field(body, key, 32).value_or(fallback);
+    const std::string value = optional_field(body, key, 32).value_or(fallback);
     for (const char* candidate : allowed) {
         if (value == candidate) return value;
     }
@@ -90,18 +90,18 @@ std::vector<BedsideOrder> RoundService::orders(const AuthUser& user, const std::
 
 std::string RoundService::add_note(const AuthUser& user, const std::string& admission_id,
                                    const db::Json& body) {
-    RoundNote note{.id = ids::new_id(),
-                   .note_type = one_of(body, "note_type", "ROUND",
-                                       {"ROUND", "CONSULT", "PROGRESS", "SURGICAL", "ICU"}),
-                   .subjective = text_of(body, "subjective", kSectionChars),
-                   .objective = text_of(body, "objective", kSectionChars),
-                   .assessment = text_of(body, "assessment", kSectionChars),
-                   .plan = text_of(body, "plan", kSectionChars),
-                   .consultant_fee_paise =
-                       admin::paise_field(body, "consultant_fee", 0, 1'000'000, std::int64_t{0}),
-                   .author_first_name = {},
-                   .author_last_name = {},
-                   .created_at = clock::now_iso()};
+    RoundNote note{
+        .id = ids::new_id(),
+        .note_type =
+            one_of(body, "note_type", "ROUND", {"ROUND", "CONSULT", "PROGRESS", "SURGICAL", "ICU"}),
+        .subjective = text_of(body, "subjective", kSectionChars),
+        .objective = text_of(body, "objective", kSectionChars),
+        .assessment = text_of(body, "assessment", kSectionChars),
+        .plan = text_of(body, "plan", kSectionChars),
+        .consultant_fee_paise = paise_field(body, "consultant_fee", 0, 1'000'000, std::int64_t{0}),
+        .author_first_name = {},
+        .author_last_name = {},
+        .created_at = clock::now_iso()};
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const auto admission = require_active(connection, user, admission_id);
@@ -187,10 +187,10 @@ std::string RoundService::add_order(const AuthUser& user, const std::string& adm
         .order_type = one_of(body, "order_type", "MEDICATION",
                              {"MEDICATION", "DIET", "NURSING", "LAB", "OTHER"}),
         .priority = one_of(body, "priority", "ROUTINE", {"ROUTINE", "URGENT", "STAT"}),
-        .item_id = admin::optional_field(body, "item_id", 64),
-        .item_name = admin::optional_field(body, "item_name", 300),
+        .item_id = optional_field(body, "item_id", 64),
+        .item_name = optional_field(body, "item_name", 300),
         .description = text_of(body, "description", kSectionChars),
-        .scheduled_at = admin::optional_field(body, "scheduled_at", 40),
+        .scheduled_at = optional_field(body, "scheduled_at", 40),
         .status = "PENDING",
         .lab_order_id = std::nullopt,
         .order_first = {},

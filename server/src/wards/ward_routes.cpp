@@ -1,6 +1,7 @@
 #include "wards/ward_routes.hpp"
 
-#include "admin/admin_input.hpp"
+#include "shared/body_readers.hpp"
+#include "shared/json_io.hpp"
 #include "wards/ward_service.hpp"
 
 namespace velkor::wards {
@@ -31,7 +32,7 @@ Module make_wards_module(db::Database& database) {
          .handler =
              [&database](const httplib::Request& req, httplib::Response& res,
                          const AuthUser& user) {
-                 const WardFilter filter{.is_active = admin::query_flag_param(req, "is_active"),
+                 const WardFilter filter{.is_active = query_flag(req, "is_active"),
                                          .ward_type = query_param(req, "ward_type")};
                  send_data(
                      res,
@@ -40,7 +41,7 @@ Module make_wards_module(db::Database& database) {
         {.method = Method::Post,
          .path = "/api/v1/wards",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [&database](const httplib::Request& req, httplib::Response& res,
                          const AuthUser& user) {
@@ -52,12 +53,12 @@ Module make_wards_module(db::Database& database) {
         {.method = Method::Patch,
          .path = R"(/api/v1/wards/([^/]+))",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [&database](const httplib::Request& req, httplib::Response& res,
                          const AuthUser& user) {
                  send_data(res, WardService(database.connection())
-                                    .save_ward(user, admin::path_id(req), parse_object_body(req)));
+                                    .save_ward(user, path_id(req), parse_object_body(req)));
              }},
         {.method = Method::Get,
          .path = "/api/v1/beds",
@@ -68,7 +69,7 @@ Module make_wards_module(db::Database& database) {
                          const AuthUser& user) {
                  const BedFilter filter{.ward_id = query_param(req, "ward_id"),
                                         .status = query_param(req, "status"),
-                                        .is_active = admin::query_flag_param(req, "is_active")};
+                                        .is_active = query_flag(req, "is_active")};
                  send_data(
                      res,
                      WardService(database.connection()).beds(scoped_facility(req, user), filter));
@@ -76,7 +77,7 @@ Module make_wards_module(db::Database& database) {
         {.method = Method::Post,
          .path = "/api/v1/beds",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [&database](const httplib::Request& req, httplib::Response& res,
                          const AuthUser& user) {
@@ -88,12 +89,12 @@ Module make_wards_module(db::Database& database) {
         {.method = Method::Patch,
          .path = R"(/api/v1/beds/([^/]+))",
          .access = Access::Bearer,
-         .roles = admin::kAdminOnly,
+         .roles = kAdminOnly,
          .handler =
              [&database](const httplib::Request& req, httplib::Response& res,
                          const AuthUser& user) {
                  send_data(res, WardService(database.connection())
-                                    .save_bed(user, admin::path_id(req), parse_object_body(req)));
+                                    .save_bed(user, path_id(req), parse_object_body(req)));
              }},
     };
     return module;

@@ -2,8 +2,9 @@
 
 #include <set>
 
-#include "admin/admin_input.hpp"
 #include "audit/audit_log.hpp"
+#include "db/money.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -48,14 +49,14 @@ Bed WardService::bed(const std::string& facility_id, const std::string& id) {
 
 Ward WardService::save_ward(const AuthUser& user, const std::optional<std::string>& id,
                             const db::Json& body) {
-    admin::check_own_facility(body, user, "Wards");
+    check_own_facility(body, user, "Wards");
     Ward changed{.id = id.value_or(ids::new_id()),
                  .facility_id = user.facility_id,
-                 .name = admin::text_field(body, "name", 100),
-                 .ward_type = admin::text_field(body, "ward_type", 40),
-                 .floor = admin::optional_field(body, "floor", 50),
-                 .building = admin::optional_field(body, "building", 100),
-                 .is_active = admin::bool_field(body, "is_active", true)};
+                 .name = text_field(body, "name", 100),
+                 .ward_type = text_field(body, "ward_type", 40),
+                 .floor = optional_field(body, "floor", 50),
+                 .building = optional_field(body, "building", 100),
+                 .is_active = bool_field(body, "is_active", true)};
     if (!m_repository.ward_type_exists(changed.ward_type)) {
         throw BadRequest("Field 'ward_type' must be a code of the type master");
     }
@@ -89,15 +90,15 @@ Ward WardService::save_ward(const AuthUser& user, const std::optional<std::strin
 
 Bed WardService::save_bed(const AuthUser& user, const std::optional<std::string>& id,
                           const db::Json& body) {
-    admin::check_own_facility(body, user, "Beds");
+    check_own_facility(body, user, "Beds");
     Bed changed{.id = id.value_or(ids::new_id()),
                 .facility_id = user.facility_id,
-                .ward_id = admin::text_field(body, "ward_id", 64),
-                .bed_number = admin::text_field(body, "bed_number", 30),
-                .bed_type = admin::text_field(body, "bed_type", 40),
-                .daily_rent_paise = admin::paise_field(body, "daily_rent", 0, 1000000, 0),
+                .ward_id = text_field(body, "ward_id", 64),
+                .bed_number = text_field(body, "bed_number", 30),
+                .bed_type = text_field(body, "bed_type", 40),
+                .daily_rent_paise = paise_field(body, "daily_rent", 0, 1000000, 0),
                 .status = optional_text(body, "status").value_or("AVAILABLE"),
-                .is_active = admin::bool_field(body, "is_active", true)};
+                .is_active = bool_field(body, "is_active", true)};
     check_status(changed.status);
     if (!m_repository.bed_type_exists(changed.bed_type)) {
         throw BadRequest("Field 'bed_type' must be a code of the type master");
@@ -133,7 +134,7 @@ Bed WardService::save_bed(const AuthUser& user, const std::optional<std::string>
     } else {
         m_repository.insert_bed(changed, now);
     }
-    details["daily_rent"] = admin::rupees(changed.daily_rent_paise);
+    details["daily_rent"] = db::rupees(changed.daily_rent_paise);
     details["is_active"] = changed.is_active;
     audit::record(m_db, user,
                   {.action = id ? "bed.update" : "bed.create",
