@@ -1,5 +1,7 @@
 // The facility's calendar day is kept in memory between changes to the facilities: it must follow
 // a change at once and never leak from one database to another.
+#include "shared/facility_day.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -20,7 +22,7 @@ struct Store {
             " VALUES ('f', 'Facility', ?, '2026-01-01T00:00:00Z')",
             {std::int64_t{utc_offset_minutes}});
     }
-    std::string today() { return facilities::facility_today(db.connection(), "f"); }
+    std::string today() { return facility_today(db.connection(), "f"); }
     TempDir dir;
     db::Database db;
 };
@@ -37,7 +39,7 @@ TEST(FacilityDayTest, FollowsItsOwnDatabaseAndEveryChange) {
     east.db.connection().run("UPDATE facilities SET utc_offset_minutes = ?",
                              {std::int64_t{-10 * 60}});
     EXPECT_EQ(east.today(), west_day);
-    EXPECT_EQ(facilities::facility_today(east.db.connection(), "unknown").size(), 10U);
+    EXPECT_EQ(facility_today(east.db.connection(), "unknown").size(), 10U);
 }
 
 TEST(FacilityDayTest, ReadTransactionJoinsAnOpenTransaction) {

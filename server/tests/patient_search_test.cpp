@@ -1,6 +1,7 @@
 // Finding patients by name, MRN and phone.
 #include "facilities/facility_repository.hpp"
 #include "patients/patient_repository.hpp"
+#include "shared/facility_day.hpp"
 #include "support/test_server.hpp"
 
 namespace velkor::testing {
@@ -117,7 +118,7 @@ TEST_F(PatientSearchTest, StreamedRowsAreTheRecordsExactly) {
             body_of(res)["data"]["id"].get<std::string>()});
 
     auto& check = m_server->database().connection();
-    patients::PatientRepository records(check, facilities::facility_today(check, kFacility));
+    patients::PatientRepository records(check, facility_today(check, kFacility));
     for (const char* query :
          {"q=sa&limit=15", "q=%E0%A4%B8", "q=san&limit=1", "q=o%27brien", "q=982200", "q=nobody"}) {
         const auto found = get(std::string("/registration/search?") + query, m_token);

@@ -7,6 +7,7 @@
 #include "ipd_billing/account_ledger.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/html_document.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
@@ -42,12 +43,6 @@ constexpr const char* kTheatreNotBed =
     "An OT ward holds operating tables, not beds: choose an in-patient ward";
 
 std::string name_of(const Admission& a) { return a.first_name + " " + a.last_name; }
-
-// Instants on the documents are read in the facility's time.
-int offset_of(db::Connection& connection, const std::string& facility_id) {
-    const auto facility = facilities::FacilityRepository(connection).find(facility_id);
-    return facility ? facility->utc_offset_minutes : 0;
-}
 
 std::string header(db::Connection& connection, const std::string& facility_id,
                    std::string_view title) {
@@ -149,8 +144,7 @@ Admitted AdmissionService::admit(const AuthUser& user, const db::Json& body) {
             if (!name) throw BadRequest("Unknown referral doctor");
             request.referred_by_doctor_name = name;
         }
-        const std::string year =
-            facilities::facility_today(connection, user.facility_id).substr(0, 4);
+        const std::string year = facility_today(connection, user.facility_id).substr(0, 4);
         admitted.admission_number = admissions.next_number(user.facility_id, year);
         admissions.insert(admitted.id, user.facility_id, admitted.admission_number, request,
                           user.id, now);
@@ -236,7 +230,7 @@ std::vector<Admission> AdmissionService::register_rows(const AuthUser& user,
 std::string AdmissionService::slip_html(const AuthUser& user, const std::string& admission_id) {
     const Admission a = detail(user, admission_id);
     auto& connection = m_database.connection();
-    const int offset = offset_of(connection, user.facility_id);
+    const int offset = facility_utc_offset(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Admission Slip");
     body += "<dl>";
     body += html_field("IPD No.", a.admission_number);
@@ -272,7 +266,7 @@ std::string AdmissionService::slip_html(const AuthUser& user, const std::string&
 std::string AdmissionService::register_html(const AuthUser& user, const RegisterFilter& filter) {
     const auto list = register_rows(user, filter);
     auto& connection = m_database.connection();
-    const int offset = offset_of(connection, user.facility_id);
+    const int offset = facility_utc_offset(connection, user.facility_id);
     std::string body = header(connection, user.facility_id, "Admission & Discharge Register");
     body += "<p class=\"muted\">Status: " + escape_html(filter.status) +
             (filter.from ? " | From: " + escape_html(clock::display_date(*filter.from)) : "") +

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "shared/facility_day.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::clinical {
@@ -162,7 +163,7 @@ VitalsTrend ClinicalRepository::vitals_trend(const std::string& facility_id,
         " systolic, diastolic, temperature, spo2, recorded_at FROM vital_signs"
         " WHERE facility_id = ? AND patient_id = ? ORDER BY recorded_at DESC LIMIT ?)"
         " ORDER BY recorded_at",
-        {std::to_string(utc_offset_minutes) + " minutes", facility_id, patient_id,
+        {local_time_modifier(utc_offset_minutes), facility_id, patient_id,
          static_cast<std::int64_t>(kTrendReadings)});
     static constexpr std::array<std::pair<const char*, const char*>, 5> kSigns{{
         {"pulse", "Pulse (bpm)"},

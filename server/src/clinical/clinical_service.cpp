@@ -2,6 +2,7 @@
 
 #include "clinical/clinical_repository.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -15,12 +16,6 @@ std::string trimmed(const std::string& text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-int facility_offset(db::Connection& connection, const std::string& facility_id) {
-    const auto row = connection.query_one("SELECT utc_offset_minutes FROM facilities WHERE id = ?",
-                                          {facility_id});
-    return row ? row->at("utc_offset_minutes").get<int>() : 0;
 }
 
 }  // namespace
@@ -102,7 +97,8 @@ VitalsTrend ClinicalService::vitals_trend(const AuthUser& user, const std::strin
     require_patient(user, patient_id);
     auto& connection = m_database.connection();
     return ClinicalRepository(connection)
-        .vitals_trend(user.facility_id, patient_id, facility_offset(connection, user.facility_id));
+        .vitals_trend(user.facility_id, patient_id,
+                      facility_utc_offset(connection, user.facility_id));
 }
 
 }  // namespace velkor::clinical

@@ -3,6 +3,7 @@
 #include "facilities/facility_repository.hpp"
 #include "lab_catalog/lab_terms.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 
 namespace velkor::collection_reports {
@@ -11,7 +12,7 @@ namespace {
 
 std::string date_or_today(db::Connection& connection, const AuthUser& user,
                           const std::optional<std::string>& date, const char* name) {
-    if (!date || date->empty()) return facilities::facility_today(connection, user.facility_id);
+    if (!date || date->empty()) return facility_today(connection, user.facility_id);
     if (!clock::is_valid_date(*date)) {
         throw BadRequest(std::string(name) + " must be a date written YYYY-MM-DD");
     }
@@ -41,7 +42,7 @@ DailyCollection ReportService::daily(const AuthUser& user, const std::optional<s
     report.date = date_or_today(connection, user, date, "date");
     const auto facility = facilities::FacilityRepository(connection).find(user.facility_id);
     const int offset = facility ? facility->utc_offset_minutes : 0;
-    const std::string modifier = (offset < 0 ? "" : "+") + std::to_string(offset) + " minutes";
+    const std::string modifier = local_time_modifier(offset);
     // A cancelled advance was handed back: it is no longer a collection of the day.
     report.ipd = rows_of(connection.query(
         "SELECT * FROM ("

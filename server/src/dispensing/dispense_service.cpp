@@ -9,6 +9,7 @@
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -27,7 +28,7 @@ SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) 
     const std::string now = clock::now_iso();
 
     db::Transaction tx(connection);
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     std::string patient_name;
     if (sale.patient_id) {
         const auto patient = records.patient(user.facility_id, *sale.patient_id);
@@ -175,7 +176,7 @@ ReturnResult DispenseService::accept_return(const AuthUser& user, const ReturnRe
 }
 
 std::string DispenseService::today(const AuthUser& user) {
-    return facilities::facility_today(m_app.db.connection(), user.facility_id);
+    return facility_today(m_app.db.connection(), user.facility_id);
 }
 
 std::vector<RegisterEntry> DispenseService::schedule_register(const AuthUser& user, int limit) {

@@ -1,7 +1,5 @@
 #include "facilities/facility_repository.hpp"
 
-#include "shared/facility_day.hpp"
-
 namespace velkor::facilities {
 
 namespace {
@@ -70,10 +68,6 @@ void FacilityRepository::insert(const FacilityProfile& facility, const std::stri
 void FacilityRepository::update(const FacilityProfile& facility) {
     m_db.run("UPDATE facilities SET name = ?, type = ?, address = ? WHERE id = ?",
              {facility.name, facility.type, db::text_or_null(facility.address), facility.id});
-}
-
-std::string facility_today(db::Connection& connection, const std::string& facility_id) {
-    return velkor::facility_today(connection, facility_id);
 }
 
 }  // namespace velkor::facilities

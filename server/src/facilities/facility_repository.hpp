@@ -28,7 +28,4 @@ class FacilityRepository final {
     db::Connection& m_db;
 };
 
-// Today's calendar date at the facility (its UTC offset); UTC for an unknown facility.
-std::string facility_today(db::Connection& connection, const std::string& facility_id);
-
 }  // namespace velkor::facilities

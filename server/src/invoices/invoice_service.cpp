@@ -11,6 +11,7 @@
 #include "lab_orders/order_service.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -88,7 +89,7 @@ InvoiceRecord raise_invoice(db::Connection& connection, const AuthUser& user, In
     InvoiceRepository invoices(connection);
     invoice.id = ids::new_id();
     invoice.facility_id = user.facility_id;
-    invoice.business_date = facilities::facility_today(connection, user.facility_id);
+    invoice.business_date = facility_today(connection, user.facility_id);
     invoice.invoice_number = invoices.next_number(user.facility_id, invoice.business_date, prefix);
     invoice.created_at = clock::now_iso();
     invoice.subtotal_paise = 0;
@@ -183,9 +184,8 @@ InvoiceRecord InvoiceService::pay(const AuthUser& user, const std::string& id,
     db::Transaction tx(connection);
     InvoiceRepository invoices(connection);
     const InvoiceRecord invoice = found(invoices, user, id);
-    if (!invoices.mark_paid(invoice.id, *method,
-                            facilities::facility_today(connection, user.facility_id), user.id,
-                            clock::now_iso())) {
+    if (!invoices.mark_paid(invoice.id, *method, facility_today(connection, user.facility_id),
+                            user.id, clock::now_iso())) {
         throw Conflict("Invoice " + invoice.invoice_number + " is " + invoice.status +
                        " and cannot be paid");
     }
@@ -206,8 +206,7 @@ InvoiceRecord InvoiceService::refund(const AuthUser& user, const std::string& id
     db::Transaction tx(connection);
     InvoiceRepository invoices(connection);
     const InvoiceRecord invoice = found(invoices, user, id);
-    if (!invoices.mark_refunded(invoice.id,
-                                facilities::facility_today(connection, user.facility_id), user.id,
+    if (!invoices.mark_refunded(invoice.id, facility_today(connection, user.facility_id), user.id,
                                 clock::now_iso())) {
         throw Conflict("Invoice " + invoice.invoice_number + " is " + invoice.status +
                        " and cannot be refunded");
@@ -227,7 +226,7 @@ InvoiceRecord InvoiceService::refund(const AuthUser& user, const std::string& id
 
 InvoiceService::Summary InvoiceService::summary(const AuthUser& user) {
     auto& connection = m_app.db.connection();
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     return {today, InvoiceRepository(connection).summary(user.facility_id, today)};
 }
 

@@ -8,6 +8,7 @@
 #include "ipd_billing/account_repository.hpp"
 #include "ipd_billing/account_rules.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -45,8 +46,8 @@ std::string open_account(db::Connection& connection, const AuthUser& user,
         throw Conflict("This admission already has a billing account");
     }
     const std::string id = ids::new_id();
-    const std::string number = accounts.next_number(
-        user.facility_id, facilities::facility_today(connection, user.facility_id));
+    const std::string number =
+        accounts.next_number(user.facility_id, facility_today(connection, user.facility_id));
     const std::string status = opening == Opening::Provisional ? "DRAFT" : "OPEN";
     accounts.insert_account(id, user.facility_id, admission_id, patient_id, number,
                             daily_rent_paise, clock::now_iso(), status);
@@ -159,7 +160,7 @@ int accrue_rent(db::Connection& connection, const std::string& facility_id,
     const int offset = facility ? facility->utc_offset_minutes : 0;
     const auto stay = accounts.stay(admission_id, offset);
     if (!stay) return 0;
-    const std::string today = facilities::facility_today(connection, facility_id);
+    const std::string today = facility_today(connection, facility_id);
     const std::string last = stay->last_day && *stay->last_day < today ? *stay->last_day : today;
     const std::string now = clock::now_iso();
     int added = 0;

@@ -10,6 +10,7 @@
 #include "ipd_billing/account_rules.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -36,11 +37,6 @@ Figures figures_of(const AccountRecord& a) {
             .tpa = a.tpa_paise,
             .paid = a.paid_paise,
             .refunded = a.refunded_paise};
-}
-
-int facility_offset(db::Connection& connection, const std::string& facility_id) {
-    const auto facility = facilities::FacilityRepository(connection).find(facility_id);
-    return facility ? facility->utc_offset_minutes : 0;
 }
 
 bool admission_exists(db::Connection& connection, const std::string& facility_id,
@@ -118,12 +114,11 @@ std::vector<AccountRecord> AccountService::list(const AuthUser& user,
     }
     auto all = accounts.list(user.facility_id);
     if (day) {
-        const int offset = facility_offset(connection, user.facility_id);
+        const int offset = facility_utc_offset(connection, user.facility_id);
         std::vector<std::string> opened;
         for (const auto& row : connection.query(
                  "SELECT id FROM ipd_accounts WHERE facility_id = ? AND date(created_at, ?) = ?",
-                 {user.facility_id, (offset < 0 ? "" : "+") + std::to_string(offset) + " minutes",
-                  *day})) {
+                 {user.facility_id, local_time_modifier(offset), *day})) {
             opened.push_back(row.at("id"));
         }
         std::erase_if(all, [&](const AccountRecord& a) {
@@ -288,7 +283,7 @@ MoneyRecord AccountService::add_advance(const AuthUser& user, const std::string&
     }
     AccountRepository accounts(connection);
     advance.number = accounts.next_document_number(
-        user.facility_id, facilities::facility_today(connection, user.facility_id), "RCP");
+        user.facility_id, facility_today(connection, user.facility_id), "RCP");
     accounts.insert_advance(account.id, advance, user.id);
     audit_write(connection, user, "advance", account.id,
                 {{"advance_id", advance.id},
@@ -373,14 +368,14 @@ AccountRecord AccountService::finalize(const AuthUser& user, const std::string& 
     figures.tpa = tpa;
     std::optional<MoneyRecord> collected;
     if (settles && due_balance(figures) > 0) {
-        collected = MoneyRecord{
-            .id = ids::new_id(),
-            .number = accounts.next_document_number(
-                user.facility_id, facilities::facility_today(connection, user.facility_id), "RCP"),
-            .mode = mode,
-            .amount_paise = due_balance(figures),
-            .reference = reference,
-            .created_at = now};
+        collected =
+            MoneyRecord{.id = ids::new_id(),
+                        .number = accounts.next_document_number(
+                            user.facility_id, facility_today(connection, user.facility_id), "RCP"),
+                        .mode = mode,
+                        .amount_paise = due_balance(figures),
+                        .reference = reference,
+                        .created_at = now};
         accounts.insert_due_payment(account.id, *collected, user.id);
         figures.paid += collected->amount_paise;
     }
@@ -417,7 +412,7 @@ MoneyRecord AccountService::due_payment(const AuthUser& user, const std::string&
     }
     AccountRepository accounts(connection);
     payment.number = accounts.next_document_number(
-        user.facility_id, facilities::facility_today(connection, user.facility_id), "RCP");
+        user.facility_id, facility_today(connection, user.facility_id), "RCP");
     accounts.insert_due_payment(account.id, payment, user.id);
     figures.paid += payment.amount_paise;
     const std::string status = status_after_payment(figures, true);
@@ -455,7 +450,7 @@ MoneyRecord AccountService::refund(const AuthUser& user, const std::string& admi
     }
     AccountRepository accounts(connection);
     refund.number = accounts.next_document_number(
-        user.facility_id, facilities::facility_today(connection, user.facility_id), "RFD");
+        user.facility_id, facility_today(connection, user.facility_id), "RFD");
     accounts.insert_refund(account.id, refund, user.id);
     // The balances follow from the figures; the status is recomputed with them.
     figures.refunded += refund.amount_paise;

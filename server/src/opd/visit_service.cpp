@@ -5,6 +5,7 @@
 #include "patients/patient_repository.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 #include "shared/json_io.hpp"
@@ -36,7 +37,7 @@ CreatedVisit VisitService::create(const AuthUser& user, const db::Json& body) {
     }
 
     auto& connection = m_database.connection();
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     departments::DepartmentRepository departments(connection);
     staff::StaffRepository staff(connection);
     patients::PatientRepository patients(connection, today);
@@ -84,7 +85,7 @@ db::Json VisitService::list(const AuthUser& user, const VisitFilter& given) {
     auto& connection = m_database.connection();
     VisitFilter filter = given;
     if (filter.date == "today") {
-        filter.date = facilities::facility_today(connection, user.facility_id);
+        filter.date = facility_today(connection, user.facility_id);
     }
     VisitRepository visits(connection);
     return {{"data", visits.list(user.facility_id, filter)},

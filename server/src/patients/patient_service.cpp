@@ -7,6 +7,7 @@
 #include "patients/patient_fields.hpp"
 #include "patients/patient_repository.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -24,7 +25,7 @@ void check_id(const std::string& id) {
 
 db::Json PatientService::register_patient(const AuthUser& user, const db::Json& body) {
     auto& connection = m_database.connection();
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     const db::Json fields = validate_patient(body, Mode::Create, today);
     PatientRepository repo(connection, today);
     const std::string id = ids::new_id();
@@ -39,7 +40,7 @@ db::Json PatientService::register_patient(const AuthUser& user, const db::Json& 
 db::Json PatientService::get(const AuthUser& user, const std::string& id) {
     check_id(id);
     auto& connection = m_database.connection();
-    PatientRepository repo(connection, facilities::facility_today(connection, user.facility_id));
+    PatientRepository repo(connection, facility_today(connection, user.facility_id));
     auto patient = repo.find(user.facility_id, id);
     if (!patient) {
         throw NotFound("Patient not found");
@@ -50,7 +51,7 @@ db::Json PatientService::get(const AuthUser& user, const std::string& id) {
 db::Json PatientService::update(const AuthUser& user, const std::string& id, const db::Json& body) {
     check_id(id);
     auto& connection = m_database.connection();
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     const db::Json fields = validate_patient(body, Mode::Update, today);
     PatientRepository repo(connection, today);
     db::Transaction tx(connection);
@@ -72,7 +73,7 @@ db::Json PatientService::update(const AuthUser& user, const std::string& id, con
 
 std::string PatientService::search_json(const AuthUser& user, const std::string& query, int limit) {
     auto& connection = m_database.connection();
-    PatientRepository repo(connection, facilities::facility_today(connection, user.facility_id));
+    PatientRepository repo(connection, facility_today(connection, user.facility_id));
     return repo.search_json(user.facility_id, query, limit);
 }
 

@@ -6,6 +6,7 @@
 #include "pharmacy/pharmacy_input.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -78,8 +79,8 @@ std::vector<DrugMatch> InventoryService::catalogue(const AuthUser& user, const s
                                                    std::optional<bool> active, int limit) {
     auto& connection = m_app.db.connection();
     return DrugRepository(connection)
-        .catalogue(user.facility_id, text, active,
-                   facilities::facility_today(connection, user.facility_id), limit);
+        .catalogue(user.facility_id, text, active, facility_today(connection, user.facility_id),
+                   limit);
 }
 
 DrugMatch InventoryService::create_drug(const AuthUser& user, const Json& body) {
@@ -131,7 +132,7 @@ std::vector<StockBatch> InventoryService::inventory(const AuthUser& user) {
 
 StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
     auto& connection = m_app.db.connection();
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     NewBatch batch;
     batch.drug_catalog_id = id_field(body, "drugCatalogId");
     batch.batch_number = checked_batch_number(body, "batchNumber");
@@ -167,7 +168,7 @@ StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
 
 StockAlerts InventoryService::alerts(const AuthUser& user) {
     auto& connection = m_app.db.connection();
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     DrugRepository drugs(connection);
     StockAlerts alerts;
     alerts.expiring = drugs.expiring(user.facility_id, clock::add_days(today, kAlertWindowDays));

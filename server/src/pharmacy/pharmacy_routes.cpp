@@ -7,6 +7,7 @@
 #include "pharmacy/inventory_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "shared/body_readers.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/json_io.hpp"
 #include "shared/pagination.hpp"
@@ -74,8 +75,7 @@ Module make_pharmacy_module(AppContext& app) {
                  Json drugs = Json::array();
                  auto& connection = app.db.connection();
                  if (!text.empty()) {
-                     const std::string today =
-                         facilities::facility_today(connection, user.facility_id);
+                     const std::string today = facility_today(connection, user.facility_id);
                      drugs = list_of(DrugRepository(connection)
                                          .search(user.facility_id, text, today, page.limit));
                  }
@@ -134,10 +134,10 @@ Module make_pharmacy_module(AppContext& app) {
                  // The facility's day travels with the batches: the counter judges expiry by it,
                  // whatever the workstation's own calendar says.
                  const auto page = requested_page(req, 500);
-                 send_json(res, 200,
-                           {{"data", list_of(page_of(service->inventory(user), page))},
-                            {"facility_today",
-                             facilities::facility_today(app.db.connection(), user.facility_id)}});
+                 send_json(
+                     res, 200,
+                     {{"data", list_of(page_of(service->inventory(user), page))},
+                      {"facility_today", facility_today(app.db.connection(), user.facility_id)}});
              }},
         {.method = Method::Post,
          .path = "/zirirave/inventory",
@@ -155,14 +155,14 @@ Module make_pharmacy_module(AppContext& app) {
              [&app, service](const httplib::Request&, httplib::Response& res,
                              const AuthUser& user) {
                  const StockAlerts alerts = service->alerts(user);
-                 send_json(res, 200,
-                           {{"data",
-                             {{"expiring", list_of(alerts.expiring)},
-                              {"low_stock", list_of(alerts.low_stock)},
-                              {"expiring_within_30_days", alerts.expiring_within_30_days},
-                              {"out_of_stock_drugs", alerts.out_of_stock_drugs}}},
-                            {"facility_today",
-                             facilities::facility_today(app.db.connection(), user.facility_id)}});
+                 send_json(
+                     res, 200,
+                     {{"data",
+                       {{"expiring", list_of(alerts.expiring)},
+                        {"low_stock", list_of(alerts.low_stock)},
+                        {"expiring_within_30_days", alerts.expiring_within_30_days},
+                        {"out_of_stock_drugs", alerts.out_of_stock_drugs}}},
+                      {"facility_today", facility_today(app.db.connection(), user.facility_id)}});
              }},
     };
     return module;

@@ -9,6 +9,7 @@
 #include "pharmacy/pharmacy_input.hpp"
 #include "purchasing/purchasing_repository.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -175,7 +176,7 @@ PurchaseOrder PurchasingService::receive(const AuthUser& user, const std::string
                                          const Json& body) {
     check_id(id, "Purchase order");
     auto& connection = m_app.db.connection();
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     std::vector<ReceiptLine> lines;
     for (const auto& entry : pharmacy::object_list(body, "lines", kMaxLines)) {
         lines.push_back(

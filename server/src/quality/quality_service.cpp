@@ -3,6 +3,7 @@
 #include "facilities/facility_repository.hpp"
 #include "quality/quality_repository.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 
 namespace velkor::quality {
 
@@ -10,8 +11,7 @@ Indicators QualityService::nabh_ipd(const AuthUser& user) {
     auto& connection = m_database.connection();
     const auto facility = facilities::FacilityRepository(connection).find(user.facility_id);
     const int offset_minutes = facility ? facility->utc_offset_minutes : 0;
-    const std::string offset =
-        (offset_minutes < 0 ? "" : "+") + std::to_string(offset_minutes) + " minutes";
+    const std::string offset = local_time_modifier(offset_minutes);
     const std::string today = clock::local_date(std::chrono::system_clock::now(), offset_minutes);
     QualityRepository repository(connection);
     // One read transaction, so beds, stays and cases are one consistent picture.

@@ -5,6 +5,7 @@
 #include "opd/visit_service.hpp"
 #include "queue/token_repository.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 
@@ -44,7 +45,7 @@ DayQueue QueueService::queue(const AuthUser& user, const std::string& department
     // Tokens are numbered per day: yesterday's unfinished visits would head the board with
     // numbers that repeat today's. The board is the facility's today; earlier ones are counted
     // apart.
-    const std::string today = facilities::facility_today(connection, user.facility_id);
+    const std::string today = facility_today(connection, user.facility_id);
     TokenRepository tokens(connection);
     return DayQueue{
         .rows = tokens.live_queue(user.facility_id, department_id, today),
@@ -74,7 +75,7 @@ void QueueService::call(const AuthUser& user, const std::string& token_id) {
     const TokenState state = token(user, token_id);
     auto& connection = m_app.db.connection();
     db::Transaction tx(connection);
-    if (state.token_date != facilities::facility_today(connection, user.facility_id)) {
+    if (state.token_date != facility_today(connection, user.facility_id)) {
         throw Conflict("This token is from an earlier day and is not in today's queue");
     }
     if (state.visit_status != VisitStatus::Waiting ||

@@ -23,6 +23,7 @@
 #include "seed/sample_people.hpp"
 #include "seed/theatre_seed.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::seed {
@@ -200,7 +201,7 @@ int seed_bulk_patients(db::Database& database, int total) {
     if (!facility)
         throw std::runtime_error("--seed-patients needs a facility: start once with --demo");
     const std::string facility_id = facility->id;
-    const std::string today = facilities::facility_today(connection, facility_id);
+    const std::string today = facility_today(connection, facility_id);
     const auto existing =
         connection
             .query_one("SELECT COUNT(*) AS n FROM patients WHERE facility_id = ?", {facility_id})

@@ -3,6 +3,7 @@
 #include "facilities/facility_repository.hpp"
 #include "ipd_billing/account_ledger.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::seed {
@@ -106,7 +107,7 @@ void seed_theatre_list(db::Connection& connection, const std::string& facility_i
         {facility_id});
     if (!ward) return;
     const std::string ward_id = ward->at("id");
-    const std::string today = facilities::facility_today(connection, facility_id);
+    const std::string today = facility_today(connection, facility_id);
     for (const SeedCase& c : kCases) {
         const auto patient = case_patient(connection, facility_id, c.diagnosis);
         if (!patient) continue;

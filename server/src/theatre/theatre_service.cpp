@@ -7,6 +7,7 @@
 #include "facilities/facility_repository.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 #include "theatre/theatre_repository.hpp"
@@ -134,7 +135,7 @@ std::vector<Schedule> TheatreService::day(const AuthUser& user,
     if (date && !clock::is_valid_date(*date)) {
         throw BadRequest("date must be a calendar date (YYYY-MM-DD)");
     }
-    const std::string day = date ? *date : facilities::facility_today(connection, user.facility_id);
+    const std::string day = date ? *date : facility_today(connection, user.facility_id);
     return TheatreRepository(connection).day(user.facility_id, day);
 }
 
