@@ -10,73 +10,13 @@ namespace velkor::admissions {
 
 namespace {
 
-// Dates the register filters on and the stay's length follow the facility's calendar.
-constexpr const char* kSelect =
-    "SELECT a.*, p.first_name, p.last_name, p.mrn, p.gender, p.dob, p.phone,"
-    " w.name AS ward_name, b.bed_number, COALESCE(d.name, '') AS doctor_name,"
-    " CAST(julianday(COALESCE(date(a.discharged_at, f.utc_offset_minutes || ' minutes'),"
-    " date('now', f.utc_offset_minutes || ' minutes')))"
-    " - julianday(date(a.admitted_at, f.utc_offset_minutes || ' minutes')) AS INTEGER) + 1"
-    " AS los_days"
-    " FROM admissions a JOIN patients p ON p.id = a.patient_id"
-    " JOIN wards w ON w.id = a.ward_id JOIN beds b ON b.id = a.bed_id"
-    " LEFT JOIN staff_users d ON d.id = a.attending_doctor_id"
-    " JOIN facilities f ON f.id = a.facility_id";
-
-std::optional<std::string> opt(const db::Json& row, const char* key) {
-    const auto& value = row.at(key);
-    if (!value.is_string()) return std::nullopt;
-    return value.get<std::string>();
-}
-
-bool flag(const db::Json& row, const char* key) { return row.at(key).get<int>() != 0; }
-
-Admission from_row(const db::Json& row) {
-    return Admission{.id = row.at("id"),
-                     .admission_number = row.at("admission_number"),
-                     .patient_id = row.at("patient_id"),
-                     .first_name = row.at("first_name"),
-                     .last_name = row.at("last_name"),
-                     .mrn = row.at("mrn"),
-                     .gender = row.at("gender"),
-                     .dob = opt(row, "dob"),
-                     .phone = opt(row, "phone"),
-                     .ward_id = row.at("ward_id"),
-                     .ward_name = row.at("ward_name"),
-                     .bed_id = row.at("bed_id"),
-                     .bed_number = row.at("bed_number"),
-                     .attending_doctor_id = opt(row, "attending_doctor_id"),
-                     .doctor_name = row.at("doctor_name"),
-                     .status = row.at("status"),
-                     .admitted_at = row.at("admitted_at"),
-                     .discharged_at = opt(row, "discharged_at"),
-                     .admission_type = row.at("admission_type"),
-                     .chief_complaint = row.at("chief_complaint"),
-                     .provisional_diagnosis = row.at("provisional_diagnosis"),
-                     .referral_type = opt(row, "referral_type"),
-                     .referred_by_doctor_name = opt(row, "referred_by_doctor_name"),
-                     .referral_doctor_id = opt(row, "referral_doctor_id"),
-                     .referral_from = opt(row, "referral_from"),
-                     .guardian_name = opt(row, "guardian_name"),
-                     .guardian_relation = opt(row, "guardian_relation"),
-                     .guardian_phone = opt(row, "guardian_phone"),
-                     .mlc_case = flag(row, "mlc_case"),
-                     .mlc_reference = opt(row, "mlc_reference"),
-                     .diet_preference = opt(row, "diet_preference"),
-                     .bed_preference = opt(row, "bed_preference"),
-                     .is_mediclaim = flag(row, "is_mediclaim"),
-                     .is_corporate = flag(row, "is_corporate"),
-                     .is_reimbursement = flag(row, "is_reimbursement"),
-                     .swasthya_sathi_claimed = flag(row, "swasthya_sathi_claimed"),
-                     .los_days = std::max(
-                         1, row.at("los_days").is_number() ? row.at("los_days").get<int>() : 1)};
-}
-
-std::vector<Admission> rows(std::vector<db::Json> found) {
-    std::vector<Admission> list;
-    list.reserve(found.size());
-    for (const auto& row : found) list.push_back(from_row(row));
-    return list;
+// Dates the register filters on follow the facility's calendar.
+std::string select_admissions() {
+    return "SELECT " + db::columns<Admission>() +
+           " FROM admissions a JOIN patients p ON p.id = a.patient_id"
+           " JOIN wards w ON w.id = a.ward_id JOIN beds b ON b.id = a.bed_id"
+           " LEFT JOIN staff_users d ON d.id = a.attending_doctor_id"
+           " JOIN facilities f ON f.id = a.facility_id";
 }
 
 db::Value flag_value(bool value) { return static_cast<std::int64_t>(value ? 1 : 0); }
@@ -85,23 +25,25 @@ db::Value flag_value(bool value) { return static_cast<std::int64_t>(value ? 1 : 
 
 std::optional<Admission> AdmissionRepository::find(const std::string& facility_id,
                                                    const std::string& id) {
-    const auto row = m_db.query_one(std::string(kSelect) + " WHERE a.facility_id = ? AND a.id = ?",
-                                    {facility_id, id});
-    if (!row) return std::nullopt;
-    return from_row(*row);
+    return db::select_one<Admission>(
+        m_db, select_admissions() + " WHERE a.facility_id = ? AND a.id = ?", {facility_id, id});
 }
 
 std::vector<Admission> AdmissionRepository::active(const std::string& facility_id) {
-    return rows(m_db.query(std::string(kSelect) + " WHERE a.facility_id = ? AND a.status = 'ACTIVE'"
-                                                  " ORDER BY a.admitted_at DESC, a.id",
-                           {facility_id}));
+    return db::select<Admission>(m_db,
+                                 select_admissions() +
+                                     " WHERE a.facility_id = ? AND a.status = 'ACTIVE'"
+                                     " ORDER BY a.admitted_at DESC, a.id",
+                                 {facility_id});
 }
 
 std::vector<Admission> AdmissionRepository::of_patient(const std::string& facility_id,
                                                        const std::string& patient_id) {
-    return rows(m_db.query(std::string(kSelect) + " WHERE a.facility_id = ? AND a.patient_id = ?"
-                                                  " ORDER BY a.admitted_at DESC, a.id",
-                           {facility_id, patient_id}));
+    return db::select<Admission>(m_db,
+                                 select_admissions() +
+                                     " WHERE a.facility_id = ? AND a.patient_id = ?"
+                                     " ORDER BY a.admitted_at DESC, a.id",
+                                 {facility_id, patient_id});
 }
 
 std::optional<std::string> AdmissionRepository::active_number_of(const std::string& patient_id) {
@@ -114,7 +56,7 @@ std::optional<std::string> AdmissionRepository::active_number_of(const std::stri
 
 std::vector<Admission> AdmissionRepository::register_rows(const std::string& facility_id,
                                                           const RegisterFilter& filter) {
-    std::string sql = std::string(kSelect) + " WHERE a.facility_id = ?";
+    std::string sql = select_admissions() + " WHERE a.facility_id = ?";
     db::Params params{facility_id};
     if (filter.status != "ALL") {
         sql += " AND a.status = ?";
@@ -128,7 +70,7 @@ std::vector<Admission> AdmissionRepository::register_rows(const std::string& fac
         sql += " AND date(a.admitted_at, f.utc_offset_minutes || ' minutes') <= ?";
         params.emplace_back(*filter.to);
     }
-    return rows(m_db.query(sql + " ORDER BY a.admitted_at, a.id", params));
+    return db::select<Admission>(m_db, sql + " ORDER BY a.admitted_at, a.id", params);
 }
 
 std::string AdmissionRepository::next_number(const std::string& facility_id,
@@ -203,29 +145,15 @@ void AdmissionRepository::insert_transfer(const std::string& admission_id, const
 }
 
 std::vector<BedTransfer> AdmissionRepository::transfers(const std::string& admission_id) {
-    std::vector<BedTransfer> list;
-    for (const auto& row :
-         m_db.query("SELECT t.id, t.transferred_at, fw.name AS from_ward_name,"
-                    " fb.bed_number AS from_bed_number, tw.name AS to_ward_name,"
-                    " tb.bed_number AS to_bed_number, t.reason, t.is_mediclaim, t.is_corporate,"
-                    " s.name AS transferred_by_name FROM bed_transfers t"
-                    " JOIN wards fw ON fw.id = t.from_ward_id JOIN beds fb ON fb.id = t.from_bed_id"
-                    " JOIN wards tw ON tw.id = t.to_ward_id JOIN beds tb ON tb.id = t.to_bed_id"
-                    " JOIN staff_users s ON s.id = t.transferred_by"
-                    " WHERE t.admission_id = ? ORDER BY t.transferred_at, t.rowid",
-                    {admission_id})) {
-        list.push_back({.id = row.at("id"),
-                        .transferred_at = row.at("transferred_at"),
-                        .from_ward_name = row.at("from_ward_name"),
-                        .from_bed_number = row.at("from_bed_number"),
-                        .to_ward_name = row.at("to_ward_name"),
-                        .to_bed_number = row.at("to_bed_number"),
-                        .reason = row.at("reason"),
-                        .is_mediclaim = flag(row, "is_mediclaim"),
-                        .is_corporate = flag(row, "is_corporate"),
-                        .transferred_by_name = row.at("transferred_by_name")});
-    }
-    return list;
+    return db::select<BedTransfer>(
+        m_db,
+        "SELECT " + db::columns<BedTransfer>() +
+            " FROM bed_transfers t"
+            " JOIN wards fw ON fw.id = t.from_ward_id JOIN beds fb ON fb.id = t.from_bed_id"
+            " JOIN wards tw ON tw.id = t.to_ward_id JOIN beds tb ON tb.id = t.to_bed_id"
+            " JOIN staff_users s ON s.id = t.transferred_by"
+            " WHERE t.admission_id = ? ORDER BY t.transferred_at, t.rowid",
+        {admission_id});
 }
 
 bool AdmissionRepository::patient_exists(const std::string& facility_id,

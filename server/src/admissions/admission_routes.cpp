@@ -17,73 +17,6 @@ namespace {
 constexpr const char* kOne = "/zuruvav/admissions/([^/]+)";
 constexpr const char* kRegister = "/zuruvav/reports/admission-discharge-register";
 
-Json opt(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
-
-Json to_json(const Admission& a) {
-    return {{"id", a.id},
-            {"admission_number", a.admission_number},
-            {"patient_id", a.patient_id},
-            {"first_name", a.first_name},
-            {"last_name", a.last_name},
-            {"uhid", a.mrn},
-            {"mrn", a.mrn},
-            {"gender", a.gender},
-            {"dob", opt(a.dob)},
-            {"date_of_birth", opt(a.dob)},
-            {"phone", opt(a.phone)},
-            {"ward_id", a.ward_id},
-            {"ward_name", a.ward_name},
-            {"bed_id", a.bed_id},
-            {"bed_number", a.bed_number},
-            {"ward", {{"id", a.ward_id}, {"name", a.ward_name}}},
-            {"bed", {{"id", a.bed_id}, {"bed_number", a.bed_number}}},
-            {"patient",
-             {{"id", a.patient_id},
-              {"first_name", a.first_name},
-              {"last_name", a.last_name},
-              {"mrn", a.mrn}}},
-            {"attending_doctor_id", opt(a.attending_doctor_id)},
-            {"doc_first", a.doctor_name.empty()
-                              ? Json(nullptr)
-                              : Json(a.doctor_name.substr(0, a.doctor_name.find(' ')))},
-            {"doctor_name", a.doctor_name.empty() ? Json(nullptr) : Json(a.doctor_name)},
-            {"los_days", a.los_days},
-            {"status", a.status},
-            {"admitted_at", a.admitted_at},
-            {"discharged_at", opt(a.discharged_at)},
-            {"admission_type", a.admission_type},
-            {"chief_complaint", a.chief_complaint},
-            {"provisional_diagnosis", a.provisional_diagnosis},
-            {"referral_type", opt(a.referral_type)},
-            {"referred_by_doctor_name", opt(a.referred_by_doctor_name)},
-            {"referral_doctor_id", opt(a.referral_doctor_id)},
-            {"referral_from", opt(a.referral_from)},
-            {"guardian_name", opt(a.guardian_name)},
-            {"guardian_relation", opt(a.guardian_relation)},
-            {"guardian_phone", opt(a.guardian_phone)},
-            {"mlc_case", a.mlc_case},
-            {"mlc_reference", opt(a.mlc_reference)},
-            {"diet_preference", opt(a.diet_preference)},
-            {"bed_preference", opt(a.bed_preference)},
-            {"is_mediclaim", a.is_mediclaim},
-            {"is_corporate", a.is_corporate},
-            {"is_reimbursement", a.is_reimbursement},
-            {"swasthya_sathi_claimed", a.swasthya_sathi_claimed}};
-}
-
-Json to_json(const BedTransfer& t) {
-    return {{"id", t.id},
-            {"transferred_at", t.transferred_at},
-            {"from_ward_name", t.from_ward_name},
-            {"from_bed_number", t.from_bed_number},
-            {"to_ward_name", t.to_ward_name},
-            {"to_bed_number", t.to_bed_number},
-            {"reason", t.reason},
-            {"is_mediclaim", t.is_mediclaim},
-            {"is_corporate", t.is_corporate},
-            {"transferred_by_name", t.transferred_by_name}};
-}
-
 std::string status_param(const httplib::Request& req, const std::string& fallback) {
     const std::string status = query_param(req, "status").value_or(fallback);
     if (status != "ALL" && status != "ACTIVE" && status != "DISCHARGED") {
@@ -148,7 +81,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  Json list = Json::array();
                  for (const auto& a : service->list(user, status_param(req, "ACTIVE"))) {
-                     list.push_back(to_json(a));
+                     list.push_back(a);
                  }
                  send_json(res, 200, list);
              }},
@@ -158,7 +91,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
          .roles = kInpatientStaff,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_json(res, 200, to_json(service->detail(user, path_id(req))));
+                 send_json(res, 200, service->detail(user, path_id(req)));
              }},
         {.method = Method::Get,
          .path = one + "/transfers",
@@ -168,7 +101,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  Json list = Json::array();
                  for (const auto& t : service->transfers(user, path_id(req))) {
-                     list.push_back(to_json(t));
+                     list.push_back(t);
                  }
                  send_json(res, 200, list);
              }},
@@ -197,7 +130,7 @@ Module make_admissions_module(db::Database& database, EventBus& events,
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  Json list = Json::array();
                  for (const auto& a : service->register_rows(user, register_filter(req))) {
-                     list.push_back(to_json(a));
+                     list.push_back(a);
                  }
                  send_data(res, list);
              }},

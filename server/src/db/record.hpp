@@ -42,7 +42,10 @@
 // Member kinds: text, integers, reals and booleans (from 0/1 columns), each optional when the
 // column may be NULL (answered null); money in paise answered in rupees (`db::money`); enums
 // stored as text, through a specialisation of `db::EnumText` (see shared/role.hpp). A field
-// whose wire name is empty is read but not answered.
+// whose wire name is empty is read but not answered. An answer that also carries members computed
+// from the fields (a nested object, a second name of a field kept for older screens) declares
+// them in a static `derived_json(nlohmann::json&, const R&)`; such a record is sent through
+// nlohmann-json only, never written straight from the rows.
 
 namespace velkor::db {
 
@@ -79,6 +82,11 @@ concept Record = requires {
     R::fields();
 };
 
+template <typename R>
+concept HasDerivedJson = requires(nlohmann::json& out, const R& record) {
+    R::derived_json(out, record);
+};
+
 namespace detail {
 
 template <typename T>
@@ -91,7 +99,7 @@ T read_value(const RowView& row, int column) {
     if constexpr (std::is_same_v<T, std::string>) {
         return std::string(row.text(column));
     } else if constexpr (std::is_same_v<T, bool>) {
-        return row.integer(column) == 1;
+        return row.integer(column) != 0;
     } else if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, int>) {
         return static_cast<T>(row.integer(column));
     } else if constexpr (std::is_same_v<T, double>) {
@@ -250,12 +258,15 @@ nlohmann::json to_json_object(const R& record) {
     nlohmann::json out = nlohmann::json::object();
     std::apply([&](const auto&... field) { (detail::put_json(out, record, field), ...); },
                R::fields());
+    if constexpr (HasDerivedJson<R>) {
+        R::derived_json(out, record);
+    }
     return out;
 }
 
 // Writes the answered fields of a row of `SELECT columns<R>() ...` as the record's JSON object.
 template <Record R>
-void write_row(JsonText& out, const RowView& row) {
+requires(!HasDerivedJson<R>) void write_row(JsonText& out, const RowView& row) {
     static constexpr auto kFields = R::fields();
     static constexpr auto kOrder = detail::wire_order<R>();
     out.raw("{");
@@ -294,7 +305,8 @@ std::optional<R> select_one(Connection& connection, const std::string& sql,
 // The rows as the JSON array of their records, written straight from the rows: the fast path of
 // hot lists, the same bytes as sending `select<R>(...)` through nlohmann-json.
 template <Record R>
-std::string select_json(Connection& connection, const std::string& sql, const Params& params = {}) {
+requires(!HasDerivedJson<R>) std::string
+    select_json(Connection& connection, const std::string& sql, const Params& params = {}) {
     std::string text = "[";
     JsonText out(text);
     connection.each_row(sql, params, [&](const RowView& row) {
