@@ -33,6 +33,7 @@ struct Sample {
                           db::field("s.share", "share", &Sample::share),
                           db::money("s.price_paise", "price", &Sample::price_paise),
                           db::money("s.fee_paise", "fee", &Sample::fee_paise),
+                          db::money_text("s.price_paise", "price_text", &Sample::price_paise),
                           db::field("s.role", "role", &Sample::role),
                           db::field("s.hidden", "", &Sample::hidden)};
     }
@@ -58,7 +59,7 @@ class RecordsTest : public ::testing::Test {
 TEST_F(RecordsTest, SelectListFollowsTheFields) {
     EXPECT_EQ(db::columns<Sample>(),
               "s.id, s.note, s.flag, s.count, s.maybe_count, s.share, s.price_paise, s.fee_paise,"
-              " s.role, s.hidden");
+              " s.price_paise, s.role, s.hidden");
 }
 
 TEST_F(RecordsTest, ReadsEveryKindOfMember) {
@@ -80,6 +81,7 @@ TEST_F(RecordsTest, ReadsEveryKindOfMember) {
     const nlohmann::json answer = *sample;
     EXPECT_EQ(answer.at("price"), 500.5);
     EXPECT_EQ(answer.at("fee"), 0.05);
+    EXPECT_EQ(answer.at("price_text"), "500.50");
     EXPECT_EQ(answer.at("role"), "DOCTOR");
     EXPECT_TRUE(answer.at("note").is_null());
     EXPECT_FALSE(answer.contains("hidden"));

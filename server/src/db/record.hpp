@@ -54,7 +54,7 @@ namespace velkor::db {
 template <typename E>
 struct EnumText;
 
-enum class Wire { Plain, Rupees };
+enum class Wire { Plain, Rupees, RupeesText };
 
 template <typename R, typename M, Wire W = Wire::Plain>
 struct Field {
@@ -74,6 +74,14 @@ template <typename R, typename M>
 requires std::is_same_v<M, std::int64_t> || std::is_same_v<M, std::optional<std::int64_t>>
 constexpr Field<R, M, Wire::Rupees> money(std::string_view column, std::string_view wire,
                                           M R::*member) {
+    return {column, wire, member};
+}
+
+// Paise in the column and the member, the billing answers' rupee text ("1200.50") in the answer.
+template <typename R>
+constexpr Field<R, std::int64_t, Wire::RupeesText> money_text(std::string_view column,
+                                                              std::string_view wire,
+                                                              std::int64_t R::*member) {
     return {column, wire, member};
 }
 
@@ -126,6 +134,8 @@ template <Wire W, typename T>
 nlohmann::json json_value(const T& value) {
     if constexpr (W == Wire::Rupees) {
         return rupees(value);
+    } else if constexpr (W == Wire::RupeesText) {
+        return rupees_text(value);
     } else if constexpr (std::is_enum_v<T>) {
         return std::string(EnumText<T>::name(value));
     } else {
@@ -147,6 +157,8 @@ template <Wire W, typename T>
 void write_value(JsonText& out, const T& value) {
     if constexpr (W == Wire::Rupees) {
         out.rupees(value);
+    } else if constexpr (W == Wire::RupeesText) {
+        out.string(rupees_text(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
         out.string(value);
     } else if constexpr (std::is_same_v<T, bool>) {

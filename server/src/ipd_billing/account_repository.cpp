@@ -4,6 +4,7 @@
 
 #include "db/counters.hpp"
 #include "db/row.hpp"
+#include "shared/facility_day.hpp"
 
 namespace velkor::ipd_billing {
 
@@ -72,76 +73,22 @@ namespace velkor::ipd_billing {
 
 namespace {
 
-// The SQLite modifier that moves a UTC instant to the facility's wall clock.
-std::string offset_modifier(int utc_offset_minutes) {
-    return (utc_offset_minutes < 0 ? "" : "+") + std::to_string(utc_offset_minutes) + " minutes";
+std::string select_accounts() {
+    return "SELECT " + db::columns<AccountRecord>() +
+           " FROM ipd_accounts a"
+           " LEFT JOIN admissions ad ON ad.id = a.admission_id"
+           " LEFT JOIN wards w ON w.id = ad.ward_id"
+           " LEFT JOIN patients p ON p.id = a.patient_id";
 }
 
-constexpr const char* kAccountSelect =
-    "SELECT a.id, a.invoice_number, a.admission_id, a.patient_id, a.status, a.created_at,"
-    " a.daily_rent_paise, a.discount_paise, a.tpa_paise,"
-    " (SELECT COALESCE(SUM(total_paise), 0) FROM ipd_charges WHERE account_id = a.id)"
-    "   AS charges_paise,"
-    " (SELECT COALESCE(SUM(amount_paise), 0) FROM ipd_advances"
-    "   WHERE account_id = a.id AND is_cancelled = 0) AS advance_paise,"
-    " (SELECT COALESCE(SUM(amount_paise), 0) FROM ipd_due_payments WHERE account_id = a.id)"
-    "   AS paid_paise,"
-    " (SELECT COALESCE(SUM(refund_amount_paise), 0) FROM ipd_refunds WHERE account_id = a.id)"
-    "   AS refunded_paise,"
-    " ad.admission_number, w.name AS ward_name, p.first_name, p.last_name, p.mrn,"
-    " date(a.created_at, (SELECT f.utc_offset_minutes || ' minutes' FROM facilities f"
-    "   WHERE f.id = a.facility_id)) AS business_date"
-    " FROM ipd_accounts a"
-    " LEFT JOIN admissions ad ON ad.id = a.admission_id"
-    " LEFT JOIN wards w ON w.id = ad.ward_id"
-    " LEFT JOIN patients p ON p.id = a.patient_id";
-
-AccountRecord account_of_row(const db::Json& row) {
-    return AccountRecord{.id = row.at("id"),
-                         .invoice_number = row.at("invoice_number"),
-                         .admission_id = row.at("admission_id"),
-                         .patient_id = row.at("patient_id"),
-                         .status = row.at("status"),
-                         .created_at = row.at("created_at"),
-                         .business_date = db::text_column(row, "business_date").value_or(""),
-                         .daily_rent_paise = db::int_column(row, "daily_rent_paise"),
-                         .charges_paise = db::int_column(row, "charges_paise"),
-                         .advance_paise = db::int_column(row, "advance_paise"),
-                         .discount_paise = db::int_column(row, "discount_paise"),
-                         .tpa_paise = db::int_column(row, "tpa_paise"),
-                         .paid_paise = db::int_column(row, "paid_paise"),
-                         .refunded_paise = db::int_column(row, "refunded_paise"),
-                         .admission_number = db::text_column(row, "admission_number"),
-                         .ward_name = db::text_column(row, "ward_name"),
-                         .first_name = db::text_column(row, "first_name"),
-                         .last_name = db::text_column(row, "last_name"),
-                         .mrn = db::text_column(row, "mrn")};
+// Each line with the facility day it belongs to: its rent day, else the facility's date of it.
+std::string select_charges() {
+    return "SELECT " + db::columns<ChargeRecord>() +
+           " FROM (SELECT *, COALESCE(rent_date, date(charge_date,"
+           "  (SELECT f.utc_offset_minutes || ' minutes' FROM ipd_accounts a"
+           "   JOIN facilities f ON f.id = a.facility_id WHERE a.id = account_id)))"
+           " AS business_date FROM ipd_charges) c";
 }
-
-ChargeRecord charge_of_row(const db::Json& row) {
-    return ChargeRecord{.id = row.at("id"),
-                        .charge_date = row.at("charge_date"),
-                        .charge_type = row.at("charge_type"),
-                        .description = row.at("description"),
-                        .quantity = db::int_column(row, "quantity"),
-                        .unit_price_paise = db::int_column(row, "unit_price_paise"),
-                        .total_paise = db::int_column(row, "total_paise"),
-                        .source = row.at("source"),
-                        .item_id = db::text_column(row, "item_id"),
-                        .rent_date = db::text_column(row, "rent_date"),
-                        .reverses_id = db::text_column(row, "reverses_id"),
-                        .reversed = db::int_column(row, "reversed") != 0,
-                        .business_date = db::text_column(row, "business_date").value_or("")};
-}
-
-constexpr const char* kChargeSelect =
-    "SELECT c.id, c.charge_date, c.charge_type, c.description, c.quantity, c.unit_price_paise,"
-    " c.total_paise, c.source, c.item_id, c.rent_date, c.reverses_id,"
-    " EXISTS (SELECT 1 FROM ipd_charges r WHERE r.reverses_id = c.id) AS reversed,"
-    " business_date FROM (SELECT *, COALESCE(rent_date, date(charge_date,"
-    "  (SELECT f.utc_offset_minutes || ' minutes' FROM ipd_accounts a"
-    "   JOIN facilities f ON f.id = a.facility_id WHERE a.id = account_id))) AS business_date"
-    " FROM ipd_charges) c";
 
 std::vector<MoneyRecord> money_rows(db::Connection& db, const std::string& sql,
                                     const std::string& account_id) {
@@ -173,22 +120,17 @@ bool AccountRepository::insert_rent_if_absent(const NewCharge& charge) {
 
 std::optional<AccountRecord> AccountRepository::record_of_admission(
     const std::string& facility_id, const std::string& admission_id) {
-    const auto row = m_db.query_one(
-        std::string(kAccountSelect) + " WHERE a.facility_id = ? AND a.admission_id = ?",
+    return db::select_one<AccountRecord>(
+        m_db, select_accounts() + " WHERE a.facility_id = ? AND a.admission_id = ?",
         {facility_id, admission_id});
-    if (!row) return std::nullopt;
-    return account_of_row(*row);
 }
 
 std::vector<AccountRecord> AccountRepository::list(const std::string& facility_id) {
-    std::vector<AccountRecord> out;
-    for (const auto& row : m_db.query(
-             std::string(kAccountSelect) +
-                 " WHERE a.facility_id = ? ORDER BY a.created_at DESC, a.invoice_number DESC",
-             {facility_id})) {
-        out.push_back(account_of_row(row));
-    }
-    return out;
+    return db::select<AccountRecord>(
+        m_db,
+        select_accounts() +
+            " WHERE a.facility_id = ? ORDER BY a.created_at DESC, a.invoice_number DESC",
+        {facility_id});
 }
 
 std::vector<std::string> AccountRepository::running_admissions(const std::string& facility_id) {
@@ -203,7 +145,7 @@ std::vector<std::string> AccountRepository::running_admissions(const std::string
 
 std::optional<Stay> AccountRepository::stay(const std::string& admission_id,
                                             int utc_offset_minutes) {
-    const std::string modifier = offset_modifier(utc_offset_minutes);
+    const std::string modifier = local_time_modifier(utc_offset_minutes);
     const auto row = m_db.query_one(
         "SELECT date(admitted_at, ?) AS first_day,"
         " CASE WHEN discharged_at IS NULL THEN NULL ELSE date(discharged_at, ?) END AS last_day"
@@ -215,27 +157,23 @@ std::optional<Stay> AccountRepository::stay(const std::string& admission_id,
 
 std::vector<ChargeRecord> AccountRepository::charges(const std::string& account_id,
                                                      const std::optional<std::string>& day) {
-    std::vector<ChargeRecord> out;
-    const auto rows =
-        day ? m_db.query(std::string(kChargeSelect) +
-                             " WHERE c.account_id = ? AND c.business_date = ?"
-                             " ORDER BY c.charge_date, c.created_at, c.rowid",
-                         {account_id, *day})
-            : m_db.query(
-                  std::string(kChargeSelect) +
-                      " WHERE c.account_id = ? ORDER BY c.charge_date, c.created_at, c.rowid",
-                  {account_id});
-    for (const auto& row : rows) out.push_back(charge_of_row(row));
-    return out;
+    if (day) {
+        return db::select<ChargeRecord>(m_db,
+                                        select_charges() +
+                                            " WHERE c.account_id = ? AND c.business_date = ?"
+                                            " ORDER BY c.charge_date, c.created_at, c.rowid",
+                                        {account_id, *day});
+    }
+    return db::select<ChargeRecord>(
+        m_db,
+        select_charges() + " WHERE c.account_id = ? ORDER BY c.charge_date, c.created_at, c.rowid",
+        {account_id});
 }
 
 std::optional<ChargeRecord> AccountRepository::charge(const std::string& account_id,
                                                       const std::string& charge_id) {
-    const auto row =
-        m_db.query_one(std::string(kChargeSelect) + " WHERE c.account_id = ? AND c.id = ?",
-                       {account_id, charge_id});
-    if (!row) return std::nullopt;
-    return charge_of_row(*row);
+    return db::select_one<ChargeRecord>(
+        m_db, select_charges() + " WHERE c.account_id = ? AND c.id = ?", {account_id, charge_id});
 }
 
 void AccountRepository::delete_charge(const std::string& charge_id) {

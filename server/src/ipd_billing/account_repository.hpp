@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/database.hpp"
+#include "db/record.hpp"
 
 namespace velkor::ipd_billing {
 
@@ -50,6 +53,44 @@ struct AccountRecord {
     std::int64_t refunded_paise = 0;
     // Admission and patient as the accounts list shows them (absent for a broken link).
     std::optional<std::string> admission_number, ward_name, first_name, last_name, mrn;
+
+    // The sums come from the ledger; the business date is the facility's day of opening.
+    static constexpr auto fields() {
+        using A = AccountRecord;
+        return std::tuple{
+            db::field("a.id", "id", &A::id),
+            db::field("a.invoice_number", "invoice_number", &A::invoice_number),
+            db::field("a.admission_id", "admission_id", &A::admission_id),
+            db::field("a.patient_id", "patient_id", &A::patient_id),
+            db::field("a.status", "status", &A::status),
+            db::field("a.created_at", "created_at", &A::created_at),
+            db::field("COALESCE(date(a.created_at, (SELECT f.utc_offset_minutes || ' minutes'"
+                      " FROM facilities f WHERE f.id = a.facility_id)), '')",
+                      "business_date", &A::business_date),
+            db::money_text("a.daily_rent_paise", "daily_rent", &A::daily_rent_paise),
+            db::money_text("(SELECT COALESCE(SUM(total_paise), 0) FROM ipd_charges"
+                           " WHERE account_id = a.id)",
+                           "total_charges", &A::charges_paise),
+            db::money_text("(SELECT COALESCE(SUM(amount_paise), 0) FROM ipd_advances"
+                           " WHERE account_id = a.id AND is_cancelled = 0)",
+                           "total_advance", &A::advance_paise),
+            db::money_text("a.discount_paise", "total_discounts", &A::discount_paise),
+            db::money_text("a.tpa_paise", "tpa_amount", &A::tpa_paise),
+            db::money_text("(SELECT COALESCE(SUM(amount_paise), 0) FROM ipd_due_payments"
+                           " WHERE account_id = a.id)",
+                           "amount_paid", &A::paid_paise),
+            db::money_text("(SELECT COALESCE(SUM(refund_amount_paise), 0) FROM ipd_refunds"
+                           " WHERE account_id = a.id)",
+                           "total_refunded", &A::refunded_paise),
+            db::field("ad.admission_number", "", &A::admission_number),
+            db::field("w.name", "", &A::ward_name),
+            db::field("p.first_name", "", &A::first_name),
+            db::field("p.last_name", "", &A::last_name),
+            db::field("p.mrn", "", &A::mrn)};
+    }
+    // Besides the fields: `net_payable` and `due_balance` from the sums, and `admission` (the
+    // number, ward and patient; null for a broken link).
+    static void derived_json(nlohmann::json& out, const AccountRecord& a);
 };
 
 struct ChargeRecord {
@@ -67,6 +108,27 @@ struct ChargeRecord {
     bool reversed = false;  // a REVERSAL line points at it
     // The facility day the line belongs to: its rent day, else the facility's date of the charge.
     std::string business_date;
+
+    static constexpr auto fields() {
+        using C = ChargeRecord;
+        return std::tuple{
+            db::field("c.id", "id", &C::id),
+            db::field("c.charge_date", "", &C::charge_date),
+            db::field("c.charge_type", "charge_type", &C::charge_type),
+            db::field("c.description", "description", &C::description),
+            db::field("c.quantity", "quantity", &C::quantity),
+            db::money_text("c.unit_price_paise", "unit_price", &C::unit_price_paise),
+            db::money_text("c.total_paise", "total_price", &C::total_paise),
+            db::field("c.source", "source", &C::source),
+            db::field("c.item_id", "item_id", &C::item_id),
+            db::field("c.rent_date", "rent_date", &C::rent_date),
+            db::field("c.reverses_id", "reverses_id", &C::reverses_id),
+            db::field("EXISTS (SELECT 1 FROM ipd_charges r WHERE r.reverses_id = c.id)",
+                      "is_reversed", &C::reversed),
+            db::field("COALESCE(c.business_date, '')", "business_date", &C::business_date)};
+    }
+    // A rent line belongs to a facility day, not an instant: its `charge_date` is that day.
+    static void derived_json(nlohmann::json& out, const ChargeRecord& c);
 };
 
 // An advance, a due payment or a refund voucher.

@@ -26,58 +26,6 @@ Json optional_json(const std::optional<std::string>& text) {
     return text ? Json(*text) : Json(nullptr);
 }
 
-Json to_json(const AccountRecord& a) {
-    const Figures f{.charges = a.charges_paise,
-                    .advances = a.advance_paise,
-                    .discount = a.discount_paise,
-                    .tpa = a.tpa_paise,
-                    .paid = a.paid_paise,
-                    .refunded = a.refunded_paise};
-    Json admission = nullptr;
-    if (a.admission_number) {
-        admission = {{"admission_number", *a.admission_number},
-                     {"ward", {{"name", optional_json(a.ward_name)}}},
-                     {"patient",
-                      {{"first_name", optional_json(a.first_name)},
-                       {"last_name", optional_json(a.last_name)},
-                       {"mrn", optional_json(a.mrn)}}}};
-    }
-    return {{"id", a.id},
-            {"invoice_number", a.invoice_number},
-            {"admission_id", a.admission_id},
-            {"patient_id", a.patient_id},
-            {"status", a.status},
-            {"created_at", a.created_at},
-            {"business_date", a.business_date},
-            {"daily_rent", rupees_text(a.daily_rent_paise)},
-            {"total_charges", rupees_text(a.charges_paise)},
-            {"total_advance", rupees_text(a.advance_paise)},
-            {"total_discounts", rupees_text(a.discount_paise)},
-            {"tpa_amount", rupees_text(a.tpa_paise)},
-            {"net_payable", rupees_text(net_payable(f))},
-            {"amount_paid", rupees_text(a.paid_paise)},
-            {"due_balance", rupees_text(due_balance(f))},
-            {"total_refunded", rupees_text(a.refunded_paise)},
-            {"admission", admission}};
-}
-
-Json to_json(const ChargeRecord& c) {
-    // A rent line belongs to a facility day, not an instant: it travels as that day's date.
-    return {{"id", c.id},
-            {"charge_date", c.rent_date ? *c.rent_date : c.charge_date},
-            {"business_date", c.business_date},
-            {"charge_type", c.charge_type},
-            {"description", c.description},
-            {"quantity", c.quantity},
-            {"unit_price", rupees_text(c.unit_price_paise)},
-            {"total_price", rupees_text(c.total_paise)},
-            {"source", c.source},
-            {"item_id", optional_json(c.item_id)},
-            {"rent_date", optional_json(c.rent_date)},
-            {"reverses_id", optional_json(c.reverses_id)},
-            {"is_reversed", c.reversed}};
-}
-
 Json advance_json(const MoneyRecord& m) {
     return {{"id", m.id},
             {"created_at", m.created_at},
@@ -129,7 +77,7 @@ Module make_ipd_billing_module(db::Database& database) {
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const auto accounts = service->list(user, query_param(req, "date"));
                  send_json(res, 200, {{"invoices", array_of(accounts, [](const AccountRecord& a) {
-                                           return to_json(a);
+                                           return Json(a);
                                        })}});
              }},
         {.method = Method::Get,
@@ -155,9 +103,9 @@ Module make_ipd_billing_module(db::Database& database) {
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const auto d = service->detail(user, req.matches[1], query_param(req, "date"));
                  send_json(res, 200,
-                           {{"invoice", d.account ? to_json(*d.account) : Json(nullptr)},
+                           {{"invoice", d.account ? Json(*d.account) : Json(nullptr)},
                             {"charges",
-                             array_of(d.charges, [](const ChargeRecord& c) { return to_json(c); })},
+                             array_of(d.charges, [](const ChargeRecord& c) { return Json(c); })},
                             {"advances", array_of(d.advances, advance_json)},
                             {"due_payments", array_of(d.due_payments, due_json)},
                             {"refunds", array_of(d.refunds, refund_json)}});
@@ -216,8 +164,7 @@ Module make_ipd_billing_module(db::Database& database) {
          .roles = kAdmitters,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_json(res, 200,
-                           {{"invoice", to_json(service->confirm(user, req.matches[1]))}});
+                 send_json(res, 200, {{"invoice", Json(service->confirm(user, req.matches[1]))}});
              }},
         {.method = Method::Post,
          .path = base + "/cancel",
@@ -226,8 +173,8 @@ Module make_ipd_billing_module(db::Database& database) {
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  send_json(res, 200,
-                           {{"invoice", to_json(service->cancel(user, req.matches[1],
-                                                                parse_object_body(req)))}});
+                           {{"invoice",
+                             Json(service->cancel(user, req.matches[1], parse_object_body(req)))}});
              }},
         {.method = Method::Post,
          .path = base + "/finalize",
@@ -236,8 +183,8 @@ Module make_ipd_billing_module(db::Database& database) {
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  send_json(res, 200,
-                           {{"invoice", to_json(service->finalize(user, req.matches[1],
-                                                                  parse_object_body(req)))}});
+                           {{"invoice", Json(service->finalize(user, req.matches[1],
+                                                               parse_object_body(req)))}});
              }},
         {.method = Method::Post,
          .path = base + "/due-payment",
