@@ -17,66 +17,10 @@ constexpr const char* kBase = "/zuruvav/rounds/([^/]+)";
 const std::vector<Role> kDoctors{Role::Admin, Role::Doctor};
 const std::vector<Role> kClinicians{Role::Admin, Role::Doctor, Role::Nurse};
 
-Json opt(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
-
-Json to_json(const RoundNote& n) {
-    return {{"id", n.id},
-            {"note_type", n.note_type},
-            {"subjective", n.subjective},
-            {"objective", n.objective},
-            {"assessment", n.assessment},
-            {"plan", n.plan},
-            {"consultant_fee", db::rupees(n.consultant_fee_paise)},
-            {"author_first_name", n.author_first_name},
-            {"author_last_name", n.author_last_name},
-            {"created_at", n.created_at}};
-}
-
-Json to_json(const NurseNote& n) {
-    return {{"id", n.id},
-            {"shift", n.shift},
-            {"note", n.note},
-            {"author_first_name", n.author_first_name},
-            {"author_last_name", n.author_last_name},
-            {"created_at", n.created_at}};
-}
-
-Json to_json(const Vitals& v) {
-    return {{"id", v.id},
-            {"temperature", v.temperature},
-            {"pulse", v.pulse},
-            {"spo2", v.spo2},
-            {"systolic_bp", v.systolic_bp},
-            {"diastolic_bp", v.diastolic_bp},
-            {"respiratory_rate", v.respiratory_rate},
-            {"blood_glucose", v.blood_glucose},
-            {"gcs_score", v.gcs_score},
-            {"notes", v.notes},
-            {"author_first_name", v.author_first_name},
-            {"author_last_name", v.author_last_name},
-            {"recorded_at", v.recorded_at}};
-}
-
-Json to_json(const BedsideOrder& o) {
-    return {{"id", o.id},
-            {"order_type", o.order_type},
-            {"priority", o.priority},
-            {"item_id", opt(o.item_id)},
-            {"item_name", opt(o.item_name)},
-            {"description", o.description},
-            {"scheduled_at", opt(o.scheduled_at)},
-            {"status", o.status},
-            {"lab_order_id", opt(o.lab_order_id)},
-            {"order_first", o.order_first},
-            {"order_last", o.order_last},
-            {"created_at", o.created_at},
-            {"completed_at", opt(o.completed_at)}};
-}
-
 template <typename T>
 Json list_of(const std::vector<T>& items) {
     Json list = Json::array();
-    for (const auto& item : items) list.push_back(to_json(item));
+    for (const auto& item : items) list.push_back(item);
     return list;
 }
 
