@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/database.hpp"
+#include "db/record.hpp"
 #include "shared/event_bus.hpp"
 
 // The facility's beds as the in-patient screens see them: the live map of wards and bed states,
@@ -17,9 +20,18 @@ inline constexpr const char* kTopic = "beds";
 
 struct MapBed {
     std::string id;
+    std::string ward_id;
     std::string bed_number;
     std::string bed_type;
     std::string status;
+
+    static constexpr auto fields() {
+        return std::tuple{db::field("id", "id", &MapBed::id),
+                          db::field("ward_id", "", &MapBed::ward_id),
+                          db::field("bed_number", "bed_number", &MapBed::bed_number),
+                          db::field("bed_type", "bed_type", &MapBed::bed_type),
+                          db::field("status", "status", &MapBed::status)};
+    }
 };
 
 struct MapWard {
@@ -27,6 +39,13 @@ struct MapWard {
     std::string name;
     std::string ward_type;
     std::vector<MapBed> beds;
+
+    static constexpr auto fields() {
+        return std::tuple{db::field("id", "id", &MapWard::id),
+                          db::field("name", "name", &MapWard::name),
+                          db::field("ward_type", "ward_type", &MapWard::ward_type)};
+    }
+    static void derived_json(nlohmann::json& out, const MapWard& ward) { out["beds"] = ward.beds; }
 };
 
 struct Bed {
@@ -38,6 +57,18 @@ struct Bed {
     bool active = false;   // the bed and its ward are both in use
     bool theatre = false;  // an operating table of an OT ward, booked on the theatre schedule
     std::int64_t daily_rent_paise = 0;
+
+    // Read for the admission's rules, never answered.
+    static constexpr auto fields() {
+        return std::tuple{db::field("b.id", "", &Bed::id),
+                          db::field("b.ward_id", "", &Bed::ward_id),
+                          db::field("w.name", "", &Bed::ward_name),
+                          db::field("b.bed_number", "", &Bed::bed_number),
+                          db::field("b.status", "", &Bed::status),
+                          db::field("b.is_active AND w.is_active", "", &Bed::active),
+                          db::field("w.ward_type = 'OT'", "", &Bed::theatre),
+                          db::field("b.daily_rent_paise", "", &Bed::daily_rent_paise)};
+    }
 };
 
 class BedMapRepository final {

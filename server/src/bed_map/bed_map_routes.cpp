@@ -5,21 +5,6 @@
 
 namespace velkor::bed_map {
 
-namespace {
-
-Json to_json(const MapWard& ward) {
-    Json beds = Json::array();
-    for (const auto& bed : ward.beds) {
-        beds.push_back({{"id", bed.id},
-                        {"bed_number", bed.bed_number},
-                        {"bed_type", bed.bed_type},
-                        {"status", bed.status}});
-    }
-    return {{"id", ward.id}, {"name", ward.name}, {"ward_type", ward.ward_type}, {"beds", beds}};
-}
-
-}  // namespace
-
 Module make_bed_map_module(db::Database& database, EventBus& events) {
     Module module{.name = "bed_map", .prefixes = {{"zuruvav"}}, .routes = {}};
     module.routes = {
@@ -32,7 +17,7 @@ Module make_bed_map_module(db::Database& database, EventBus& events) {
                  Json wards = Json::array();
                  for (const auto& ward :
                       BedMapRepository(database.connection()).wards(user.facility_id)) {
-                     wards.push_back(to_json(ward));
+                     wards.push_back(ward);
                  }
                  send_json(res, 200, {{"wards", wards}});
              }},
