@@ -282,4 +282,41 @@ std::string AccountRepository::next_document_number(const std::string& facility_
     return text;
 }
 
+bool AccountRepository::admission_exists(const std::string& facility_id,
+                                         const std::string& admission_id) {
+    return m_db
+        .query_one("SELECT 1 AS found FROM admissions WHERE facility_id = ? AND id = ?",
+                   {facility_id, admission_id})
+        .has_value();
+}
+
+std::vector<std::string> AccountRepository::opened_on(const std::string& facility_id,
+                                                      const std::string& local_time,
+                                                      const std::string& day) {
+    std::vector<std::string> ids;
+    for (const auto& row :
+         m_db.query("SELECT id FROM ipd_accounts WHERE facility_id = ? AND date(created_at, ?) = ?",
+                    {facility_id, local_time, day})) {
+        ids.push_back(row.at("id"));
+    }
+    return ids;
+}
+
+std::vector<CatalogItem> AccountRepository::catalog(const std::string& facility_id) {
+    return db::select<CatalogItem>(m_db,
+                                   "SELECT " + db::columns<CatalogItem>() +
+                                       " FROM ipd_charge_catalog WHERE facility_id = ?"
+                                       " AND is_active = 1 ORDER BY item_name",
+                                   {facility_id});
+}
+
+std::optional<CatalogItem> AccountRepository::catalog_item(const std::string& facility_id,
+                                                           const std::string& id) {
+    return db::select_one<CatalogItem>(m_db,
+                                       "SELECT " + db::columns<CatalogItem>() +
+                                           " FROM ipd_charge_catalog WHERE facility_id = ?"
+                                           " AND id = ? AND is_active = 1",
+                                       {facility_id, id});
+}
+
 }  // namespace velkor::ipd_billing

@@ -143,6 +143,24 @@ struct MoneyRecord {
     std::string created_at;
 };
 
+// An active item of the facility's in-patient charge catalogue, as the charge desk offers it.
+struct CatalogItem {
+    std::string id;
+    std::string item_code;
+    std::string item_name;
+    std::string charge_type;
+    std::int64_t default_price_paise = 0;
+
+    static constexpr auto fields() {
+        using I = CatalogItem;
+        return std::tuple{
+            db::field("id", "id", &I::id), db::field("item_code", "item_code", &I::item_code),
+            db::field("item_name", "item_name", &I::item_name),
+            db::field("charge_type", "charge_type", &I::charge_type),
+            db::money_text("default_price_paise", "default_price", &I::default_price_paise)};
+    }
+};
+
 // Where and since when the admission's patient has been in a bed: the span rent accrues over.
 struct Stay {
     std::string first_day;                // facility day of admission
@@ -153,6 +171,14 @@ struct Stay {
 class AccountRepository final {
   public:
     explicit AccountRepository(db::Connection& connection) : m_db(connection) {}
+
+    bool admission_exists(const std::string& facility_id, const std::string& admission_id);
+    // Ids of the facility's accounts opened on a facility day (`local_time` its modifier).
+    std::vector<std::string> opened_on(const std::string& facility_id,
+                                       const std::string& local_time, const std::string& day);
+    // The active catalogue items by name, and one of them.
+    std::vector<CatalogItem> catalog(const std::string& facility_id);
+    std::optional<CatalogItem> catalog_item(const std::string& facility_id, const std::string& id);
 
     // The account of an admission of the facility, if any.
     std::optional<AccountState> of_admission(const std::string& facility_id,

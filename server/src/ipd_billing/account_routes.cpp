@@ -86,14 +86,7 @@ Module make_ipd_billing_module(db::Database& database) {
          .roles = kAccountStaff,
          .handler =
              [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
-                 send_json(res, 200,
-                           {{"catalog", array_of(service->catalog(user), [](const CatalogItem& i) {
-                                 return Json{{"id", i.id},
-                                             {"item_code", i.item_code},
-                                             {"item_name", i.item_name},
-                                             {"charge_type", i.charge_type},
-                                             {"default_price", rupees_text(i.default_price_paise)}};
-                             })}});
+                 send_json(res, 200, {{"catalog", service->catalog(user)}});
              }},
         {.method = Method::Get,
          .path = base,

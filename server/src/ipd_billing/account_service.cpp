@@ -39,14 +39,6 @@ Figures figures_of(const AccountRecord& a) {
             .refunded = a.refunded_paise};
 }
 
-bool admission_exists(db::Connection& connection, const std::string& facility_id,
-                      const std::string& admission_id) {
-    return connection
-        .query_one("SELECT 1 AS found FROM admissions WHERE facility_id = ? AND id = ?",
-                   {facility_id, admission_id})
-        .has_value();
-}
-
 // The admission's account, read inside the caller's transaction after rent has caught up.
 AccountRecord current(db::Connection& connection, const AuthUser& user,
                       const std::string& admission_id) {
@@ -115,12 +107,7 @@ std::vector<AccountRecord> AccountService::list(const AuthUser& user,
     auto all = accounts.list(user.facility_id);
     if (day) {
         const int offset = facility_utc_offset(connection, user.facility_id);
-        std::vector<std::string> opened;
-        for (const auto& row : connection.query(
-                 "SELECT id FROM ipd_accounts WHERE facility_id = ? AND date(created_at, ?) = ?",
-                 {user.facility_id, local_time_modifier(offset), *day})) {
-            opened.push_back(row.at("id"));
-        }
+        const auto opened = accounts.opened_on(user.facility_id, local_time_modifier(offset), *day);
         std::erase_if(all, [&](const AccountRecord& a) {
             return std::find(opened.begin(), opened.end(), a.id) == opened.end();
         });
@@ -135,7 +122,7 @@ AccountDetail AccountService::detail(const AuthUser& user, const std::string& ad
     auto& connection = m_database.connection();
     AccountDetail detail;
     db::Transaction tx(connection);
-    if (!admission_exists(connection, user.facility_id, admission_id)) {
+    if (!AccountRepository(connection).admission_exists(user.facility_id, admission_id)) {
         throw NotFound("Admission not found");
     }
     accrue_rent(connection, user.facility_id, admission_id);
@@ -153,15 +140,7 @@ AccountDetail AccountService::detail(const AuthUser& user, const std::string& ad
 }
 
 std::vector<CatalogItem> AccountService::catalog(const AuthUser& user) {
-    std::vector<CatalogItem> items;
-    for (const auto& row : m_database.connection().query(
-             "SELECT id, item_code, item_name, charge_type, default_price_paise"
-             " FROM ipd_charge_catalog WHERE facility_id = ? AND is_active = 1 ORDER BY item_name",
-             {user.facility_id})) {
-        items.push_back({row.at("id"), row.at("item_code"), row.at("item_name"),
-                         row.at("charge_type"), row.at("default_price_paise").get<std::int64_t>()});
-    }
-    return items;
+    return AccountRepository(m_database.connection()).catalog(user.facility_id);
 }
 
 std::string AccountService::add_charge(const AuthUser& user, const std::string& admission_id,
@@ -172,20 +151,17 @@ std::string AccountService::add_charge(const AuthUser& user, const std::string& 
     const std::int64_t quantity = quantity_field(body);
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
-    const auto item = connection.query_one(
-        "SELECT item_name, charge_type, default_price_paise FROM ipd_charge_catalog"
-        " WHERE facility_id = ? AND id = ? AND is_active = 1",
-        {user.facility_id, *item_id});
+    const auto item = AccountRepository(connection).catalog_item(user.facility_id, *item_id);
     if (!item) throw BadRequest("Charge item not found");
     // The desk may price the line itself (0 included); otherwise the catalogue's price holds.
-    std::int64_t unit_price = item->at("default_price_paise").get<std::int64_t>();
+    std::int64_t unit_price = item->default_price_paise;
     for (const char* key : {"custom_price", "unit_price"}) {
         if (body.contains(key) && !body.at(key).is_null()) {
             unit_price = paise_field(body, key, 0, db::kMaxAmountRupees, std::nullopt);
             break;
         }
     }
-    std::string description = item->at("item_name");
+    std::string description = item->item_name;
     for (const char* key : {"custom_description", "description"}) {
         const auto text = optional_field(body, key, 200);
         if (text) {
@@ -195,7 +171,7 @@ std::string AccountService::add_charge(const AuthUser& user, const std::string& 
     }
     current(connection, user, admission_id);
     const std::string id = post_charge(connection, user, admission_id,
-                                       {.charge_type = item->at("charge_type"),
+                                       {.charge_type = item->charge_type,
                                         .description = description,
                                         .quantity = quantity,
                                         .unit_price_paise = unit_price,

@@ -18,14 +18,6 @@ struct AccountDetail {
     std::vector<MoneyRecord> refunds;
 };
 
-struct CatalogItem {
-    std::string id;
-    std::string item_code;
-    std::string item_name;
-    std::string charge_type;
-    std::int64_t default_price_paise = 0;
-};
-
 // The in-patient account's desk: reading it, charging, collecting, finalising and refunding.
 // Each write checks the account's status and bounds inside its own transaction.
 class AccountService final {
