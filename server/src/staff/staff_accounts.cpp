@@ -54,19 +54,11 @@ std::pair<std::string, bool> read_password(const db::Json& body) {
 }
 
 bool email_taken(db::Connection& db, const std::string& email, const std::string& except_id) {
-    return db
-        .query_one(
-            "SELECT 1 AS taken FROM staff_users WHERE (username = ? COLLATE NOCASE"
-            " OR email = ? COLLATE NOCASE) AND id <> ?",
-            {email, email, except_id})
-        .has_value();
+    return StaffRepository(db).email_taken(email, except_id);
 }
 
 void end_sessions(db::Connection& db, const std::string& user_id, const std::string& reason) {
-    db.run(
-        "UPDATE sessions SET revoked_at = ?, revoke_reason = ? WHERE user_id = ? AND revoked_at IS "
-        "NULL",
-        {clock::now_iso(), reason, user_id});
+    StaffRepository(db).end_sessions(user_id, reason, clock::now_iso());
 }
 
 db::Json load(db::Connection& db, const std::string& facility_id, const std::string& id) {
@@ -104,17 +96,12 @@ db::Json StaffAccounts::update(const AuthUser& admin, const std::string& id, con
     const db::Json before = load(db, admin.facility_id, id);
     const bool was_active_admin = before["role"] == "ADMIN" && before["is_active"] == true;
     if (was_active_admin && (role != "ADMIN" || !is_active)) {
-        const auto others = db.query_one(
-            "SELECT COUNT(*) AS n FROM staff_users WHERE facility_id = ? AND role = 'ADMIN'"
-            " AND is_active = 1 AND id <> ?",
-            {admin.facility_id, id});
-        if (others->at("n").get<std::int64_t>() == 0) {
+        if (StaffRepository(db).other_active_admins(admin.facility_id, id) == 0) {
             throw Conflict("The facility must keep at least one active administrator");
         }
     }
     if (email_taken(db, email, id)) throw Conflict("Another account uses this e-mail address");
-    db.run("UPDATE staff_users SET name = ?, email = ?, role = ?, is_active = ? WHERE id = ?",
-           {name, email, role, static_cast<std::int64_t>(is_active), id});
+    StaffRepository(db).update(id, name, email, role, is_active);
 
     db::Json changed = db::Json::object();
     for (const char* field : {"name", "email", "role", "is_active"}) {
@@ -148,10 +135,7 @@ db::Json StaffAccounts::create(const AuthUser& admin, const db::Json& body) {
     db::Transaction tx(db);
     if (email_taken(db, email, "")) throw Conflict("Another account uses this e-mail address");
     const std::string id = ids::new_id();
-    db.run(
-        "INSERT INTO staff_users (id, facility_id, username, email, name, role, is_active,"
-        " password_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?)",
-        {id, admin.facility_id, email, email, name, role, hash, clock::now_iso()});
+    StaffRepository(db).insert(id, admin.facility_id, email, name, role, hash, clock::now_iso());
     audit::record(db, admin,
                   {.action = "staff_user.create",
                    .entity_type = "staff_user",
@@ -171,7 +155,7 @@ db::Json StaffAccounts::reset_password(const AuthUser& admin, const std::string&
     auto& db = m_database.connection();
     db::Transaction tx(db);
     const db::Json account = load(db, admin.facility_id, id);
-    db.run("UPDATE staff_users SET password_hash = ? WHERE id = ?", {hash, id});
+    StaffRepository(db).set_password_hash(id, hash);
     end_sessions(db, id, "password reset");
     audit::record(db, admin,
                   {.action = "staff_user.reset_password",
@@ -192,7 +176,7 @@ db::Json StaffAccounts::set_opd_fee(const AuthUser& admin, const std::string& id
     db::Transaction tx(db);
     const db::Json doctor = load(db, admin.facility_id, id);
     if (doctor["role"] != "DOCTOR") throw BadRequest("Only a doctor has an OPD fee");
-    db.run("UPDATE staff_users SET opd_fee_paise = ? WHERE id = ?", {paise, id});
+    StaffRepository(db).set_opd_fee(id, paise);
     audit::record(db, admin,
                   {.action = "doctor.fee_update",
                    .entity_type = "staff_user",

@@ -112,4 +112,10 @@ std::vector<std::string> RoundRepository::lab_orders_done(const std::string& lab
     return ids;
 }
 
+std::optional<std::string> RoundRepository::lab_test_name(const std::string& test_id) {
+    const auto test = m_db.query_one("SELECT test_name FROM lab_tests WHERE id = ?", {test_id});
+    if (!test) return std::nullopt;
+    return test->at("test_name").get<std::string>();
+}
+
 }  // namespace velkor::ward_rounds

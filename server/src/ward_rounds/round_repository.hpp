@@ -33,6 +33,9 @@ class RoundRepository final {
     // Pending ward orders made into this lab order, once every test of it is signed off.
     std::vector<std::string> lab_orders_done(const std::string& lab_order_id);
 
+    // The name of a laboratory test an order names.
+    std::optional<std::string> lab_test_name(const std::string& test_id);
+
   private:
     db::Connection& m_db;
 };

@@ -229,9 +229,9 @@ std::string RoundService::add_order(const AuthUser& user, const std::string& adm
                                                .test_ids = {*order.item_id}});
         if (!placed.order_id) throw Conflict("This test is already on order for the patient");
         order.lab_order_id = placed.order_id;
-        const auto test =
-            connection.query_one("SELECT test_name FROM lab_tests WHERE id = ?", {*order.item_id});
-        if (test) order.item_name = test->at("test_name").get<std::string>();
+        if (auto name = RoundRepository(connection).lab_test_name(*order.item_id)) {
+            order.item_name = std::move(name);
+        }
     }
     RoundRepository(connection).insert_order(admission_id, order, user.id);
     audit::record(connection, user,
