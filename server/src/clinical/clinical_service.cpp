@@ -1,6 +1,7 @@
 #include "clinical/clinical_service.hpp"
 
 #include "clinical/clinical_repository.hpp"
+#include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
 #include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
@@ -8,17 +9,7 @@
 
 namespace velkor::clinical {
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<Note> ClinicalService::latest_note(const AuthUser& user,
                                                  const std::string& visit_id) {

@@ -45,9 +45,9 @@ Json to_json(const DaycareRow& row) {
 
 // A trimmed text member, none when absent or blank; 400 beyond `max_chars`.
 std::optional<std::string> short_text(const Json& body, const char* key, std::size_t max_chars) {
-    const std::string value = lab::trimmed(optional_text(body, key).value_or(""));
+    const std::string value = trimmed(optional_text(body, key).value_or(""));
     if (value.empty()) return std::nullopt;
-    if (lab::char_length(value) > max_chars) {
+    if (utf8_length(value) > max_chars) {
         throw BadRequest(std::string(key) + " is longer than " + std::to_string(max_chars) +
                          " characters");
     }

@@ -1,5 +1,7 @@
 #include "displays/display_records.hpp"
 
+#include "shared/body_readers.hpp"
+
 namespace velkor::displays {
 
 namespace {
@@ -23,14 +25,6 @@ std::string first_character(const std::string& text) {
         length = 4;
     }
     return text.substr(0, std::min(length, text.size()));
-}
-
-std::string trimmed(const std::string& text) {
-    const auto begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
 }  // namespace

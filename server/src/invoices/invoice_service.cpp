@@ -65,7 +65,7 @@ std::vector<InvoiceLine> read_lines(const db::Json& body) {
 
 // The same description, whatever its case or surrounding spaces: how the desk names a billed line.
 std::string line_key(const std::string& description) {
-    std::string key = lab::trimmed(description);
+    std::string key = trimmed(description);
     std::transform(key.begin(), key.end(), key.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return key;
@@ -170,7 +170,7 @@ std::vector<InvoiceRecord> InvoiceService::list(const AuthUser& user, const std:
     }
     if (utf8_length(search) > 100) throw BadRequest("The search text is too long");
     return InvoiceRepository(m_app.db.connection())
-        .list(user.facility_id, lab::trimmed(search), status, limit);
+        .list(user.facility_id, trimmed(search), status, limit);
 }
 
 InvoiceRecord InvoiceService::pay(const AuthUser& user, const std::string& id,

@@ -23,7 +23,7 @@ std::optional<double> read_bound(const db::Json& form, const char* key) {
 
 std::string read_text(const db::Json& form, const char* key, std::size_t max_chars) {
     const std::string value = trimmed(optional_text(form, key).value_or(""));
-    if (char_length(value) > max_chars) {
+    if (utf8_length(value) > max_chars) {
         throw BadRequest(std::string(key) + " is longer than " + std::to_string(max_chars) +
                          " characters");
     }

@@ -16,18 +16,4 @@ std::optional<std::int64_t> amount_paise(const nlohmann::json& value) {
     return std::nullopt;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::size_t char_length(const std::string& text) {
-    std::size_t count = 0;
-    for (const unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 }  // namespace velkor::lab

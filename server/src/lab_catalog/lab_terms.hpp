@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/body_readers.hpp"
 #include "shared/role.hpp"
 
 namespace velkor::lab {
@@ -47,10 +48,5 @@ inline double paise_to_rupees(std::int64_t paise) { return static_cast<double>(p
 
 // An amount sent as a number or a decimal text ("250", "250.50"); none when unreadable.
 std::optional<std::int64_t> amount_paise(const nlohmann::json& value);
-
-std::string trimmed(const std::string& text);
-
-// Length in characters (UTF-8), so a Devanagari name counts as it reads.
-std::size_t char_length(const std::string& text);
 
 }  // namespace velkor::lab

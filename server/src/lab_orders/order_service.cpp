@@ -18,7 +18,7 @@ constexpr std::size_t kMaxTestsPerOrder = 100;
 
 std::string short_text(const db::Json& body, const char* key, std::size_t max_chars) {
     const std::string value = trimmed(optional_text(body, key).value_or(""));
-    if (char_length(value) > max_chars) {
+    if (utf8_length(value) > max_chars) {
         throw BadRequest(std::string(key) + " is longer than " + std::to_string(max_chars) +
                          " characters");
     }

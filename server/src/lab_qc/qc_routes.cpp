@@ -21,7 +21,7 @@ std::string field(const Json& body, const char* key, std::size_t max_chars, bool
     if (required && value.empty()) {
         throw BadRequest("Please fill out Test, Expected Value, and Actual Value.");
     }
-    if (char_length(value) > max_chars) {
+    if (utf8_length(value) > max_chars) {
         throw BadRequest(std::string(key) + " is longer than " + std::to_string(max_chars) +
                          " characters");
     }

@@ -77,7 +77,7 @@ std::string ResultService::enter_result(const AuthUser& user, const std::string&
         *text = trimmed(*text);
         if (text->empty())
             text.reset();
-        else if (char_length(*text) > kMaxResultText)
+        else if (utf8_length(*text) > kMaxResultText)
             throw BadRequest("resultValue is too long");
     }
     if (!numeric && !text) throw BadRequest("Enter a numeric or text value before saving.");

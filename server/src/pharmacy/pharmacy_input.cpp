@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::int64_t kMaxPaise = 100'000'000LL * 100;  // ten crore rupees
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 std::size_t characters(const std::string& text) {
     std::size_t count = 0;
     for (const unsigned char c : text) {

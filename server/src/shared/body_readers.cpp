@@ -121,16 +121,12 @@ std::optional<bool> query_flag(const httplib::Request& req, const std::string& n
     throw BadRequest("Query parameter '" + name + "' must be true or false");
 }
 
-namespace {
-
-std::string trim(const std::string& text) {
+std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    return std::string(text.substr(first, last - first + 1));
 }
-
-}  // namespace
 
 std::size_t utf8_length(std::string_view text) {
     std::size_t count = 0;
@@ -157,7 +153,7 @@ std::optional<std::string> optional_field(const Json& body, const std::string& k
                                           std::size_t max_chars) {
     const auto raw = optional_text(body, key);
     if (!raw) return std::nullopt;
-    std::string value = trim(*raw);
+    std::string value = trimmed(*raw);
     if (value.empty()) return std::nullopt;
     if (utf8_length(value) > max_chars) {
         throw BadRequest("Field '" + key + "' must be at most " + std::to_string(max_chars) +
@@ -194,7 +190,7 @@ std::int64_t paise_field(const Json& body, const std::string& key, std::int64_t 
         // a third decimal is refused as it is in text, never rounded away.
         paise = db::parse_rupees(it->dump());
     } else if (it->is_string()) {
-        paise = db::parse_rupees(trim(it->get<std::string>()));
+        paise = db::parse_rupees(trimmed(it->get<std::string>()));
     }
     if (!paise || *paise < min_rupees * 100 || *paise > max_rupees * 100) {
         throw BadRequest("Field '" + key + "' must be an amount" + range +

@@ -53,5 +53,7 @@ std::string path_id(const httplib::Request& req, std::size_t index = 1);
 // The number of characters (not bytes) of UTF-8 text: the length limits of every field count
 // characters, so a Devanagari name counts as it reads.
 std::size_t utf8_length(std::string_view text);
+// Text without the spaces, tabs and line breaks around it.
+std::string trimmed(std::string_view text);
 
 }  // namespace velkor

@@ -77,8 +77,7 @@ db::Json WalkinService::register_patient(const AuthUser& user, const db::Json& b
     for (const char* key : {"first_name", "last_name", "phone", "dob"}) {
         const auto it = body.find(key);
         // An empty optional field of the quick form is simply not given.
-        if (it != body.end() &&
-            !(it->is_string() && lab::trimmed(it->get<std::string>()).empty())) {
+        if (it != body.end() && !(it->is_string() && trimmed(it->get<std::string>()).empty())) {
             form[key] = *it;
         }
     }
