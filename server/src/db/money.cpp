@@ -1,5 +1,6 @@
 #include "db/money.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +19,15 @@ void append_rupees(std::string& out, std::int64_t paise) {
         out.push_back('-');
     }
     const std::uint64_t magnitude = paise < 0 ? -static_cast<std::uint64_t>(paise) : paise;
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 100).ptr;
-    out.append(digits, end);
+    std::array<char, 24> digits{};
+    char* const end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), magnitude / 100).ptr;
+    out.append(digits.data(), end);
     out.push_back('.');
     const auto cents = static_cast<char>(magnitude % 100);
-    out.push_back(static_cast<char>('0' + cents / 10));
+    out.push_back(static_cast<char>('0' + (cents / 10)));
     if (cents % 10 != 0) {
-        out.push_back(static_cast<char>('0' + cents % 10));
+        out.push_back(static_cast<char>('0' + (cents % 10)));
     }
 }
 

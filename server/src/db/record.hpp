@@ -54,7 +54,7 @@ namespace velkor::db {
 template <typename E>
 struct EnumText;
 
-enum class Wire { Plain, Rupees, RupeesText };
+enum class Wire : std::uint8_t { Plain, Rupees, RupeesText };
 
 template <typename R, typename M, Wire W = Wire::Plain>
 struct Field {
