@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+
+#include "db/record.hpp"
 
 namespace velkor::daycare {
 
@@ -17,6 +20,21 @@ struct DaycareRow {
     std::optional<std::string> procedure_name;
     std::string admitted_at;
     std::optional<double> expected_duration_hours;
+
+    static constexpr auto fields() {
+        using D = DaycareRow;
+        return std::tuple{db::field("a.id", "", &D::admission_id),
+                          db::field("a.visit_id", "visit_id", &D::visit_id),
+                          db::field("a.patient_id", "patient_id", &D::patient_id),
+                          db::field("p.mrn", "mrn", &D::mrn),
+                          db::field("p.first_name", "first_name", &D::first_name),
+                          db::field("p.last_name", "last_name", &D::last_name),
+                          db::field("a.bed_number", "bed_number", &D::bed_number),
+                          db::field("a.procedure_name", "procedure_name", &D::procedure_name),
+                          db::field("a.admitted_at", "admitted_at", &D::admitted_at),
+                          db::field("a.expected_duration_hours", "expected_duration_hours",
+                                    &D::expected_duration_hours)};
+    }
 };
 
 struct Admission {

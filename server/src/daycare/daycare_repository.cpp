@@ -11,10 +11,6 @@ std::string text(const db::Json& value) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
 
-std::optional<std::string> text_or_none(const db::Json& value) {
-    return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
-}
-
 template <typename T>
 db::Value value_or_null(const std::optional<T>& value) {
     return value ? db::Value(*value) : db::Value(nullptr);
@@ -39,26 +35,15 @@ std::optional<std::string> DaycareRepository::admission_of(const std::string& vi
 }
 
 std::vector<DaycareRow> DaycareRepository::current(const std::string& facility_id) {
-    const auto rows = m_db.query(
-        "SELECT a.id, a.visit_id, a.patient_id, p.mrn, p.first_name, p.last_name, a.bed_number,"
-        " a.procedure_name, a.admitted_at, a.expected_duration_hours"
-        " FROM daycare_admissions a"
-        " JOIN opd_visits v ON v.id = a.visit_id"
-        " JOIN patients p ON p.id = a.patient_id"
-        " WHERE a.facility_id = ? AND v.visit_status IN ('WAITING', 'IN_PROGRESS')"
-        " ORDER BY a.admitted_at, a.id",
+    return db::select<DaycareRow>(
+        m_db,
+        "SELECT " + db::columns<DaycareRow>() +
+            " FROM daycare_admissions a"
+            " JOIN opd_visits v ON v.id = a.visit_id"
+            " JOIN patients p ON p.id = a.patient_id"
+            " WHERE a.facility_id = ? AND v.visit_status IN ('WAITING', 'IN_PROGRESS')"
+            " ORDER BY a.admitted_at, a.id",
         {facility_id});
-    std::vector<DaycareRow> list;
-    list.reserve(rows.size());
-    for (const auto& row : rows) {
-        const auto& hours = row.at("expected_duration_hours");
-        list.push_back({text(row.at("id")), text(row.at("visit_id")), text(row.at("patient_id")),
-                        text(row.at("mrn")), text(row.at("first_name")), text(row.at("last_name")),
-                        text_or_none(row.at("bed_number")), text_or_none(row.at("procedure_name")),
-                        text(row.at("admitted_at")),
-                        hours.is_number() ? std::optional(hours.get<double>()) : std::nullopt});
-    }
-    return list;
 }
 
 void DaycareRepository::insert_admission(const std::string& id, const std::string& facility_id,

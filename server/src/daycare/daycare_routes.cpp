@@ -26,23 +26,6 @@ constexpr std::size_t kMaxReading = 20;
 // A daycare stay is short by definition; anything longer is an in-patient admission.
 constexpr double kMaxStayHours = 72;
 
-Json optional_json(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
-}
-
-Json to_json(const DaycareRow& row) {
-    return {{"visit_id", row.visit_id},
-            {"patient_id", row.patient_id},
-            {"mrn", row.mrn},
-            {"first_name", row.first_name},
-            {"last_name", row.last_name},
-            {"bed_number", optional_json(row.bed_number)},
-            {"procedure_name", optional_json(row.procedure_name)},
-            {"admitted_at", row.admitted_at},
-            {"expected_duration_hours",
-             row.expected_duration_hours ? Json(*row.expected_duration_hours) : Json(nullptr)}};
-}
-
 // A trimmed text member, none when absent or blank; 400 beyond `max_chars`.
 std::optional<std::string> short_text(const Json& body, const char* key, std::size_t max_chars) {
     const std::string value = trimmed(optional_text(body, key).value_or(""));
@@ -136,7 +119,7 @@ Module make_daycare_module(db::Database& database) {
          .handler =
              [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
                  Json rows = Json::array();
-                 for (const auto& row : service->current(user)) rows.push_back(to_json(row));
+                 for (const auto& row : service->current(user)) rows.push_back(row);
                  send_json(res, 200, {{"daycare", rows}});
              }},
         {.method = Method::Post,
@@ -146,7 +129,7 @@ Module make_daycare_module(db::Database& database) {
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const auto row = service->admit(user, read_admission(parse_object_body(req)));
-                 send_json(res, 201, {{"success", true}, {"data", to_json(row)}});
+                 send_json(res, 201, {{"success", true}, {"data", row}});
              }},
         {.method = Method::Post,
          .path = "/clinical/notes",
