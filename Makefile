@@ -40,6 +40,7 @@ test: build
 lint: bootstrap
 	npm run lint
 	scripts/lint-cpp.sh
+	python3 scripts/server-include-cycles.py server/src
 
 bench: build
 	scripts/bench.sh
