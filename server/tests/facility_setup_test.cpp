@@ -43,6 +43,10 @@ TEST_F(FacilitySetupTest, FacilitiesAreListedAndEditedByAdministrators) {
     const std::string id = body_of(created)["data"]["id"];
     const Json list = body_of(get("/api/v1/facilities", token));
     EXPECT_EQ(list["data"].size(), 2u);
+    // Every signed-in desk reads its facility's offset: its printed times are the facility's.
+    for (const Json& facility : body_of(get("/api/v1/facilities", token_for()))["data"]) {
+        EXPECT_EQ(facility["utc_offset_minutes"], 330) << facility.dump();
+    }
     EXPECT_EQ(newest_audit(token)["action"], "facility.create");
     EXPECT_EQ(patch(std::string("/api/v1/facilities/") + kFacility, {{"name", ""}}, token)->status,
               400);

@@ -4,59 +4,29 @@ namespace velkor::facilities {
 
 namespace {
 
-constexpr const char* kColumns = "SELECT id, name, city, utc_offset_minutes FROM facilities";
+std::string select_facilities() { return "SELECT " + db::columns<Facility>() + " FROM facilities"; }
 
-Facility from_row(const db::Json& row) {
-    const auto& city = row.at("city");
-    return Facility{
-        .id = row.at("id"),
-        .name = row.at("name"),
-        .city = city.is_string() ? std::optional(city.get<std::string>()) : std::nullopt,
-        .utc_offset_minutes = row.at("utc_offset_minutes").get<int>()};
-}
-
-constexpr const char* kProfileColumns = "SELECT id, name, type, address FROM facilities";
-
-FacilityProfile profile_from_row(const db::Json& row) {
-    const auto& address = row.at("address");
-    return FacilityProfile{
-        .id = row.at("id"),
-        .name = row.at("name"),
-        .type = row.at("type"),
-        .address = address.is_string() ? std::optional(address.get<std::string>()) : std::nullopt};
+std::string select_profiles() {
+    return "SELECT " + db::columns<FacilityProfile>() + " FROM facilities";
 }
 
 }  // namespace
 
-void to_json(nlohmann::json& out, const FacilityProfile& facility) {
-    out = {{"id", facility.id},
-           {"name", facility.name},
-           {"type", facility.type},
-           {"address", facility.address ? nlohmann::json(*facility.address) : nullptr}};
-}
-
 std::optional<Facility> FacilityRepository::find(const std::string& id) {
-    const auto row = m_db.query_one(std::string(kColumns) + " WHERE id = ?", {id});
-    return row ? std::optional(from_row(*row)) : std::nullopt;
+    return db::select_one<Facility>(m_db, select_facilities() + " WHERE id = ?", {id});
 }
 
 std::optional<Facility> FacilityRepository::default_facility() {
-    const auto row = m_db.query_one(std::string(kColumns) +
-                                    " ORDER BY id = 'velkor-demo' DESC, created_at, id LIMIT 1");
-    return row ? std::optional(from_row(*row)) : std::nullopt;
+    return db::select_one<Facility>(
+        m_db, select_facilities() + " ORDER BY id = 'velkor-demo' DESC, created_at, id LIMIT 1");
 }
 
 std::vector<FacilityProfile> FacilityRepository::profiles() {
-    std::vector<FacilityProfile> facilities;
-    for (const auto& row : m_db.query(std::string(kProfileColumns) + " ORDER BY name, id")) {
-        facilities.push_back(profile_from_row(row));
-    }
-    return facilities;
+    return db::select<FacilityProfile>(m_db, select_profiles() + " ORDER BY name, id");
 }
 
 std::optional<FacilityProfile> FacilityRepository::find_profile(const std::string& id) {
-    const auto row = m_db.query_one(std::string(kProfileColumns) + " WHERE id = ?", {id});
-    return row ? std::optional(profile_from_row(*row)) : std::nullopt;
+    return db::select_one<FacilityProfile>(m_db, select_profiles() + " WHERE id = ?", {id});
 }
 
 void FacilityRepository::insert(const FacilityProfile& facility, const std::string& created_at) {

@@ -38,10 +38,13 @@ FacilityProfile FacilitySetupService::create(const AuthUser& user, const db::Jso
     const FacilityProfile facility = read_facility(body, ids::new_id());
     auto& connection = m_database.connection();
     db::Transaction tx(connection);
-    FacilityRepository(connection).insert(facility, clock::now_iso());
+    FacilityRepository facilities(connection);
+    facilities.insert(facility, clock::now_iso());
     record(connection, user, "facility.create", facility);
+    // Answered as stored, with the offset the table gave it.
+    FacilityProfile stored = facilities.find_profile(facility.id).value();
     tx.commit();
-    return facility;
+    return stored;
 }
 
 FacilityProfile FacilitySetupService::update(const AuthUser& user, const std::string& id,
@@ -58,8 +61,9 @@ FacilityProfile FacilitySetupService::update(const AuthUser& user, const std::st
     if (!facilities.find_profile(id)) throw NotFound("Facility not found");
     facilities.update(facility);
     record(connection, user, "facility.update", facility);
+    FacilityProfile stored = facilities.find_profile(id).value();
     tx.commit();
-    return facility;
+    return stored;
 }
 
 }  // namespace velkor::facilities
