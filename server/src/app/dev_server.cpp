@@ -15,6 +15,7 @@
 #include "db/migrations.hpp"
 #include "displays/display_service.hpp"
 #include "seed/demo_seed.hpp"
+#include "seed/scale_seed.hpp"
 #include "shared/idempotency.hpp"
 #include "shared/json_io.hpp"
 
@@ -91,6 +92,9 @@ void DevServer::start() {
     }
     if (m_options.seed_patients > 0) {
         seed::seed_bulk_patients(*m_db, m_options.seed_patients);
+    }
+    if (m_options.seed_scale.any()) {
+        seed::seed_scale(*m_db, m_options.seed_scale);
     }
     m_signer.emplace(auth::load_or_create_signing_key(m_options.data_dir));
     if (m_options.static_dir) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 namespace velkor {
 
@@ -19,6 +20,20 @@ bool read_number(const std::string& text, T& out, T min, T max) {
     return true;
 }
 
+// The count an option such as --seed-beds sets, or null for any other option.
+int* scale_count(seed::ScaleCounts& counts, const std::string& arg) {
+    const std::pair<const char*, int*> kinds[] = {
+        {"--seed-tokens", &counts.waiting_tokens}, {"--seed-beds", &counts.beds},
+        {"--seed-batches", &counts.batches},       {"--seed-invoices", &counts.invoices},
+        {"--seed-payments", &counts.payments},     {"--seed-lab-orders", &counts.lab_orders}};
+    for (const auto& [name, count] : kinds) {
+        if (arg == name) {
+            return count;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string usage() {
@@ -31,6 +46,12 @@ std::string usage() {
   --demo-password TEXT    password of every demo account (default Velkor@2026;
                           also read from the environment variable VELKOR_DEMO_PASSWORD)
   --seed-patients N       fill the registry up to N patients (measurements)
+  --seed-scale            a hospital's size for measurements: 500 waiting tokens in ENT,
+                          1,000 beds (7 in 10 admitted), 5,000 stock batches, 10,000
+                          invoices, 5,000 payments today, 500 lab orders today
+  --seed-tokens N, --seed-beds N, --seed-batches N, --seed-invoices N,
+  --seed-payments N, --seed-lab-orders N
+                          fill one of those kinds up to N (after --seed-scale: instead of it)
   --static DIR            serve a built client at /, unknown page paths answer index.html
   --access-ttl SECONDS    access token lifetime (default 900)
   --refresh-ttl SECONDS   refresh token lifetime (default 604800, 7 days)
@@ -70,6 +91,16 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             parsed.show_help = true;
         } else if (arg == "--demo") {
             o.demo = true;
+        } else if (arg == "--seed-scale") {
+            o.seed_scale = seed::kHospitalScale;
+        } else if (int* count = scale_count(o.seed_scale, arg)) {
+            if (!value(text)) {
+                return parsed;
+            }
+            if (!read_number(text, *count, 0, 1'000'000)) {
+                parsed.error = arg + ": '" + text + "' is not an accepted number";
+                return parsed;
+            }
         } else if (arg == "--log-requests") {
             o.log_requests = true;
         } else if (arg == "--host") {

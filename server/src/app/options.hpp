@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "seed/scale_counts.hpp"
+
 namespace velkor {
 
 struct Options {
@@ -21,6 +23,8 @@ struct Options {
     std::string demo_password = "Velkor@2026";
     // Fills the registry up to this many patients (for measurements).
     int seed_patients = 0;
+    // Fills tokens, beds, batches, invoices, payments and lab orders up to these (measurements).
+    seed::ScaleCounts seed_scale;
     int sse_heartbeat_ms = 15000;
     // Workers answering API calls; event streams have workers of their own.
     int worker_threads = 16;
