@@ -2,6 +2,7 @@ import { fileURLToPath, URL } from 'node:url'
 import vue from '@vitejs/plugin-vue'
 import { defineConfig } from 'vite'
 import { firstScreen } from './build-tools/first-screen'
+import { woff2Only } from './build-tools/woff2-only'
 
 const webRoot = fileURLToPath(new URL('.', import.meta.url))
 
@@ -11,6 +12,7 @@ export default defineConfig({
   envDir: webRoot,
   plugins: [
     vue(),
+    woff2Only(['primeicons']),
     firstScreen(
       webRoot,
       ['core/layouts/AuthLayout.vue', 'core/views/LoginView.vue'],
