@@ -41,6 +41,9 @@ node web/tests/e2e/reception-search.bench.mjs 100000 5
 echo "=== client: pharmacy inventory of 5,000 stock batches, first rows and a filter keystroke"
 node web/tests/e2e/pharmacy-inventory.bench.mjs 5000 3
 
+echo "=== client: the list screens at a hospital's size (--seed-scale) vs plain pages of the same answers, medians of $runs"
+node bench/screens.mjs "$runs"
+
 echo "=== client: AI scribe, word accuracy over six phrases and Stop Scribe to the transcript shown"
 node web/tests/e2e/clinic-scribe.bench.mjs 2
 
