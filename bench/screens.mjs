@@ -256,29 +256,36 @@ async function measureFirstOpen(browser, url, session, module) {
   }
 }
 
-// The sign-in screen in a fresh profile: the files asked for until its form shows, Brotli-
-// compressed as the host stores them (the modules' descriptors, fetched right after, apart).
+// The sign-in screen in a fresh profile: the files the page asked for before the client's
+// first-screen mark, Brotli-compressed as the host stores them (the modules' descriptors, asked
+// for right after the mark, are not the screen's).
 async function measureSignIn(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1366, height: 768 } })
-  const asked = new Set()
-  let shown = false
-  const files = []
+  const bodies = new Map()
   try {
     const page = await context.newPage()
-    page.on('request', (request) => shown || asked.add(request))
-    page.on('requestfinished', async (request) => {
-      const body = asked.has(request) && (await (await request.response())?.body())
-      if (!body) return
-      const packed = brotliCompressSync(body, {
-        params: { [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY },
-      })
-      files.push({ path: new URL(request.url()).pathname, bytes: packed.length })
+    page.on('response', async (response) => {
+      const body = await response.body().catch(() => null)
+      if (body) bodies.set(new URL(response.url()).pathname, body)
     })
     await page.goto(`${url}/login`)
     await page.getByRole('button', { name: 'Sign In' }).waitFor()
-    shown = true
     await page.waitForLoadState('networkidle')
-    return files
+    const paths = await page.evaluate(() => {
+      const mark = performance.getEntriesByName('velkor:first-screen')[0]
+      return [location.pathname].concat(
+        performance
+          .getEntriesByType('resource')
+          .filter((entry) => !mark || entry.startTime <= mark.startTime)
+          .map((entry) => new URL(entry.name).pathname),
+      )
+    })
+    return paths.map((path) => ({
+      path,
+      bytes: brotliCompressSync(bodies.get(path) ?? Buffer.alloc(0), {
+        params: { [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY },
+      }).length,
+    }))
   } finally {
     await context.close()
   }
