@@ -13,6 +13,9 @@
 //   and marking the next frame (up to one poll, 20 ms, late).
 // - where that time went: navigation start (the host's share ends there), the document's response,
 //   interactive and DOMContentLoaded times, and any mark the client set before the first screen;
+// - start to first contentful paint, the engine's own paint timing (the floor's page paints its
+//   heading the same way), beside the client's mark: the mark is set in a frame the client asked
+//   for, the paint timing says when pixels with content reached the screen;
 // - the files the page has loaded by then, weighed Brotli-compressed from --dist;
 // - PSS of the whole process tree (host and engine processes) after it has been idle for a while;
 //   on the sign-in screen, also after signing in to the development server (--server) and after
@@ -130,6 +133,12 @@ const READ_MARK = `(() => {
   }
   for (const m of performance.getEntriesByType('mark')) phases[m.name] ??= at(m.startTime)
   return { at: performance.timeOrigin + mark.startTime, polled: !!window.__benchMarking, resources, phases }
+})()`
+
+// Epoch time of the page's first contentful paint, null before it.
+const READ_PAINT = `(() => {
+  const paint = performance.getEntriesByName('first-contentful-paint')[0]
+  return paint ? performance.timeOrigin + paint.startTime : null
 })()`
 
 // The engine's processes by their role. This engine runs the GPU thread and the network service
@@ -310,6 +319,8 @@ async function once(kind, executable, serverUrl) {
           result.phases = Object.fromEntries(
             Object.entries(mark.phases).map(([name, at]) => [name, at && at - started]),
           )
+          result.contentfulPaint = (await page.evaluate(READ_PAINT)) ?? undefined
+          if (result.contentfulPaint) result.contentfulPaint -= started
         }
       } catch {
         // not listening yet
@@ -395,6 +406,19 @@ for (const kind of ['floor', 'setup', 'sign-in']) {
   const polled = rows.some((r) => r.polled) ? '  (no client mark: polled)' : ''
   console.log(
     `  ${kind.padEnd(8)} ${fmt(t, 'ms').padStart(8)}  [${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)}]  ${kind === 'floor' ? '' : ratio(t, floorTime)}${polled}`,
+  )
+}
+// The same starts judged by the engine's paint timing: spawn to first contentful paint.
+const floorPaint = median(of('floor').map((r) => r.contentfulPaint))
+console.log(`start to first contentful paint, median of ${runs} (same runs)`)
+for (const kind of ['floor', 'setup', 'sign-in']) {
+  const times = of(kind)
+    .map((r) => r.contentfulPaint)
+    .filter((t) => t !== undefined)
+  if (!times.length) continue
+  const t = median(times)
+  console.log(
+    `  ${kind.padEnd(8)} ${fmt(t, 'ms').padStart(8)}  [${Math.min(...times).toFixed(0)}–${Math.max(...times).toFixed(0)}]  ${kind === 'floor' ? '' : ratio(t, floorPaint)}`,
   )
 }
 // The same time split at the page's milestones (ms after spawn, medians): the host's share ends
