@@ -6,8 +6,9 @@
 // called by another user until it shows on the board against the call's own round trip, and the
 // first open of each module's main screen (time and bytes fetched) against a plain screen switch.
 //
-// Drawn means: from the click that opens the screen to the frame after the page's last change,
-// once the screen's list has been answered and the page has not changed for half a second.
+// Drawn means: from the click that opens the screen to the frame after the page's last change
+// (the menu that opened it apart), once the screen's list has been answered and the page has not
+// changed for half a second.
 // Usage: node bench/screens.mjs [rounds=5]   (BENCH_CLIENT=folder: another build of the client)
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { loadavg, tmpdir } from 'node:os'
@@ -72,22 +73,33 @@ const modules = [
 ].map(([name, from, steps]) => ({ name, from, steps }))
 
 // In every page: the time of the last click or key press, of the last change to the page and of
-// the frame drawn after it.
+// the frame drawn after it. The menus and drop-downs that open a screen are not the screen: their
+// closing (a fade of some 300 ms) is left out, or every screen would take at least that long.
 function instrument() {
   const marks = { input: 0, change: 0, painted: 0 }
   window.__bench = marks
-  const changed = () => {
+  const CONTROLS =
+    '.vl-menubar, [role="menu"], [role="listbox"], .p-menu, .p-select-overlay, .p-tooltip'
+  const inControl = (node) => {
+    if (node.nodeType === Node.COMMENT_NODE) return true // a v-if's place holder
+    const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement
+    return !!element?.closest(CONTROLS)
+  }
+  const counts = (mutation) =>
+    !inControl(mutation.target) &&
+    (mutation.type !== 'childList' ||
+      [...mutation.addedNodes, ...mutation.removedNodes].some((node) => !inControl(node)))
+  const changed = (mutations) => {
+    if (!mutations.some(counts)) return
     marks.change = performance.now()
     requestAnimationFrame(() => setTimeout(() => (marks.painted = performance.now())))
   }
-  const observe = () =>
-    new MutationObserver(changed).observe(document, {
-      childList: true,
-      subtree: true,
-      attributes: true,
-      characterData: true,
-    })
-  observe()
+  new MutationObserver(changed).observe(document, {
+    childList: true,
+    subtree: true,
+    attributes: true,
+    characterData: true,
+  })
   for (const type of ['click', 'keydown']) {
     addEventListener(type, () => (marks.input = performance.now()), true)
   }
