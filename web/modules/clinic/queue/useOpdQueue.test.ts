@@ -71,6 +71,32 @@ describe('OPD queue state', () => {
     expect(net.callsTo(QUEUE_GM)).toHaveLength(1 + 3)
   })
 
+  it('a reload after a token is called elsewhere replaces only that token', async () => {
+    fakeFetch({
+      [DEPTS]: departments,
+      [QUEUE_GM]: [
+        { body: { queue: [waiting(1), waiting(2), waiting(3)] } },
+        { body: { queue: [{ ...waiting(2), token_status: 'CALLED' }, waiting(1), waiting(3)] } },
+      ],
+    })
+    const { queue } = host()
+    await queue.fetchDepartments()
+    await vi.advanceTimersByTimeAsync(0)
+    const [one, two, three] = queue.queuePatients.value
+    FakeEventSource.open()[0]!.emit('message', { action: 'updated', token_id: 't2' })
+    await flushPromises()
+    const after = queue.queuePatients.value
+    expect(after.map((r) => [r.token_number, r.token_status])).toEqual([
+      [2, 'CALLED'],
+      [1, 'WAITING'],
+      [3, 'WAITING'],
+    ])
+    // The cards are keyed by token: the same objects draw nothing new.
+    expect(after[0]).not.toBe(two)
+    expect(after[1]).toBe(one)
+    expect(after[2]).toBe(three)
+  })
+
   it('shares one stream between two screens of the same department', async () => {
     fakeFetch({ [DEPTS]: departments, [QUEUE_GM]: { body: { queue: [] } } })
     const board = host()

@@ -2,6 +2,7 @@ import { computed, onScopeDispose, ref, shallowRef } from 'vue'
 import { watchStream } from '@/core/api/event-stream'
 import { useAuthStore } from '@/core/auth/store'
 import { createLatest, isAbortError } from '@/core/api/latest'
+import { keepUnchanged } from '@/core/lists/keep-unchanged'
 import * as api from '../api'
 import type { Department, QueueEvent, QueueRow } from '../types'
 import {
@@ -17,7 +18,8 @@ export type OpdQueue = ReturnType<typeof useOpdQueue>
 /**
  * One department's live queue for a host screen (the board, each desk). Screens watching the
  * same department share one event stream (core's watchStream); every relevant event, every
- * successful action and every reconnection reloads the rows. Failures are silent: the rows stay.
+ * successful action and every reconnection reloads the rows, keeping the unchanged ones as they
+ * were so that only what changed redraws. Failures are silent: the rows stay.
  */
 export function useOpdQueue() {
   // --- state
@@ -47,7 +49,12 @@ export function useOpdQueue() {
     try {
       const { rows, earlierUnfinished: earlier } = await api.fetchQueue(dept, ticket.signal)
       if (!ticket.current) return
-      queuePatients.value = keepLiveRows(rows)
+      // Unchanged rows stay the same objects: only the cards of changed tokens redraw.
+      queuePatients.value = keepUnchanged(
+        queuePatients.value,
+        keepLiveRows(rows),
+        (r) => r.token_id,
+      )
       earlierUnfinished.value = earlier
     } catch (error) {
       if (!isAbortError(error)) console.warn('[Velkor] Failed to load the OPD queue', error)
