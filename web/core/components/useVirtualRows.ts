@@ -103,23 +103,32 @@ export function useVirtualRows(
       columns.value = Math.max(1, Math.floor((width + gap) / (options.minColumnWidth + gap)))
   }
 
+  // Rows of different heights (cards with more or fewer lines) are taken at the average of every
+  // row measured so far: each measurement moves it less, so the drawn window settles instead of
+  // changing with each new average.
+  let measuredPx = 0
+  let measuredRows = 0
+
   /** The drawn rows' height, once they are laid out (the padding is the caller's, as given). */
   function measure(element: HTMLElement) {
     const { start, end, padTop, padBottom } = range.value
     const rows = Math.ceil((end - start) / columns.value)
-    if (rows === 0) return
     const inner = element.getBoundingClientRect().height - padTop - padBottom
-    const measured = (inner + gap) / rows
-    if (measured > 1 && Math.abs(measured - rowHeight.value) > 0.5) rowHeight.value = measured
+    if (rows === 0 || inner <= 0) return
+    measuredPx += inner + gap
+    measuredRows += rows
+    const average = measuredPx / measuredRows
+    if (Math.abs(average - rowHeight.value) > 0.5) rowHeight.value = average
   }
 
   function update() {
     frame = 0
     const element = root.value
     if (!element) return
-    // Measured first: the range still matches what is drawn.
-    measure(element)
+    // What is drawn matches the range only while the items per row stay as they were.
+    const columnsBefore = columns.value
     readColumns(element)
+    if (columns.value === columnsBefore) measure(element)
     let top = 0
     let bottom = window.innerHeight
     for (const clip of clips) {
