@@ -166,7 +166,9 @@ export function useVirtualRows(
       if (element) {
         clips = clippingAncestors(element)
         resize?.observe(element)
-        schedule()
+        // At once, before the first paint: a grid drawn a frame with one item per row would
+        // show a column of cards and then the grid.
+        update()
       }
     },
     { flush: 'post' },
