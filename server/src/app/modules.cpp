@@ -1,6 +1,7 @@
 #include "app/modules.hpp"
 
 #include "admissions/admission_routes.hpp"
+#include "allergies/allergy_routes.hpp"
 #include "assistant/assistant_routes.hpp"
 #include "audit/audit_routes.hpp"
 #include "auth/auth_routes.hpp"
@@ -13,6 +14,7 @@
 #include "discharge/discharge_routes.hpp"
 #include "dispensing/dispensing_routes.hpp"
 #include "displays/display_routes.hpp"
+#include "drug_safety/drug_safety_routes.hpp"
 #include "events/event_routes.hpp"
 #include "facilities/facility_setup_routes.hpp"
 #include "health/health_routes.hpp"
@@ -25,6 +27,7 @@
 #include "opd/opd_routes.hpp"
 #include "patients/patient_routes.hpp"
 #include "pharmacy/pharmacy_routes.hpp"
+#include "prescriptions/prescription_routes.hpp"
 #include "purchasing/purchasing_routes.hpp"
 #include "quality/quality_routes.hpp"
 #include "queue/queue_routes.hpp"
@@ -77,6 +80,9 @@ std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthSer
     modules.push_back(walkin::make_walkin_module(app));
     modules.push_back(collection_reports::make_collection_reports_module(app));
     modules.push_back(quality::make_quality_module(app.db));
+    modules.push_back(allergies::make_allergies_module(app.db));
+    modules.push_back(drug_safety::make_drug_safety_module(app.db));
+    modules.push_back(prescriptions::make_prescriptions_module(app.db));
     return modules;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "drug_safety/safety_records.hpp"
+
 namespace velkor::dispensing {
 
 struct DispensedItem {
@@ -63,6 +65,8 @@ struct SaleRequest {
     std::optional<std::string> walkin_name;
     std::optional<std::string> doctor_name;
     std::vector<SaleLine> lines;
+    std::optional<std::string> prescription_id;  // the pending prescription the sale fills
+    std::optional<drug_safety::Override> safety_override;
 };
 
 struct SaleResult {

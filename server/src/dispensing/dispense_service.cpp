@@ -5,9 +5,11 @@
 
 #include "audit/audit_log.hpp"
 #include "dispensing/dispense_repository.hpp"
+#include "drug_safety/safety_service.hpp"
 #include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/pharmacy_input.hpp"
+#include "prescriptions/prescription_service.hpp"
 #include "shared/clock.hpp"
 #include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
@@ -74,6 +76,21 @@ SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) 
     }
 
     SaleResult result{ids::new_id(), total, 0};
+    std::vector<prescriptions::DispensedUnits> units;
+    if (sale.patient_id) {
+        // The counter is the last point a drug meets the patient: the same check as at the desk.
+        std::vector<std::string> drug_ids;
+        for (const auto& item : items) {
+            drug_ids.push_back(item.drug_catalog_id);
+            units.push_back({item.drug_catalog_id, item.quantity});
+        }
+        drug_safety::enforce(connection, user,
+                             {.patient_id = *sale.patient_id,
+                              .drug_ids = drug_ids,
+                              .context = drug_safety::Context::Dispensing,
+                              .exclude_prescription = sale.prescription_id.value_or("")},
+                             sale.safety_override, "dispense", result.dispense_id);
+    }
     records.insert_dispense(result.dispense_id, user.facility_id, sale, total, user.id, now);
     int line_no = 0;
     for (const auto& item : items) {
@@ -87,6 +104,10 @@ SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) 
                 item.drug_catalog_id, user.id);
             ++result.register_entries;
         }
+    }
+    if (sale.prescription_id) {
+        prescriptions::book_dispense(connection, user, *sale.prescription_id, *sale.patient_id,
+                                     result.dispense_id, units);
     }
     audit::record(connection, user,
                   {.action = "dispense.create",

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dispensing/dispense_service.hpp"
+#include "drug_safety/safety_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/http_error.hpp"
@@ -45,6 +46,11 @@ SaleRequest read_sale(const Json& body) {
     }
     sale.doctor_name = non_empty(pharmacy::optional_bounded_text(body, "walkinDoctorName", 200));
     sale.lines = read_lines(body, kMaxSaleQuantity);
+    if (body.contains("prescriptionId") && !body["prescriptionId"].is_null()) {
+        sale.prescription_id = pharmacy::id_field(body, "prescriptionId");
+        if (!sale.patient_id) throw BadRequest("A prescription is dispensed to its patient");
+    }
+    sale.safety_override = drug_safety::read_override(body);
     return sale;
 }
 

@@ -20,6 +20,7 @@
 #include "seed/lab_seed.hpp"
 #include "seed/pharmacy_seed.hpp"
 #include "seed/quality_history_seed.hpp"
+#include "seed/safety_seed.hpp"
 #include "seed/sample_people.hpp"
 #include "seed/theatre_seed.hpp"
 #include "shared/clock.hpp"
@@ -191,6 +192,7 @@ bool seed_demo(db::Database& database, const std::string& demo_password) {
     seed_billing_demo(connection, kDemoFacilityId, now_point);
     seed_theatre_demo(connection, kDemoFacilityId, now_point);
     seed_quality_history(connection, kDemoFacilityId, now_point);
+    seed_safety_demo(connection, kDemoFacilityId, now_point);
     tx.commit();
     return true;
 }

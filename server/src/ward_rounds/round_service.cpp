@@ -6,6 +6,7 @@
 #include "admissions/admission_repository.hpp"
 #include "audit/audit_log.hpp"
 #include "clinical/clinical_repository.hpp"
+#include "drug_safety/safety_service.hpp"
 #include "ipd_billing/account_ledger.hpp"
 #include "lab_orders/order_service.hpp"
 #include "shared/body_readers.hpp"
@@ -207,7 +208,7 @@ std::string RoundService::add_order(const AuthUser& user, const std::string& adm
         if (!order.item_id) throw BadRequest("Choose the lab test to order");
         if (!ids::is_valid_id(*order.item_id)) throw BadRequest("Unknown lab test");
     } else {
-        order.item_id.reset();
+        if (order.order_type != "MEDICATION") order.item_id.reset();
         if (!order.item_name && order.description.empty()) {
             throw BadRequest("Name the item or describe the order");
         }
@@ -231,6 +232,18 @@ std::string RoundService::add_order(const AuthUser& user, const std::string& adm
         order.lab_order_id = placed.order_id;
         if (auto name = RoundRepository(connection).lab_test_name(*order.item_id)) {
             order.item_name = std::move(name);
+        }
+    }
+    if (order.order_type == "MEDICATION") {
+        // The drug (by `item_id`, else by its exact name) is checked against the patient.
+        order.item_id =
+            drug_safety::ward_order_drug(connection, user, order.item_id, order.item_name);
+        if (order.item_id) {
+            drug_safety::enforce(connection, user,
+                                 {.patient_id = admission.patient_id,
+                                  .drug_ids = {*order.item_id},
+                                  .context = drug_safety::Context::WardOrder},
+                                 drug_safety::read_override(body), "bedside_order", order.id);
         }
     }
     RoundRepository(connection).insert_order(admission_id, order, user.id);
