@@ -81,7 +81,11 @@ SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) 
         // The counter is the last point a drug meets the patient: the same check as at the desk.
         std::vector<std::string> drug_ids;
         for (const auto& item : items) {
-            drug_ids.push_back(item.drug_catalog_id);
+            // One drug from two batches is one drug, not a duplicate.
+            if (std::find(drug_ids.begin(), drug_ids.end(), item.drug_catalog_id) ==
+                drug_ids.end()) {
+                drug_ids.push_back(item.drug_catalog_id);
+            }
             units.push_back({item.drug_catalog_id, item.quantity});
         }
         drug_safety::enforce(connection, user,
