@@ -281,3 +281,23 @@ export async function transcribe(audio: Blob, signal?: AbortSignal): Promise<str
   })
   return typeof body?.transcript === 'string' ? body.transcript : ''
 }
+
+// --- the prescription for the pharmacy
+
+export interface PrescriptionBody {
+  visitId: string
+  items: {
+    drugId?: string
+    drugName: string
+    dosage: string
+    frequency: string
+    duration: string
+    instructions: string
+  }[]
+  safetyOverride?: { reason: string }
+}
+
+/** Saves the visit's prescription as the pharmacy's pending one (again: it replaces it). */
+export async function savePrescription(body: PrescriptionBody): Promise<void> {
+  await apiJson('/dirirar/prescriptions', jsonBody('POST', body))
+}

@@ -198,6 +198,8 @@ export interface OrderBody {
   item_id?: string
   item_name?: string
   scheduled_at?: string
+  /** The reason that lets a contraindicated medication through. */
+  safetyOverride?: { reason: string }
 }
 
 export async function saveOrder(admissionId: string, body: OrderBody): Promise<void> {

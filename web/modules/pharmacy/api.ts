@@ -12,6 +12,7 @@ import type {
   DrugFields,
   DrugRecord,
   NewPurchaseOrderBody,
+  Prescription,
   PurchaseOrder,
   PurchaseOrderLine,
   ReceiveLineBody,
@@ -135,4 +136,18 @@ export async function fetchPurchaseOrderLines(poId: string): Promise<PurchaseOrd
 
 export async function receivePurchaseOrder(poId: string, lines: ReceiveLineBody[]): Promise<void> {
   await apiJson(`/zirirave/purchase/${id(poId)}/receive`, createBody('PATCH', { lines }))
+}
+
+// --- prescriptions from the desk
+
+/** What is still to dispense (pending and partly dispensed), newest first. */
+export async function fetchPendingPrescriptions(signal?: AbortSignal): Promise<Prescription[]> {
+  return dataOf(await apiJson('/zirirave/prescriptions?status=PENDING', { signal }), isList)
+}
+
+export async function fetchPrescription(rxId: string, signal?: AbortSignal): Promise<Prescription> {
+  return dataOf(
+    await apiJson(`/zirirave/prescriptions/${id(rxId)}`, { signal }),
+    (d) => typeof d === 'object' && d !== null && Array.isArray((d as Prescription).items),
+  )
 }

@@ -67,6 +67,14 @@ export default defineModule({
       component: () => import('./dispense/DispensaryView.vue'),
       icon: 'pi pi-shopping-cart',
     },
+    /** The dispensary filling one pending prescription: options `rxId` and `label`. */
+    prescription: {
+      tabId: (options) => `zirirave.dispense.${String(options.rxId)}`,
+      label: (options) => `Dispense: ${String(options.label ?? '')}`,
+      component: () => import('./dispense/DispensaryView.vue'),
+      icon: 'pi pi-shopping-cart',
+      props: (options) => ({ rxId: String(options.rxId) }),
+    },
     purchase: {
       tabId: 'zirirave.purchase',
       label: 'Purchase Orders',

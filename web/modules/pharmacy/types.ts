@@ -87,6 +87,10 @@ export interface DispenseBody {
   patientId?: string
   walkinName?: string
   walkinDoctorName?: string
+  /** The pending prescription the sale fills. */
+  prescriptionId?: string
+  /** The reason that lets a contraindicated line through. */
+  safetyOverride?: { reason: string }
   items: Array<{
     inventoryId: string
     quantity: number
@@ -165,4 +169,33 @@ export interface ReceiveLineBody {
   batchNumber: string
   expiryDate: string
   quantityReceived: number
+}
+
+/** A line of a desk prescription as the pharmacy receives it. */
+export interface PrescriptionLine {
+  line_no: number
+  drug_id: string | null
+  drug_name: string
+  dosage: string
+  frequency: string
+  duration: string
+  instructions: string
+  /** Units to hand over, when frequency × duration gave them; null: asked at the counter. */
+  quantity: number | null
+  dispensed: number
+  remaining: number | null
+  done: boolean
+}
+
+export interface Prescription {
+  id: string
+  /** PENDING, PARTIAL (some dispensed, the rest still pending), DISPENSED, CANCELLED */
+  status: string
+  patient_id: string
+  patient_name: string
+  mrn: string
+  visit_id: string | null
+  doctor_name: string
+  created_at: string
+  items: PrescriptionLine[]
 }

@@ -3,6 +3,7 @@ import { errorText } from '@/core/api/errors'
 import { createLatest, isAbortError } from '@/core/api/latest'
 import * as api from '../api'
 import { useLabOrders } from '../orders/useLabOrders'
+import { usePrescriptionSafety } from '../prescription/usePrescriptionSafety'
 import type { OpdQueue } from '../queue/useOpdQueue'
 import type { EarlierVisit, Problem, QueueRow, RxLine, SoapNote, VitalsTrend } from '../types'
 import { clearDraft, loadDraft, saveDraft } from './note-drafts'
@@ -39,6 +40,8 @@ export function useDesk(queue: OpdQueue) {
   const trend = ref<VitalsTrend>(emptyTrend())
   /** The prescription being written; it stays on the desk and is emptied with the visit. */
   const prescription = ref<RxLine[]>([])
+  /** Its safety check and its saving for the pharmacy. */
+  const rxSafety = usePrescriptionSafety(patientId, selectedVisit, prescription)
   const loadingVisit = ref(false)
   const aiAvailable = ref(false)
   /** Whether the server can transcribe dictation (the scribe is offered only then). */
@@ -81,6 +84,7 @@ export function useDesk(queue: OpdQueue) {
     history.value = []
     trend.value = emptyTrend()
     prescription.value = []
+    rxSafety.reset()
     saveSuccess.value = ''
     saveError.value = ''
   }
@@ -251,6 +255,10 @@ export function useDesk(queue: OpdQueue) {
     if (!visitId || completing.value) return false
     completing.value = true
     try {
+      if (!(await rxSafety.save())) {
+        flash('error', rxSafety.error.value)
+        return false
+      }
       const done = await queue.completeVisit(visitId)
       if (done && selectedVisit.value === visitId) {
         clearDraft(visitId)
@@ -282,6 +290,7 @@ export function useDesk(queue: OpdQueue) {
     history,
     trend,
     prescription,
+    rxSafety,
     loadingVisit,
     aiAvailable,
     scribeAvailable,

@@ -33,13 +33,16 @@ describe('prescription lines', () => {
     [{ id: 'd', name: 'Otrivin', standard_doses: [] }, ''],
     [{ id: 'd', name: 'Otrivin' }, ''],
   ])('a formulary drug becomes a line with its first strength', (formulary, dosage) => {
-    expect(lineFromDrug(formulary)).toEqual({
+    const line = lineFromDrug(formulary)
+    expect(line).toEqual({
       drugName: formulary.name,
       dosage,
       frequency: '1-0-1',
       duration: '5 Days',
       instructions: '',
+      drugId: 'd', // kept for the safety check, left out of the printout
     })
+    expect(rxPayload({ token_id: 't' } as QueueRow, [line]).items[0]).not.toHaveProperty('drugId')
   })
 
   it('prints the whole opened row and the lines in table order', () => {

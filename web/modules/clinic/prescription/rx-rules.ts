@@ -8,6 +8,7 @@ export function lineFromDrug(drug: FormularyDrug): RxLine {
     frequency: '1-0-1',
     duration: '5 Days',
     instructions: '',
+    drugId: drug.id,
   }
 }
 
@@ -20,7 +21,8 @@ export function rxPayload(
   row: QueueRow,
   items: readonly RxLine[],
 ): { patient: QueueRow; items: RxLine[] } {
-  return { patient: row, items: items.map((line) => ({ ...line })) }
+  // The catalogue id is the desk's own, for the safety check; the printout has no use for it.
+  return { patient: row, items: items.map(({ drugId: _drugId, ...line }) => ({ ...line })) }
 }
 
 export function inStock(drug: FormularyDrug): boolean {

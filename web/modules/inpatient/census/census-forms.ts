@@ -66,6 +66,8 @@ export function orderBody(form: OrderForm): OrderBody {
     if (form.item_id) body.item_id = form.item_id
   } else if (form.item_name.trim()) {
     body.item_name = form.item_name.trim()
+    // A medication chosen from the catalogue names its drug, which the server checks.
+    if (form.order_type === 'MEDICATION' && form.item_id) body.item_id = form.item_id
   }
   const scheduled = localToUtc(form.scheduled)
   if (scheduled) body.scheduled_at = scheduled

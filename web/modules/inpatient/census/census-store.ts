@@ -199,11 +199,11 @@ function censusSetup(admissionId: string) {
       'The vitals could not be saved',
     )
   }
-  function placeOrder() {
+  function placeOrder(safetyOverride?: { reason: string }) {
     if (!orderReady(orderForm.value)) return Promise.resolve()
     return save(
       'order',
-      () => saveOrder(admissionId, orderBody(orderForm.value)),
+      () => saveOrder(admissionId, { ...orderBody(orderForm.value), safetyOverride }),
       () => (orderForm.value = emptyOrderForm()),
       'The order could not be placed',
     )
