@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest'
-import { alertKey, alertsFor, allergySummary, overrideFor, safetyGate } from './safety-rules'
+import {
+  alertKey,
+  alertsFor,
+  allergySummary,
+  canReadAllergies,
+  canRecordAllergies,
+  overrideFor,
+  safetyGate,
+} from './safety-rules'
 import type { AllergyRecord, SafetyAlert } from './types'
 
 const contraindicated: SafetyAlert = {
@@ -71,5 +79,19 @@ describe('allergy summary', () => {
       text: 'Allergies: Penicillins (severe: Anaphylaxis)',
       tone: 'danger',
     })
+  })
+})
+
+describe('who meets allergies', () => {
+  it.each([
+    ['DOCTOR', true, true],
+    ['NURSE', true, true],
+    ['PHARMACIST', true, false],
+    ['ADMIN', true, false],
+    ['RECEPTIONIST', false, false],
+    [null, false, false],
+  ] as const)('%s reads: %s, records: %s', (role, reads, records) => {
+    expect(canReadAllergies(role)).toBe(reads)
+    expect(canRecordAllergies(role)).toBe(records)
   })
 })

@@ -77,3 +77,12 @@ export function allergySummary(record: AllergyRecord | null): { text: string; to
     tone: drugs.length > 0 ? 'danger' : 'warn',
   }
 }
+
+/** Every clinical role reads allergies; doctors and nurses record them (as the server allows). */
+export function canReadAllergies(role: string | null | undefined): boolean {
+  return role !== null && role !== undefined && role !== 'RECEPTIONIST'
+}
+
+export function canRecordAllergies(role: string | null | undefined): boolean {
+  return role === 'DOCTOR' || role === 'NURSE'
+}
