@@ -75,3 +75,33 @@ test('a penicillin allergy stops amoxicillin at the desk and at the counter unti
   const open = ((await pending.json()) as { data: { patient_id: string }[] }).data
   expect(open.some((p) => p.patient_id === visit.patientId)).toBe(false)
 })
+
+test('the profile tells allergies not asked from none known, and a recorded class shows in red', async ({
+  page,
+  request,
+  server,
+}) => {
+  await signIn(page, 'nurse')
+  const token = await sessionToken(page)
+  const last = uniqueLastName('Nkda')
+  const registered = await request.post(`${server.url}/registration/patients`, {
+    headers: { Authorization: `Bearer ${token}` },
+    data: { first_name: 'Rekha', last_name: last, gender: 'Female' },
+  })
+  const patientId = ((await registered.json()) as { data: { id: string } }).data.id
+  await page.goto(`/patients/${patientId}`)
+  const editor = page.getByTestId('allergy-editor')
+  const banner = editor.getByTestId('allergy-banner')
+  await expect(banner).toHaveText('Allergies not recorded')
+
+  await editor.getByRole('button', { name: 'No known drug allergies' }).click()
+  await expect(banner).toHaveText('No known drug allergies')
+  await expect(editor).toContainText('Stated by Sunita Patil')
+
+  await editor.getByRole('combobox', { name: 'Drug class' }).click()
+  await page.getByRole('option', { name: 'Sulfonamides', exact: true }).click()
+  await editor.getByLabel('Reaction').fill('Rash')
+  await editor.getByRole('button', { name: 'Record Allergy' }).click()
+  await expect(banner).toHaveText('Allergies: Sulfonamides (moderate: Rash)')
+  await expect(banner).toHaveClass(/danger/)
+})
