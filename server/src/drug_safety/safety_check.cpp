@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shared/body_readers.hpp"
+
 namespace velkor::drug_safety {
 
 namespace {
@@ -11,13 +13,6 @@ std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 std::string severity_words(const AllergyFact& allergy) {
@@ -43,11 +38,11 @@ std::string allergy_match(const DrugTable& table, const AllergyFact& allergy,
     }
     // The allergen drug's ingredients, or the allergen's own words as one.
     std::vector<std::string> named = allergy.drug_ingredients;
-    if (named.empty()) named.push_back(lower(trim(allergy.allergen)));
+    if (named.empty()) named.push_back(lower(trimmed(allergy.allergen)));
     for (const auto& ingredient : drug.ingredients) {
         if (std::find(named.begin(), named.end(), ingredient) != named.end()) return ingredient;
     }
-    if (lower(drug.name) == lower(trim(allergy.allergen))) return lower(drug.name);
+    if (lower(drug.name) == lower(trimmed(allergy.allergen))) return lower(drug.name);
     return {};
 }
 

@@ -21,12 +21,6 @@ constexpr auto kRecentDispenses = std::chrono::hours(24 * 14);
 constexpr std::size_t kMaxDrugs = 100;
 constexpr std::size_t kMaxTableRows = 20'000;
 
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -183,9 +177,9 @@ TableSummary SafetyService::import_csv(const AuthUser& user, const Json& body) {
     int line = 0;
     for (const auto& row : rows) {
         ++line;
-        const std::string kind = upper(trim(row.front()));
+        const std::string kind = upper(trimmed(row.front()));
         const auto at = [&](std::size_t i) {
-            return i < row.size() ? trim(row[i]) : std::string();
+            return i < row.size() ? trimmed(row[i]) : std::string();
         };
         const auto fault = [&](const std::string& what) {
             return BadRequest("Row " + std::to_string(line) + ": " + what);

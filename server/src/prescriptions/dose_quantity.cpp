@@ -5,16 +5,16 @@
 #include <cctype>
 #include <regex>
 
+#include "shared/body_readers.hpp"
+
 namespace velkor::prescriptions {
 
 namespace {
 
 std::string lower_trimmed(const std::string& text) {
-    std::string out;
-    for (const unsigned char c : text) out.push_back(static_cast<char>(std::tolower(c)));
-    const auto first = out.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return out.substr(first, out.find_last_not_of(" \t") - first + 1);
+    std::string out = trimmed(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 std::optional<std::int64_t> doses_per_day(const std::string& frequency) {
