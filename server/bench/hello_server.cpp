@@ -1,5 +1,7 @@
 // The floor of the server load figures: a bare cpp-httplib server, the same library and socket
 // options as the development server, answering fixed bytes (captured from the real endpoints).
+// Like the server it keeps a connection for many requests and serves every connection at once
+// (a thread each, up to 64), so that at 32 connections no client waits for another's thread.
 //
 //   velkor_bench_hello_server <path>=<file> [<path>=<file> ...]
 //
@@ -14,6 +16,8 @@
 int main(int argc, char** argv) {
     httplib::Server server;
     server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(100000);
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     for (int i = 1; i < argc; ++i) {
         const std::string route = argv[i];
         const auto equals = route.find('=');
