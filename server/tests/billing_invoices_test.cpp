@@ -137,6 +137,42 @@ TEST_F(InvoicesTest, PaidOnceRefundedOnceAndARefundIsNeverCountedAsPaid) {
     EXPECT_EQ(body_of(get("/billing/invoices?search=%25", m_reception))["data"].size(), 0u);
 }
 
+TEST_F(InvoicesTest, TheListGivesEachInvoiceAsItsOwnAnswersGiveIt) {
+    // The list is written straight from the rows: a name with quotes and text beyond ASCII,
+    // an invoice pending, one paid and one refunded.
+    const std::string patient = body_of(post("/registration/patients",
+                                             {{"first_name", "Zo\"\u00EB\\"},
+                                              {"last_name", "\u0936\u0930\u094D\u092E\u093E"},
+                                              {"gender", "Female"}},
+                                             m_reception))["data"]["id"];
+    m_patient = patient;
+    m_visit = visit();
+    const Json pending = create(invoice_body(Json::array({line("Fee", 1, 250.5)})));
+    const Json paid_first = create(invoice_body(Json::array({line("Dressing", 3, 99.99)}), 10));
+    const auto paid = patch("/billing/invoices/" + paid_first["id"].get<std::string>() + "/pay",
+                            {{"paymentMethod", "CARD"}}, m_reception);
+    ASSERT_EQ(paid->status, 200) << paid->body;
+    const Json refund_first = create(invoice_body(Json::array({line("Fee", 1, 100)})));
+    const std::string refund_id = refund_first["id"];
+    ASSERT_EQ(
+        patch("/billing/invoices/" + refund_id + "/pay", {{"paymentMethod", "UPI"}}, m_reception)
+            ->status,
+        200);
+    const auto refunded =
+        post("/billing/invoices/" + refund_id + "/refund", Json::object(), m_reception);
+    ASSERT_EQ(refunded->status, 200) << refunded->body;
+
+    std::map<std::string, Json> listed;
+    const Json list = body_of(get("/billing/invoices?limit=100", m_reception))["data"];
+    for (const auto& invoice : list) {
+        listed[invoice["id"]] = invoice;
+    }
+    for (const Json& expected : {pending, body_of(paid)["data"], body_of(refunded)["data"]}) {
+        EXPECT_EQ(listed[expected["id"]], expected) << expected["invoice_number"];
+    }
+    EXPECT_EQ(listed[refund_id]["amount_refunded"], "100.00");
+}
+
 TEST_F(InvoicesTest, TheZReportCountsTheMoneyTakenTodayAsTheDailyCollectionDoes) {
     m_before = day_summary();
     // Raised yesterday, paid today; paid yesterday, refunded today.

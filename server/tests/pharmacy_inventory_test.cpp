@@ -1,4 +1,5 @@
 // The drug catalogue, manual stock and the stock alerts.
+#include "pharmacy/pharmacy_input.hpp"
 #include "support/pharmacy_fixture.hpp"
 
 namespace velkor::testing {
@@ -141,6 +142,39 @@ TEST_F(InventoryTest, ListsByDrugThenExpiryAndAlertsOnExpiredExpiringAndLowStock
     EXPECT_TRUE(low_listed);
     EXPECT_GE(alerts["expiring_within_30_days"].get<int>(), 1);  // seeded batches
     EXPECT_EQ(get("/zirirave/alerts/expiry", token_for("reception@velkor.demo"))->status, 403);
+}
+
+TEST_F(InventoryTest, TheStockListGivesABatchAsItsEntryAnsweredIt) {
+    // The list is written straight from the rows: quotes, a backslash and text beyond ASCII
+    // in a batch, a price of odd paise.
+    Json body = stock_body();
+    body["batchNumber"] = "Q\"7\\B";
+    body["locationBin"] = "Rack \u201CA\u201D \u2013 \u0930\u0948\u0915";
+    body["unitPrice"] = "1234.05";
+    const auto res = post("/zirirave/inventory", body, m_pharmacist);
+    ASSERT_EQ(res->status, 201) << res->body;
+    const Json created = body_of(res)["data"];
+    Json listed;
+    const Json inventory = body_of(get("/zirirave/inventory", m_pharmacist))["data"];
+    for (const auto& batch : inventory) {
+        if (batch["id"] == created["id"]) listed = batch;
+    }
+    EXPECT_EQ(listed, created);
+    EXPECT_EQ(listed["unit_price"], 1234.05);
+}
+
+TEST(RupeeNumbers, AreWrittenAsTheJsonLibraryWritesThem) {
+    std::vector<std::int64_t> amounts{-1'000'000'000'001LL, 999'999'999'999LL, 1'000'000'000'000LL,
+                                      123'456'789'012'345LL};
+    for (std::int64_t paise = -1000; paise <= 200'000; ++paise) amounts.push_back(paise);
+    for (std::int64_t paise = 9'999'000'000LL; paise <= 10'000'000'000LL; ++paise) {
+        amounts.push_back(paise);  // up to ten crore rupees, the highest price
+    }
+    for (const std::int64_t paise : amounts) {
+        std::string text;
+        pharmacy::append_rupees_number(text, paise);
+        ASSERT_EQ(text, Json(pharmacy::rupees(paise)).dump()) << paise;
+    }
 }
 
 }  // namespace

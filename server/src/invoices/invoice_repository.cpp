@@ -1,8 +1,11 @@
 #include "invoices/invoice_repository.hpp"
 
 #include <cstdio>
+#include <iterator>
 
+#include "db/json_text.hpp"
 #include "db/row.hpp"
+#include "invoices/money.hpp"
 #include "ipd_billing/account_repository.hpp"
 #include "shared/ids.hpp"
 
@@ -131,11 +134,45 @@ std::vector<InvoiceLine> InvoiceRepository::lines(const std::string& invoice_id)
     return out;
 }
 
-std::vector<InvoiceRecord> InvoiceRepository::list(const std::string& facility_id,
-                                                   const std::string& search,
-                                                   const std::optional<std::string>& status,
-                                                   int limit) {
-    std::string sql = std::string(kSelect) + " WHERE i.facility_id = ?";
+void InvoiceRepository::write_list(std::string& out, const std::string& facility_id,
+                                   const std::string& search,
+                                   const std::optional<std::string>& status, int limit) {
+    // The columns in the order nlohmann-json sorts the members of `invoice_json`, so that the
+    // answer is the one a JSON object per invoice gave; amounts are written as rupee texts.
+    static constexpr const char* kKeys[] = {"amount_paid",
+                                            "amount_refunded",
+                                            "business_date",
+                                            "created_at",
+                                            "discount_amount",
+                                            "first_name",
+                                            "id",
+                                            "invoice_number",
+                                            "kind",
+                                            "lab_order_id",
+                                            "last_name",
+                                            "mrn",
+                                            "paid_at",
+                                            "patient_id",
+                                            "payer_type",
+                                            "payment_method",
+                                            "refunded_at",
+                                            "status",
+                                            "subtotal_amount",
+                                            "tax_amount",
+                                            "total_amount",
+                                            "visit_id"};
+    static constexpr bool kAmount[std::size(kKeys)] = {
+        true,  true,  false, false, true,  false, false, false, false, false, false,
+        false, false, false, false, false, false, false, true,  true,  true,  false};
+    std::string sql =
+        "SELECT i.amount_paid_paise,"
+        // What was handed back: the whole payment, once the invoice is refunded.
+        " CASE WHEN i.status = 'REFUNDED' THEN i.amount_paid_paise ELSE 0 END,"
+        " i.business_date, i.created_at, i.discount_paise, COALESCE(p.first_name, ''), i.id,"
+        " i.invoice_number, i.kind, i.lab_order_id, COALESCE(p.last_name, ''),"
+        " COALESCE(p.mrn, ''), i.paid_at, i.patient_id, i.payer_type, i.payment_method,"
+        " i.refunded_at, i.status, i.subtotal_paise, i.tax_paise, i.total_paise, i.visit_id"
+        " FROM invoices i JOIN patients p ON p.id = i.patient_id WHERE i.facility_id = ?";
     db::Params params{facility_id};
     if (!search.empty()) {
         const std::string pattern = like_pattern(search);
@@ -150,9 +187,26 @@ std::vector<InvoiceRecord> InvoiceRepository::list(const std::string& facility_i
     }
     sql += " ORDER BY i.created_at DESC, i.invoice_number DESC LIMIT ?";
     params.emplace_back(static_cast<std::int64_t>(limit));
-    std::vector<InvoiceRecord> out;
-    for (const auto& row : m_db.query(sql, params)) out.push_back(invoice_of(row));
-    return out;
+    db::JsonText json(out);
+    out.push_back('[');
+    bool first_row = true;
+    m_db.each_row(sql, params, [&](const db::RowView& row) {
+        json.raw(first_row ? "{" : ",{");
+        first_row = false;
+        for (int column = 0; column < static_cast<int>(std::size(kKeys)); ++column) {
+            json.key(kKeys[column], column == 0);
+            if (kAmount[column]) {
+                out.push_back('"');
+                out.append(billing::rupees_text(row.integer(column)));
+                out.push_back('"');
+            } else {
+                json.column(row, column);
+            }
+        }
+        json.raw("}");
+        return true;
+    });
+    out.push_back(']');
 }
 
 bool InvoiceRepository::mark_paid(const std::string& id, const std::string& method,

@@ -67,8 +67,10 @@ class InvoiceRepository final {
                 const std::string& user_id);
     std::optional<InvoiceRecord> find(const std::string& facility_id, const std::string& id);
     std::vector<InvoiceLine> lines(const std::string& invoice_id);
-    std::vector<InvoiceRecord> list(const std::string& facility_id, const std::string& search,
-                                    const std::optional<std::string>& status, int limit);
+    // Appends the newest invoices as a JSON array, those matching `search` (number, MRN or
+    // name) and `status` when given.
+    void write_list(std::string& out, const std::string& facility_id, const std::string& search,
+                    const std::optional<std::string>& status, int limit);
     // Moves PENDING to PAID; false when the invoice was not PENDING.
     bool mark_paid(const std::string& id, const std::string& method, const std::string& today,
                    const std::string& user_id, const std::string& now);

@@ -72,12 +72,9 @@ Module make_invoices_module(AppContext& app) {
                  const Page page = parse_page(req, kDefaultListLimit, kMaxListLimit);
                  auto status = query_param(req, "status");
                  if (status && status->empty()) status.reset();
-                 Json list = Json::array();
-                 for (const auto& invoice : service->list(
-                          user, query_param(req, "search").value_or(""), status, page.limit)) {
-                     list.push_back(invoice_json(invoice));
-                 }
-                 send_data(res, list);
+                 send_data_text(
+                     res, service->list_json(user, query_param(req, "search").value_or(""), status,
+                                             page.limit));
              }},
         {.method = Method::Get,
          .path = "/billing/invoices/summary",

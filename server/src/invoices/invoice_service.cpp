@@ -162,15 +162,17 @@ InvoiceRecord InvoiceService::create(const AuthUser& user, const db::Json& body)
     return made;
 }
 
-std::vector<InvoiceRecord> InvoiceService::list(const AuthUser& user, const std::string& search,
-                                                const std::optional<std::string>& status,
-                                                int limit) {
+std::string InvoiceService::list_json(const AuthUser& user, const std::string& search,
+                                      const std::optional<std::string>& status, int limit) {
     if (status && std::find(kStatuses.begin(), kStatuses.end(), *status) == kStatuses.end()) {
         throw BadRequest("status must be PENDING, PAID, REFUNDED or CANCELLED");
     }
     if (utf8_length(search) > 100) throw BadRequest("The search text is too long");
-    return InvoiceRepository(m_app.db.connection())
-        .list(user.facility_id, trimmed(search), status, limit);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(limit) * 640);
+    InvoiceRepository(m_app.db.connection())
+        .write_list(out, user.facility_id, trimmed(search), status, limit);
+    return out;
 }
 
 InvoiceRecord InvoiceService::pay(const AuthUser& user, const std::string& id,

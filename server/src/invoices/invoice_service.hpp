@@ -28,8 +28,9 @@ class InvoiceService final {
     };
     Prefill prefill(const AuthUser& user, const std::string& visit_id);
     InvoiceRecord create(const AuthUser& user, const db::Json& body);
-    std::vector<InvoiceRecord> list(const AuthUser& user, const std::string& search,
-                                    const std::optional<std::string>& status, int limit);
+    // The newest invoices as JSON text (an array), `search` and `status` narrowing them.
+    std::string list_json(const AuthUser& user, const std::string& search,
+                          const std::optional<std::string>& status, int limit);
     InvoiceRecord pay(const AuthUser& user, const std::string& id, const db::Json& body);
     InvoiceRecord refund(const AuthUser& user, const std::string& id);
     struct Summary {

@@ -1,9 +1,10 @@
 #include "lab_orders/order_repository.hpp"
 
 #include <cstdio>
-#include <map>
+#include <iterator>
 
 #include "db/counters.hpp"
+#include "db/json_text.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::lab {
@@ -56,37 +57,60 @@ void OrderRepository::insert_order_test(const std::string& order_id, const std::
         {ids::new_id(), order_id, test_id});
 }
 
-std::vector<PendingOrder> OrderRepository::pending(const std::string& facility_id) {
-    std::vector<PendingOrder> orders;
-    std::map<std::string, std::size_t> at;
-    for (const auto& row : m_db.query(
-             "SELECT o.id AS order_id, o.patient_id, p.first_name, p.last_name, p.mrn,"
-             " o.priority, o.created_at, o.diagnosis, o.clinical_notes, t.test_id, c.test_name,"
-             " c.sample_type FROM lab_order_tests t JOIN lab_orders o ON o.id = t.order_id"
-             " JOIN patients p ON p.id = o.patient_id JOIN lab_tests c ON c.id = t.test_id"
-             " WHERE o.facility_id = ? AND t.status = 'ORDERED' AND o.cancelled_at IS NULL"
-             " ORDER BY CASE o.priority WHEN 'STAT' THEN 0 ELSE 1 END, o.created_at, o.id,"
-             " c.sample_type, c.test_name",
-             {facility_id})) {
-        const std::string id = row.at("order_id");
-        auto found = at.find(id);
-        if (found == at.end()) {
-            found = at.emplace(id, orders.size()).first;
-            orders.push_back({id,
-                              row.at("patient_id"),
-                              row.at("first_name"),
-                              row.at("last_name"),
-                              row.at("mrn"),
-                              row.at("priority"),
-                              row.at("created_at"),
-                              row.at("diagnosis"),
-                              row.at("clinical_notes"),
-                              {}});
-        }
-        orders[found->second].tests.push_back(
-            {row.at("test_id"), row.at("test_name"), row.at("sample_type")});
+void OrderRepository::write_pending(std::string& out, const std::string& facility_id,
+                                    const std::optional<Page>& page) {
+    // One row per waiting test, an order's rows together; the columns in the order nlohmann-json
+    // sorts an order's members (0-8, then its `tests`) and a test's (9-11), so that the answer is
+    // the one a JSON object per order gave.
+    static constexpr const char* kOrderKeys[] = {"clinical_notes", "created_at", "diagnosis",
+                                                 "first_name",     "last_name",  "mrn",
+                                                 "order_id",       "patient_id", "priority"};
+    static constexpr const char* kTestKeys[] = {"sample_type", "test_id", "test_name"};
+    constexpr int kOrderId = 6;
+    constexpr const char* kWaiting =
+        " FROM lab_orders o WHERE o.facility_id = ? AND o.cancelled_at IS NULL AND EXISTS"
+        " (SELECT 1 FROM lab_order_tests w WHERE w.order_id = o.id AND w.status = 'ORDERED')";
+    constexpr const char* kOrder =
+        "CASE o.priority WHEN 'STAT' THEN 0 ELSE 1 END, o.created_at, o.id";
+    std::string sql =
+        "SELECT o.clinical_notes, o.created_at, o.diagnosis, p.first_name, p.last_name, p.mrn,"
+        " o.id, o.patient_id, o.priority, c.sample_type, t.test_id, c.test_name"
+        " FROM lab_order_tests t JOIN lab_orders o ON o.id = t.order_id"
+        " JOIN patients p ON p.id = o.patient_id JOIN lab_tests c ON c.id = t.test_id"
+        " WHERE o.facility_id = ? AND t.status = 'ORDERED' AND o.cancelled_at IS NULL";
+    db::Params params{facility_id};
+    if (page) {
+        // The page is one of orders, not of tests: the orders are picked first.
+        sql += std::string(" AND o.id IN (SELECT o.id") + kWaiting + " ORDER BY " + kOrder +
+               " LIMIT ? OFFSET ?)";
+        params.insert(params.end(), {facility_id, static_cast<std::int64_t>(page->limit),
+                                     static_cast<std::int64_t>(page->offset)});
     }
-    return orders;
+    sql += std::string(" ORDER BY ") + kOrder + ", c.sample_type, c.test_name";
+    db::JsonText json(out);
+    out.push_back('[');
+    std::string order_id;
+    m_db.each_row(sql, params, [&](const db::RowView& row) {
+        if (order_id.empty() || row.text(kOrderId) != order_id) {
+            out.append(order_id.empty() ? "{" : "]},{");
+            order_id = row.text(kOrderId);
+            for (int column = 0; column < static_cast<int>(std::size(kOrderKeys)); ++column) {
+                json.key(kOrderKeys[column], column == 0);
+                json.column(row, column);
+            }
+            json.key("tests");
+            out.append("[{");
+        } else {
+            out.append(",{");
+        }
+        for (int k = 0; k < static_cast<int>(std::size(kTestKeys)); ++k) {
+            json.key(kTestKeys[k], k == 0);
+            json.column(row, static_cast<int>(std::size(kOrderKeys)) + k);
+        }
+        out.push_back('}');
+        return true;
+    });
+    out.append(order_id.empty() ? "]" : "]}]");
 }
 
 std::optional<db::Json> OrderRepository::order(const std::string& facility_id,

@@ -5,28 +5,9 @@
 #include <vector>
 
 #include "db/database.hpp"
+#include "shared/pagination.hpp"
 
 namespace velkor::lab {
-
-struct PendingTest {
-    std::string test_id;
-    std::string test_name;
-    std::string sample_type;
-};
-
-// An order with tests still waiting for a sample.
-struct PendingOrder {
-    std::string order_id;
-    std::string patient_id;
-    std::string first_name;
-    std::string last_name;
-    std::string mrn;
-    std::string priority;
-    std::string created_at;
-    std::string diagnosis;
-    std::string clinical_notes;
-    std::vector<PendingTest> tests;
-};
 
 // One ordered test of a patient, as the in-patient census lists it.
 struct PatientOrderLine {
@@ -65,7 +46,10 @@ class OrderRepository final {
     void insert_order(const NewOrder& order);
     void insert_order_test(const std::string& order_id, const std::string& test_id);
 
-    std::vector<PendingOrder> pending(const std::string& facility_id);
+    // Appends the orders with tests waiting for a sample as a JSON array, STAT first, then
+    // oldest first, each with those tests: every one, or the page of orders asked for.
+    void write_pending(std::string& out, const std::string& facility_id,
+                       const std::optional<Page>& page);
     std::optional<db::Json> order(const std::string& facility_id, const std::string& order_id);
     // The sample already made for the order and sample type, if any.
     std::optional<db::Json> sample_of(const std::string& order_id, const std::string& sample_type);

@@ -14,25 +14,6 @@ namespace {
 
 const std::vector<Role> kOrderers{Role::Admin, Role::Doctor};
 
-Json to_json(const PendingOrder& order) {
-    Json tests = Json::array();
-    for (const auto& test : order.tests) {
-        tests.push_back({{"test_id", test.test_id},
-                         {"test_name", test.test_name},
-                         {"sample_type", test.sample_type}});
-    }
-    return {{"order_id", order.order_id},
-            {"patient_id", order.patient_id},
-            {"first_name", order.first_name},
-            {"last_name", order.last_name},
-            {"mrn", order.mrn},
-            {"priority", order.priority},
-            {"created_at", order.created_at},
-            {"diagnosis", order.diagnosis},
-            {"clinical_notes", order.clinical_notes},
-            {"tests", tests}};
-}
-
 Json to_json(const PatientOrderLine& line) {
     return {{"order_id", line.order_id},     {"created_at", line.created_at},
             {"panel_name", line.panel_name}, {"sample_status", line.sample_status},
@@ -77,12 +58,7 @@ Module make_orders_module(AppContext& app) {
          .roles = kLabStaff,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 const auto page = requested_page(req, 500);
-                 Json list = Json::array();
-                 for (const auto& order : page_of(service->pending(user), page)) {
-                     list.push_back(to_json(order));
-                 }
-                 send_data(res, list);
+                 send_data_text(res, service->pending_json(user, requested_page(req, 500)));
              }},
         {.method = Method::Post,
          .path = std::string("/zodoza/orders/") + kId + "/accession",

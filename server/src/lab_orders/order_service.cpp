@@ -127,8 +127,12 @@ std::vector<PatientOrderLine> OrderService::patient_lines(const AuthUser& user,
     return orders.patient_lines(user.facility_id, patient_id);
 }
 
-std::vector<PendingOrder> OrderService::pending(const AuthUser& user) {
-    return OrderRepository(m_app.db.connection()).pending(user.facility_id);
+std::string OrderService::pending_json(const AuthUser& user, const std::optional<Page>& page) {
+    std::string out;
+    out.reserve(s_pending_size.load(std::memory_order_relaxed));
+    OrderRepository(m_app.db.connection()).write_pending(out, user.facility_id, page);
+    s_pending_size.store(out.size() + out.size() / 8, std::memory_order_relaxed);
+    return out;
 }
 
 bool cancel_order(db::Connection& connection, const AuthUser& user, const std::string& order_id) {

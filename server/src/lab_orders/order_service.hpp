@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +46,8 @@ class OrderService final {
     std::vector<std::string> visit_test_ids(const AuthUser& user, const std::string& visit_id);
     std::vector<PatientOrderLine> patient_lines(const AuthUser& user,
                                                 const std::string& patient_id);
-    std::vector<PendingOrder> pending(const AuthUser& user);
+    // The pending accession list as JSON text (an array): all, or the page of orders asked for.
+    std::string pending_json(const AuthUser& user, const std::optional<Page>& page);
 
     struct Accessioned {
         std::string sample_id;
@@ -56,6 +58,8 @@ class OrderService final {
 
   private:
     AppContext& m_app;
+    // The last pending list's size, so that the next one's text is allocated once.
+    inline static std::atomic<std::size_t> s_pending_size{16 * 1024};
 };
 
 }  // namespace velkor::lab

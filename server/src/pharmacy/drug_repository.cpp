@@ -1,7 +1,10 @@
 #include "pharmacy/drug_repository.hpp"
 
 #include <array>
+#include <iterator>
 
+#include "db/json_text.hpp"
+#include "pharmacy/pharmacy_input.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 
@@ -155,11 +158,44 @@ bool DrugRepository::update(const std::string& facility_id, const std::string& i
                 static_cast<std::int64_t>(fields.is_active ? 1 : 0), facility_id, id}) == 1;
 }
 
-std::vector<StockBatch> DrugRepository::inventory(const std::string& facility_id) {
-    return batches_from(m_db.query(std::string(kBatchColumns) +
-                                       " WHERE b.facility_id = ?"
-                                       " ORDER BY d.name COLLATE NOCASE, d.id, b.expiry_date, b.id",
-                                   {facility_id}));
+void DrugRepository::write_inventory(std::string& out, const std::string& facility_id,
+                                     const std::optional<Page>& page) {
+    // The columns in the order nlohmann-json sorts the members of `to_json(StockBatch)`, so that
+    // the answer is the one a JSON object per batch gave; `unit_price` (10) is rupees.
+    static constexpr const char* kKeys[] = {"batch_number",   "drug_catalog_id",   "drug_name",
+                                            "expiry_date",    "generic_name",      "id",
+                                            "location_bin",   "quantity_in_stock", "reorder_level",
+                                            "schedule_class", "unit_price"};
+    constexpr int kPrice = 10;
+    std::string sql =
+        "SELECT b.batch_number, b.drug_catalog_id, d.name, b.expiry_date, d.generic_name, b.id,"
+        " b.location_bin, b.quantity_in_stock, b.reorder_level, d.schedule, b.unit_price_paise"
+        " FROM stock_batches b JOIN drug_catalog d ON d.id = b.drug_catalog_id"
+        " WHERE b.facility_id = ? ORDER BY d.name COLLATE NOCASE, d.id, b.expiry_date, b.id";
+    db::Params params{facility_id};
+    if (page) {
+        sql += " LIMIT ? OFFSET ?";
+        params.emplace_back(static_cast<std::int64_t>(page->limit));
+        params.emplace_back(static_cast<std::int64_t>(page->offset));
+    }
+    db::JsonText json(out);
+    out.push_back('[');
+    bool first_row = true;
+    m_db.each_row(sql, params, [&](const db::RowView& row) {
+        json.raw(first_row ? "{" : ",{");
+        first_row = false;
+        for (int column = 0; column < static_cast<int>(std::size(kKeys)); ++column) {
+            json.key(kKeys[column], column == 0);
+            if (column == kPrice) {
+                append_rupees_number(out, row.integer(column));
+            } else {
+                json.column(row, column);
+            }
+        }
+        json.raw("}");
+        return true;
+    });
+    out.push_back(']');
 }
 
 std::optional<StockBatch> DrugRepository::find_batch(const std::string& facility_id,

@@ -6,6 +6,7 @@
 
 #include "db/database.hpp"
 #include "pharmacy/drug_records.hpp"
+#include "shared/pagination.hpp"
 
 namespace velkor::pharmacy {
 
@@ -28,8 +29,10 @@ class DrugRepository final {
                 const std::string& now);
     bool update(const std::string& facility_id, const std::string& id, const DrugFields& fields);
 
-    // Every batch of the facility, by drug name then earliest expiry.
-    std::vector<StockBatch> inventory(const std::string& facility_id);
+    // Appends the facility's batches as a JSON array, by drug name then earliest expiry: every
+    // one, or the page asked for.
+    void write_inventory(std::string& out, const std::string& facility_id,
+                         const std::optional<Page>& page);
     std::optional<StockBatch> find_batch(const std::string& facility_id, const std::string& id);
     // The drug's batch with this number (any case), if it has one.
     std::optional<StockBatch> find_batch_by_number(const std::string& facility_id,

@@ -126,8 +126,17 @@ DrugMatch InventoryService::update_drug(const AuthUser& user, const std::string&
     return *drugs.find(user.facility_id, id);
 }
 
-std::vector<StockBatch> InventoryService::inventory(const AuthUser& user) {
-    return DrugRepository(m_app.db.connection()).inventory(user.facility_id);
+std::string InventoryService::inventory_json(const AuthUser& user,
+                                             const std::optional<Page>& page) {
+    auto& connection = m_app.db.connection();
+    std::string out = "{\"data\":";
+    out.reserve(s_inventory_size.load(std::memory_order_relaxed));
+    DrugRepository(connection).write_inventory(out, user.facility_id, page);
+    out += ",\"facility_today\":\"";
+    out += facility_today(connection, user.facility_id);
+    out += "\"}";
+    s_inventory_size.store(out.size() + out.size() / 8, std::memory_order_relaxed);
+    return out;
 }
 
 StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "pharmacy/drug_records.hpp"
 #include "shared/auth_user.hpp"
 #include "shared/json_io.hpp"
+#include "shared/pagination.hpp"
 
 namespace velkor::pharmacy {
 
@@ -27,12 +30,17 @@ class InventoryService final {
     DrugMatch create_drug(const AuthUser& user, const Json& body);
     DrugMatch update_drug(const AuthUser& user, const std::string& id, const Json& body);
 
-    std::vector<StockBatch> inventory(const AuthUser& user);
+    // The stock list's whole answer as JSON text: `data`, the batches (all, or the page asked
+    // for), and `facility_today`, by which the counter judges expiry whatever the
+    // workstation's own calendar says.
+    std::string inventory_json(const AuthUser& user, const std::optional<Page>& page);
     StockBatch add_stock(const AuthUser& user, const Json& body);
     StockAlerts alerts(const AuthUser& user);
 
   private:
     AppContext& m_app;
+    // The last stock list's size, so that the next one's text is allocated once.
+    inline static std::atomic<std::size_t> s_inventory_size{64 * 1024};
 };
 
 // Reads and checks the batch of a manual stock entry or a receipt: batch number, expiry (a real

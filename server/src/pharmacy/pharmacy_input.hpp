@@ -26,6 +26,8 @@ const Json& object_list(const Json& body, const std::string& key, std::size_t ma
 
 // Paise as the rupee decimal the screens read (12.5 for 1250).
 double rupees(std::int64_t paise);
+// The same amount appended as the JSON number nlohmann-json writes for `rupees(paise)`.
+void append_rupees_number(std::string& out, std::int64_t paise);
 
 bool is_scheduled(const std::string& schedule_class);
 

@@ -129,15 +129,9 @@ Module make_pharmacy_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
-             [&app, service](const httplib::Request& req, httplib::Response& res,
-                             const AuthUser& user) {
-                 // The facility's day travels with the batches: the counter judges expiry by it,
-                 // whatever the workstation's own calendar says.
-                 const auto page = requested_page(req, 500);
-                 send_json(
-                     res, 200,
-                     {{"data", list_of(page_of(service->inventory(user), page))},
-                      {"facility_today", facility_today(app.db.connection(), user.facility_id)}});
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 res.set_content(service->inventory_json(user, requested_page(req, 500)),
+                                 "application/json");
              }},
         {.method = Method::Post,
          .path = "/zirirave/inventory",

@@ -16,24 +16,6 @@ constexpr const char* kTokenPath = R"(/opd/tokens/([A-Za-z0-9_-]+))";
 // Everyone who works the queue: reception calls and cancels, clinical staff too.
 const std::vector<Role> kQueueRoles{Role::Admin, Role::Doctor, Role::Nurse, Role::Receptionist};
 
-Json to_json(const QueueRow& row) {
-    return {
-        {"token_id", row.token_id},
-        {"visit_id", row.visit_id},
-        {"patient_id", row.patient_id},
-        {"department_id", row.department_id},
-        {"token_number", row.token_number},
-        {"first_name", row.first_name},
-        {"last_name", row.last_name},
-        {"mrn", row.mrn},
-        {"token_status", row.token_status},
-        {"visit_status", to_string(row.visit_status)},
-        {"is_priority", row.is_priority},
-        {"doctor_name", row.doctor_name ? Json(*row.doctor_name) : Json(nullptr)},
-        {"created_at", row.created_at},
-    };
-}
-
 void send_ok(httplib::Response& res) { send_json(res, 200, {{"success", true}}); }
 
 }  // namespace
@@ -47,13 +29,7 @@ Module make_queue_module(AppContext& app) {
          .access = Access::Bearer,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 const DayQueue day = service->queue(user, req.matches[1]);
-                 Json rows = Json::array();
-                 for (const auto& row : day.rows) {
-                     rows.push_back(to_json(row));
-                 }
-                 send_json(res, 200,
-                           {{"queue", rows}, {"earlier_unfinished", day.earlier_unfinished}});
+                 res.set_content(service->queue_json(user, req.matches[1]), "application/json");
              }},
         {.method = Method::Get,
          .path = "/opd/realtime/queue",

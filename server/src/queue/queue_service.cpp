@@ -39,17 +39,23 @@ std::optional<TokenStatus> token_after(VisitStatus to) {
 
 }  // namespace
 
-DayQueue QueueService::queue(const AuthUser& user, const std::string& department_id) {
-    topic_for(user, department_id);
+std::string QueueService::queue_json(const AuthUser& user, const std::string& department_id) {
     auto& connection = m_app.db.connection();
+    // One snapshot: the count and the board agree, and the database is entered once.
+    const db::ReadTransaction snapshot(connection);
+    topic_for(user, department_id);
     // Tokens are numbered per day: yesterday's unfinished visits would head the board with
     // numbers that repeat today's. The board is the facility's today; earlier ones are counted
     // apart.
     const std::string today = facility_today(connection, user.facility_id);
     TokenRepository tokens(connection);
-    return DayQueue{
-        .rows = tokens.live_queue(user.facility_id, department_id, today),
-        .earlier_unfinished = tokens.earlier_unfinished(user.facility_id, department_id, today)};
+    std::string out = "{\"earlier_unfinished\":";
+    out.reserve(4096);
+    out += std::to_string(tokens.earlier_unfinished(user.facility_id, department_id, today));
+    out += ",\"queue\":";
+    tokens.write_live_queue(out, user.facility_id, department_id, today);
+    out.push_back('}');
+    return out;
 }
 
 std::string QueueService::topic_for(const AuthUser& user, const std::string& department_id) {

@@ -15,7 +15,10 @@ class QueueService final {
   public:
     explicit QueueService(AppContext& app) : m_app(app) {}
 
-    DayQueue queue(const AuthUser& user, const std::string& department_id);
+    // The department's queue for the facility's today, as the answer's JSON text: `queue` and
+    // `earlier_unfinished`, the visits of earlier days left unfinished (shown apart, never
+    // mixed in).
+    std::string queue_json(const AuthUser& user, const std::string& department_id);
     // The topic of a department of the user's facility (404 for any other).
     std::string topic_for(const AuthUser& user, const std::string& department_id);
 

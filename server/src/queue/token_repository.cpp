@@ -1,5 +1,9 @@
 #include "queue/token_repository.hpp"
 
+#include <iterator>
+
+#include "db/json_text.hpp"
+
 namespace velkor::queue {
 
 namespace {
@@ -23,19 +27,24 @@ std::optional<TokenState> state_of(const std::optional<db::Json>& row) {
     };
 }
 
-std::optional<std::string> text_or_none(const db::Json& value) {
-    return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
-}
-
 }  // namespace
 
-std::vector<QueueRow> TokenRepository::live_queue(const std::string& facility_id,
-                                                  const std::string& department_id,
-                                                  const std::string& day) {
-    const auto rows = m_db.query(
-        "SELECT t.id AS token_id, v.id AS visit_id, v.patient_id, v.department_id,"
-        " t.token_number, p.first_name, p.last_name, p.mrn, t.token_status, v.visit_status,"
-        " t.is_priority, u.name AS doctor_name, v.created_at"
+void TokenRepository::write_live_queue(std::string& out, const std::string& facility_id,
+                                       const std::string& department_id, const std::string& day) {
+    // The columns in the order nlohmann-json sorts the members of a queue row, so that the
+    // answer is the one a JSON object per row gave; `is_priority` (4) is a flag.
+    db::JsonText json(out);
+    static constexpr const char* kKeys[] = {
+        "created_at",   "department_id", "doctor_name", "first_name", "is_priority",
+        "last_name",    "mrn",           "patient_id",  "token_id",   "token_number",
+        "token_status", "visit_id",      "visit_status"};
+    constexpr int kPriority = 4;
+    out.push_back('[');
+    bool first_row = true;
+    m_db.each_row(
+        "SELECT v.created_at, v.department_id, u.name, COALESCE(p.first_name, ''),"
+        " t.is_priority, COALESCE(p.last_name, ''), COALESCE(p.mrn, ''), v.patient_id, t.id,"
+        " t.token_number, t.token_status, v.id, v.visit_status"
         " FROM opd_visits v JOIN opd_tokens t ON t.visit_id = v.id"
         " JOIN patients p ON p.id = v.patient_id"
         " LEFT JOIN staff_users u ON u.id = v.doctor_id"
@@ -43,28 +52,21 @@ std::vector<QueueRow> TokenRepository::live_queue(const std::string& facility_id
         " AND v.visit_status IN ('WAITING', 'IN_PROGRESS')"
         " ORDER BY (t.token_status = 'WAITING' AND t.is_priority = 1) DESC,"
         " COALESCE(t.queue_place, t.token_number), t.token_number",
-        {facility_id, department_id, day});
-    std::vector<QueueRow> queue;
-    queue.reserve(rows.size());
-    for (const auto& row : rows) {
-        queue.push_back(QueueRow{
-            row.at("token_id").get<std::string>(),
-            row.at("visit_id").get<std::string>(),
-            row.at("patient_id").get<std::string>(),
-            row.at("department_id").get<std::string>(),
-            row.at("token_number").get<std::int64_t>(),
-            text_or_none(row.at("first_name")).value_or(""),
-            text_or_none(row.at("last_name")).value_or(""),
-            text_or_none(row.at("mrn")).value_or(""),
-            row.at("token_status").get<std::string>(),
-            visit_status_from(row.at("visit_status").get<std::string>())
-                .value_or(VisitStatus::Waiting),
-            row.at("is_priority").get<int>() == 1,
-            text_or_none(row.at("doctor_name")),
-            row.at("created_at").get<std::string>(),
+        {facility_id, department_id, day}, [&](const db::RowView& row) {
+            json.raw(first_row ? "{" : ",{");
+            first_row = false;
+            for (int column = 0; column < static_cast<int>(std::size(kKeys)); ++column) {
+                json.key(kKeys[column], column == 0);
+                if (column == kPriority) {
+                    json.boolean(row.integer(column) == 1);
+                } else {
+                    json.column(row, column);
+                }
+            }
+            json.raw("}");
+            return true;
         });
-    }
-    return queue;
+    out.push_back(']');
 }
 
 std::int64_t TokenRepository::earlier_unfinished(const std::string& facility_id,

@@ -16,10 +16,10 @@ class TokenRepository final {
   public:
     explicit TokenRepository(db::Connection& connection) : m_db(connection) {}
 
-    // The live tokens of one day (the facility's), waiting priority tokens first, then by
-    // place (token number, or later once missed).
-    std::vector<QueueRow> live_queue(const std::string& facility_id,
-                                     const std::string& department_id, const std::string& day);
+    // Appends the live tokens of one day (the facility's) as a JSON array, waiting priority
+    // tokens first, then by place (token number, or later once missed).
+    void write_live_queue(std::string& out, const std::string& facility_id,
+                          const std::string& department_id, const std::string& day);
     // Visits of earlier days still waiting or in progress: never part of the day's queue.
     std::int64_t earlier_unfinished(const std::string& facility_id,
                                     const std::string& department_id, const std::string& day);
