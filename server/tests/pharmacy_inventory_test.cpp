@@ -1,5 +1,5 @@
 // The drug catalogue, manual stock and the stock alerts.
-#include "pharmacy/pharmacy_input.hpp"
+#include "db/money.hpp"
 #include "support/pharmacy_fixture.hpp"
 
 namespace velkor::testing {
@@ -163,7 +163,7 @@ TEST_F(InventoryTest, TheStockListGivesABatchAsItsEntryAnsweredIt) {
     EXPECT_EQ(listed["unit_price"], 1234.05);
 }
 
-TEST(RupeeNumbers, AreWrittenAsTheJsonLibraryWritesThem) {
+TEST(StockListRupees, AreWrittenAsTheJsonLibraryWritesThem) {
     std::vector<std::int64_t> amounts{-1'000'000'000'001LL, 999'999'999'999LL, 1'000'000'000'000LL,
                                       123'456'789'012'345LL};
     for (std::int64_t paise = -1000; paise <= 200'000; ++paise) amounts.push_back(paise);
@@ -172,8 +172,8 @@ TEST(RupeeNumbers, AreWrittenAsTheJsonLibraryWritesThem) {
     }
     for (const std::int64_t paise : amounts) {
         std::string text;
-        pharmacy::append_rupees_number(text, paise);
-        ASSERT_EQ(text, Json(pharmacy::rupees(paise)).dump()) << paise;
+        db::append_rupees(text, paise);
+        ASSERT_EQ(text, Json(db::rupees(paise)).dump()) << paise;
     }
 }
 

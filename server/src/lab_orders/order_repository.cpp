@@ -1,10 +1,9 @@
 #include "lab_orders/order_repository.hpp"
 
 #include <cstdio>
-#include <iterator>
+#include <unordered_map>
 
 #include "db/counters.hpp"
-#include "db/json_text.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::lab {
@@ -59,58 +58,57 @@ void OrderRepository::insert_order_test(const std::string& order_id, const std::
 
 void OrderRepository::write_pending(std::string& out, const std::string& facility_id,
                                     const std::optional<Page>& page) {
-    // One row per waiting test, an order's rows together; the columns in the order nlohmann-json
-    // sorts an order's members (0-8, then its `tests`) and a test's (9-11), so that the answer is
-    // the one a JSON object per order gave.
-    static constexpr const char* kOrderKeys[] = {"clinical_notes", "created_at", "diagnosis",
-                                                 "first_name",     "last_name",  "mrn",
-                                                 "order_id",       "patient_id", "priority"};
-    static constexpr const char* kTestKeys[] = {"sample_type", "test_id", "test_name"};
-    constexpr int kOrderId = 6;
-    constexpr const char* kWaiting =
-        " FROM lab_orders o WHERE o.facility_id = ? AND o.cancelled_at IS NULL AND EXISTS"
-        " (SELECT 1 FROM lab_order_tests w WHERE w.order_id = o.id AND w.status = 'ORDERED')";
-    constexpr const char* kOrder =
-        "CASE o.priority WHEN 'STAT' THEN 0 ELSE 1 END, o.created_at, o.id";
-    std::string sql =
-        "SELECT o.clinical_notes, o.created_at, o.diagnosis, p.first_name, p.last_name, p.mrn,"
-        " o.id, o.patient_id, o.priority, c.sample_type, t.test_id, c.test_name"
-        " FROM lab_order_tests t JOIN lab_orders o ON o.id = t.order_id"
-        " JOIN patients p ON p.id = o.patient_id JOIN lab_tests c ON c.id = t.test_id"
-        " WHERE o.facility_id = ? AND t.status = 'ORDERED' AND o.cancelled_at IS NULL";
+    constexpr const char* kOrderBy =
+        " ORDER BY CASE o.priority WHEN 'STAT' THEN 0 ELSE 1 END, o.created_at, o.id";
+    std::string orders =
+        " FROM lab_orders o JOIN patients p ON p.id = o.patient_id"
+        " WHERE o.facility_id = ? AND o.cancelled_at IS NULL AND EXISTS"
+        " (SELECT 1 FROM lab_order_tests t WHERE t.order_id = o.id"
+        " AND t.status = 'ORDERED')";
     db::Params params{facility_id};
     if (page) {
-        // The page is one of orders, not of tests: the orders are picked first.
-        sql += std::string(" AND o.id IN (SELECT o.id") + kWaiting + " ORDER BY " + kOrder +
-               " LIMIT ? OFFSET ?)";
+        orders +=
+            " AND o.id IN (SELECT o.id FROM lab_orders o WHERE o.facility_id = ?"
+            " AND o.cancelled_at IS NULL AND EXISTS (SELECT 1 FROM lab_order_tests t"
+            " WHERE t.order_id = o.id AND t.status = 'ORDERED')" +
+            std::string(kOrderBy) + " LIMIT ? OFFSET ?)";
         params.insert(params.end(), {facility_id, static_cast<std::int64_t>(page->limit),
                                      static_cast<std::int64_t>(page->offset)});
     }
-    sql += std::string(" ORDER BY ") + kOrder + ", c.sample_type, c.test_name";
+    // The waiting tests of those orders first, each order's written apart (its id selected
+    // after the test's columns); then the orders, each closed by its tests. Both in one snapshot.
+    const db::ReadTransaction snapshot(m_db);
+    std::unordered_map<std::string, std::string> tests;
+    m_db.each_row(
+        "SELECT " + db::columns<PendingTest>() +
+            ", t.order_id FROM lab_order_tests t JOIN lab_tests c ON c.id = t.test_id"
+            " WHERE t.status = 'ORDERED' AND t.order_id IN (SELECT o.id" +
+            orders + ") ORDER BY c.sample_type, c.test_name",
+        params, [&](const db::RowView& row) {
+            std::string& text =
+                tests[std::string(row.text(std::tuple_size_v<decltype(PendingTest::fields())>))];
+            db::JsonText json(text);
+            json.raw(text.empty() ? "" : ",");
+            db::write_row<PendingTest>(json, row);
+            return true;
+        });
     db::JsonText json(out);
     out.push_back('[');
-    std::string order_id;
-    m_db.each_row(sql, params, [&](const db::RowView& row) {
-        if (order_id.empty() || row.text(kOrderId) != order_id) {
-            out.append(order_id.empty() ? "{" : "]},{");
-            order_id = row.text(kOrderId);
-            for (int column = 0; column < static_cast<int>(std::size(kOrderKeys)); ++column) {
-                json.key(kOrderKeys[column], column == 0);
-                json.column(row, column);
-            }
-            json.key("tests");
-            out.append("[{");
-        } else {
-            out.append(",{");
-        }
-        for (int k = 0; k < static_cast<int>(std::size(kTestKeys)); ++k) {
-            json.key(kTestKeys[k], k == 0);
-            json.column(row, static_cast<int>(std::size(kOrderKeys)) + k);
-        }
-        out.push_back('}');
-        return true;
-    });
-    out.append(order_id.empty() ? "]" : "]}]");
+    bool first = true;
+    m_db.each_row("SELECT " + db::columns<PendingOrder>() + orders + kOrderBy, params,
+                  [&](const db::RowView& row) {
+                      json.raw(first ? "" : ",");
+                      first = false;
+                      // `tests` sorts after every other member: the object is reopened for it.
+                      db::write_row<PendingOrder>(json, row);
+                      out.pop_back();
+                      json.key("tests");
+                      out.push_back('[');
+                      out.append(tests[std::string(row.text(0))]);
+                      out.append("]}");
+                      return true;
+                  });
+    out.push_back(']');
 }
 
 std::optional<db::Json> OrderRepository::order(const std::string& facility_id,

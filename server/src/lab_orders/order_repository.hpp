@@ -2,12 +2,54 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/database.hpp"
+#include "db/record.hpp"
 #include "shared/pagination.hpp"
 
 namespace velkor::lab {
+
+// An order with tests still waiting for a sample, as the accession desk lists it; its waiting
+// tests are answered under `tests`.
+struct PendingOrder {
+    std::string order_id;
+    std::string patient_id;
+    std::string first_name;
+    std::string last_name;
+    std::string mrn;
+    std::string priority;
+    std::string created_at;
+    std::string diagnosis;
+    std::string clinical_notes;
+
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("o.id", "order_id", &PendingOrder::order_id),
+            db::field("o.patient_id", "patient_id", &PendingOrder::patient_id),
+            db::field("p.first_name", "first_name", &PendingOrder::first_name),
+            db::field("p.last_name", "last_name", &PendingOrder::last_name),
+            db::field("p.mrn", "mrn", &PendingOrder::mrn),
+            db::field("o.priority", "priority", &PendingOrder::priority),
+            db::field("o.created_at", "created_at", &PendingOrder::created_at),
+            db::field("o.diagnosis", "diagnosis", &PendingOrder::diagnosis),
+            db::field("o.clinical_notes", "clinical_notes", &PendingOrder::clinical_notes)};
+    }
+};
+
+// A test of a pending order still waiting for a sample.
+struct PendingTest {
+    std::string test_id;
+    std::string test_name;
+    std::string sample_type;
+
+    static constexpr auto fields() {
+        return std::tuple{db::field("t.test_id", "test_id", &PendingTest::test_id),
+                          db::field("c.test_name", "test_name", &PendingTest::test_name),
+                          db::field("c.sample_type", "sample_type", &PendingTest::sample_type)};
+    }
+};
 
 // One ordered test of a patient, as the in-patient census lists it.
 struct PatientOrderLine {

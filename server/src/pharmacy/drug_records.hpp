@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "db/record.hpp"
 
 namespace velkor::pharmacy {
 
@@ -19,6 +22,9 @@ struct DrugMatch {
     bool is_active = true;
     std::int64_t stock = 0;
 };
+
+// The search's answer: the strengths as `standard_doses` [{strength}] (written in the routes).
+void to_json(nlohmann::json& out, const DrugMatch& drug);
 
 }  // namespace velkor::pharmacy
 
@@ -45,6 +51,21 @@ struct StockBatch {
     std::int64_t reorder_level = 0;
     std::int64_t unit_price_paise = 0;
     std::optional<std::string> location_bin;
+
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("b.id", "id", &StockBatch::id),
+            db::field("b.drug_catalog_id", "drug_catalog_id", &StockBatch::drug_catalog_id),
+            db::field("d.name", "drug_name", &StockBatch::drug_name),
+            db::field("d.generic_name", "generic_name", &StockBatch::generic_name),
+            db::field("d.schedule", "schedule_class", &StockBatch::schedule_class),
+            db::field("b.batch_number", "batch_number", &StockBatch::batch_number),
+            db::field("b.expiry_date", "expiry_date", &StockBatch::expiry_date),
+            db::field("b.quantity_in_stock", "quantity_in_stock", &StockBatch::quantity_in_stock),
+            db::field("b.reorder_level", "reorder_level", &StockBatch::reorder_level),
+            db::money("b.unit_price_paise", "unit_price", &StockBatch::unit_price_paise),
+            db::field("b.location_bin", "location_bin", &StockBatch::location_bin)};
+    }
 };
 
 struct NewBatch {

@@ -1,10 +1,8 @@
 #include "pharmacy/drug_repository.hpp"
 
 #include <array>
-#include <iterator>
 
-#include "db/json_text.hpp"
-#include "pharmacy/pharmacy_input.hpp"
+#include "db/record.hpp"
 #include "shared/clock.hpp"
 #include "shared/ids.hpp"
 
@@ -62,36 +60,12 @@ DrugMatch drug_from(const db::Json& row) {
     };
 }
 
-constexpr const char* kBatchColumns =
-    "SELECT b.id, b.drug_catalog_id, d.name AS drug_name, d.generic_name, d.schedule,"
-    " b.batch_number, b.expiry_date, b.quantity_in_stock, b.reorder_level, b.unit_price_paise,"
-    " b.location_bin FROM stock_batches b JOIN drug_catalog d ON d.id = b.drug_catalog_id";
-
-StockBatch batch_from(const db::Json& row) {
-    return StockBatch{
-        row.at("id").get<std::string>(),
-        row.at("drug_catalog_id").get<std::string>(),
-        row.at("drug_name").get<std::string>(),
-        row.at("generic_name").get<std::string>(),
-        row.at("schedule").get<std::string>(),
-        row.at("batch_number").get<std::string>(),
-        row.at("expiry_date").get<std::string>(),
-        row.at("quantity_in_stock").get<std::int64_t>(),
-        row.at("reorder_level").get<std::int64_t>(),
-        row.at("unit_price_paise").get<std::int64_t>(),
-        row.at("location_bin").is_string()
-            ? std::optional(row.at("location_bin").get<std::string>())
-            : std::nullopt,
-    };
-}
-
-std::vector<StockBatch> batches_from(const std::vector<db::Json>& rows) {
-    std::vector<StockBatch> out;
-    out.reserve(rows.size());
-    for (const auto& row : rows) {
-        out.push_back(batch_from(row));
-    }
-    return out;
+// The batches with their drugs' names and schedule class.
+const std::string& batches() {
+    static const std::string sql = "SELECT " + db::columns<StockBatch>() +
+                                   " FROM stock_batches b JOIN drug_catalog d"
+                                   " ON d.id = b.drug_catalog_id";
+    return sql;
 }
 
 }  // namespace
@@ -160,18 +134,9 @@ bool DrugRepository::update(const std::string& facility_id, const std::string& i
 
 void DrugRepository::write_inventory(std::string& out, const std::string& facility_id,
                                      const std::optional<Page>& page) {
-    // The columns in the order nlohmann-json sorts the members of `to_json(StockBatch)`, so that
-    // the answer is the one a JSON object per batch gave; `unit_price` (10) is rupees.
-    static constexpr const char* kKeys[] = {"batch_number",   "drug_catalog_id",   "drug_name",
-                                            "expiry_date",    "generic_name",      "id",
-                                            "location_bin",   "quantity_in_stock", "reorder_level",
-                                            "schedule_class", "unit_price"};
-    constexpr int kPrice = 10;
-    std::string sql =
-        "SELECT b.batch_number, b.drug_catalog_id, d.name, b.expiry_date, d.generic_name, b.id,"
-        " b.location_bin, b.quantity_in_stock, b.reorder_level, d.schedule, b.unit_price_paise"
-        " FROM stock_batches b JOIN drug_catalog d ON d.id = b.drug_catalog_id"
-        " WHERE b.facility_id = ? ORDER BY d.name COLLATE NOCASE, d.id, b.expiry_date, b.id";
+    std::string sql = batches() +
+                      " WHERE b.facility_id = ?"
+                      " ORDER BY d.name COLLATE NOCASE, d.id, b.expiry_date, b.id";
     db::Params params{facility_id};
     if (page) {
         sql += " LIMIT ? OFFSET ?";
@@ -180,19 +145,11 @@ void DrugRepository::write_inventory(std::string& out, const std::string& facili
     }
     db::JsonText json(out);
     out.push_back('[');
-    bool first_row = true;
+    bool first = true;
     m_db.each_row(sql, params, [&](const db::RowView& row) {
-        json.raw(first_row ? "{" : ",{");
-        first_row = false;
-        for (int column = 0; column < static_cast<int>(std::size(kKeys)); ++column) {
-            json.key(kKeys[column], column == 0);
-            if (column == kPrice) {
-                append_rupees_number(out, row.integer(column));
-            } else {
-                json.column(row, column);
-            }
-        }
-        json.raw("}");
+        json.raw(first ? "" : ",");
+        first = false;
+        db::write_row<StockBatch>(json, row);
         return true;
     });
     out.push_back(']');
@@ -200,19 +157,18 @@ void DrugRepository::write_inventory(std::string& out, const std::string& facili
 
 std::optional<StockBatch> DrugRepository::find_batch(const std::string& facility_id,
                                                      const std::string& id) {
-    const auto row = m_db.query_one(
-        std::string(kBatchColumns) + " WHERE b.facility_id = ? AND b.id = ?", {facility_id, id});
-    return row ? std::optional(batch_from(*row)) : std::nullopt;
+    return db::select_one<StockBatch>(m_db, batches() + " WHERE b.facility_id = ? AND b.id = ?",
+                                      {facility_id, id});
 }
 
 std::optional<StockBatch> DrugRepository::find_batch_by_number(const std::string& facility_id,
                                                                const std::string& drug_id,
                                                                const std::string& batch_number) {
-    const auto row = m_db.query_one(std::string(kBatchColumns) +
-                                        " WHERE b.facility_id = ? AND b.drug_catalog_id = ?"
-                                        " AND b.batch_number = ? COLLATE NOCASE LIMIT 1",
-                                    {facility_id, drug_id, batch_number});
-    return row ? std::optional(batch_from(*row)) : std::nullopt;
+    return db::select_one<StockBatch>(m_db,
+                                      batches() +
+                                          " WHERE b.facility_id = ? AND b.drug_catalog_id = ?"
+                                          " AND b.batch_number = ? COLLATE NOCASE LIMIT 1",
+                                      {facility_id, drug_id, batch_number});
 }
 
 void DrugRepository::insert_batch(const std::string& id, const std::string& facility_id,
@@ -228,21 +184,23 @@ void DrugRepository::insert_batch(const std::string& id, const std::string& faci
 
 std::vector<StockBatch> DrugRepository::expiring(const std::string& facility_id,
                                                  const std::string& until) {
-    return batches_from(
-        m_db.query(std::string(kBatchColumns) +
-                       " WHERE b.facility_id = ? AND b.quantity_in_stock > 0 AND b.expiry_date <= ?"
-                       " ORDER BY b.expiry_date, d.name COLLATE NOCASE",
-                   {facility_id, until}));
+    return db::select<StockBatch>(
+        m_db,
+        batches() +
+            " WHERE b.facility_id = ? AND b.quantity_in_stock > 0 AND b.expiry_date <= ?"
+            " ORDER BY b.expiry_date, d.name COLLATE NOCASE",
+        {facility_id, until});
 }
 
 std::vector<StockBatch> DrugRepository::low_stock(const std::string& facility_id,
                                                   const std::string& today) {
-    return batches_from(
-        m_db.query(std::string(kBatchColumns) +
-                       " WHERE b.facility_id = ? AND b.expiry_date > ? AND d.is_active = 1"
-                       " AND b.quantity_in_stock <= b.reorder_level"
-                       " ORDER BY b.quantity_in_stock, d.name COLLATE NOCASE",
-                   {facility_id, today}));
+    return db::select<StockBatch>(m_db,
+                                  batches() +
+                                      " WHERE b.facility_id = ? AND b.expiry_date > ?"
+                                      " AND d.is_active = 1"
+                                      " AND b.quantity_in_stock <= b.reorder_level"
+                                      " ORDER BY b.quantity_in_stock, d.name COLLATE NOCASE",
+                                  {facility_id, today});
 }
 
 std::int64_t DrugRepository::out_of_stock_drugs(const std::string& facility_id,

@@ -135,30 +135,6 @@ const Json& object_list(const Json& body, const std::string& key, std::size_t ma
     return *it;
 }
 
-double rupees(std::int64_t paise) { return static_cast<double>(paise) / 100.0; }
-
-void append_rupees_number(std::string& out, std::int64_t paise) {
-    // Far below 2^52 hundredths a double holds every paisa apart, so the shortest form of
-    // paise / 100 is the decimal itself, which is what nlohmann-json prints: "12.5", "7.0".
-    // Larger amounts, which no price reaches, go through the library.
-    constexpr std::int64_t kExact = 1'000'000'000'000LL;
-    if (paise <= -kExact || paise >= kExact) {
-        out.append(Json(rupees(paise)).dump());
-        return;
-    }
-    const std::uint64_t magnitude = static_cast<std::uint64_t>(paise < 0 ? -paise : paise);
-    if (paise < 0) {
-        out.push_back('-');
-    }
-    out.append(std::to_string(magnitude / 100));
-    out.push_back('.');
-    const auto cents = static_cast<unsigned>(magnitude % 100);
-    out.push_back(static_cast<char>('0' + cents / 10));
-    if (cents % 10 != 0) {
-        out.push_back(static_cast<char>('0' + cents % 10));
-    }
-}
-
 bool is_scheduled(const std::string& schedule_class) {
     return schedule_class == "H" || schedule_class == "H1" || schedule_class == "X";
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/money.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::pharmacy {
@@ -25,9 +26,7 @@ std::string id_field(const Json& body, const std::string& key);
 const Json& object_list(const Json& body, const std::string& key, std::size_t max);
 
 // Paise as the rupee decimal the screens read (12.5 for 1250).
-double rupees(std::int64_t paise);
-// The same amount appended as the JSON number nlohmann-json writes for `rupees(paise)`.
-void append_rupees_number(std::string& out, std::int64_t paise);
+using db::rupees;
 
 bool is_scheduled(const std::string& schedule_class);
 

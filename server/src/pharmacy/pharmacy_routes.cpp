@@ -20,44 +20,30 @@ const std::vector<Role> kDrugReaders{Role::Admin, Role::Doctor, Role::Nurse, Rol
 const std::vector<Role> kPharmacy{Role::Admin, Role::Pharmacist};
 const std::vector<Role> kAdmins{Role::Admin};
 
-Json to_json(const DrugMatch& drug) {
-    Json doses = Json::array();
-    for (const auto& strength : drug.standard_doses) {
-        doses.push_back({{"strength", strength}});
-    }
-    return {{"id", drug.id},
-            {"name", drug.name},
-            {"generic_name", drug.generic_name},
-            {"schedule", drug.schedule},
-            {"form", drug.form ? Json(*drug.form) : Json(nullptr)},
-            {"standard_doses", doses},
-            {"is_active", drug.is_active},
-            {"stock", drug.stock}};
-}
-
 template <typename T>
 Json list_of(const std::vector<T>& records) {
     Json list = Json::array();
     for (const auto& record : records) {
-        list.push_back(to_json(record));
+        list.push_back(record);
     }
     return list;
 }
 
 }  // namespace
 
-Json to_json(const StockBatch& batch) {
-    return {{"id", batch.id},
-            {"drug_catalog_id", batch.drug_catalog_id},
-            {"drug_name", batch.drug_name},
-            {"generic_name", batch.generic_name},
-            {"schedule_class", batch.schedule_class},
-            {"batch_number", batch.batch_number},
-            {"expiry_date", batch.expiry_date},
-            {"quantity_in_stock", batch.quantity_in_stock},
-            {"reorder_level", batch.reorder_level},
-            {"unit_price", rupees(batch.unit_price_paise)},
-            {"location_bin", batch.location_bin ? Json(*batch.location_bin) : Json(nullptr)}};
+void to_json(Json& out, const DrugMatch& drug) {
+    Json doses = Json::array();
+    for (const auto& strength : drug.standard_doses) {
+        doses.push_back({{"strength", strength}});
+    }
+    out = {{"id", drug.id},
+           {"name", drug.name},
+           {"generic_name", drug.generic_name},
+           {"schedule", drug.schedule},
+           {"form", drug.form ? Json(*drug.form) : Json(nullptr)},
+           {"standard_doses", doses},
+           {"is_active", drug.is_active},
+           {"stock", drug.stock}};
 }
 
 Module make_pharmacy_module(AppContext& app) {
@@ -113,7 +99,7 @@ Module make_pharmacy_module(AppContext& app) {
          .roles = kAdmins,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, to_json(service->create_drug(user, parse_object_body(req))), 201);
+                 send_data(res, service->create_drug(user, parse_object_body(req)), 201);
              }},
         {.method = Method::Patch,
          .path = R"(/api/v1/drug-catalog/([A-Za-z0-9_-]+))",
@@ -121,8 +107,8 @@ Module make_pharmacy_module(AppContext& app) {
          .roles = kAdmins,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, to_json(service->update_drug(user, req.matches[1],
-                                                             parse_object_body(req))));
+                 send_data(
+                     res, Json(service->update_drug(user, req.matches[1], parse_object_body(req))));
              }},
         {.method = Method::Get,
          .path = "/zirirave/inventory",
@@ -139,7 +125,7 @@ Module make_pharmacy_module(AppContext& app) {
          .roles = kPharmacy,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, to_json(service->add_stock(user, parse_object_body(req))), 201);
+                 send_data(res, service->add_stock(user, parse_object_body(req)), 201);
              }},
         {.method = Method::Get,
          .path = "/zirirave/alerts/expiry",

@@ -11,6 +11,4 @@ namespace velkor::pharmacy {
 // (/dirirar/drugs/search), the stock batches and the stock alerts (/zirirave/...).
 Module make_pharmacy_module(AppContext& app);
 
-Json to_json(const StockBatch& batch);
-
 }  // namespace velkor::pharmacy

@@ -22,7 +22,8 @@ constexpr std::array<std::pair<VisitStatus, const char*>, 4> kVisitStatuses{{
 }};
 
 template <typename Status, std::size_t N>
-std::string name_of(const std::array<std::pair<Status, const char*>, N>& table, Status status) {
+std::string_view name_in(const std::array<std::pair<Status, const char*>, N>& table,
+                         Status status) {
     for (const auto& [value, name] : table) {
         if (value == status) {
             return name;
@@ -33,7 +34,7 @@ std::string name_of(const std::array<std::pair<Status, const char*>, N>& table, 
 
 template <typename Status, std::size_t N>
 std::optional<Status> value_of(const std::array<std::pair<Status, const char*>, N>& table,
-                               const std::string& text) {
+                               std::string_view text) {
     for (const auto& [value, name] : table) {
         if (text == name) {
             return value;
@@ -44,12 +45,12 @@ std::optional<Status> value_of(const std::array<std::pair<Status, const char*>, 
 
 }  // namespace
 
-std::string to_string(TokenStatus status) { return name_of(kTokenStatuses, status); }
-std::string to_string(VisitStatus status) { return name_of(kVisitStatuses, status); }
-std::optional<TokenStatus> token_status_from(const std::string& text) {
+std::string_view name_of(TokenStatus status) { return name_in(kTokenStatuses, status); }
+std::string_view name_of(VisitStatus status) { return name_in(kVisitStatuses, status); }
+std::optional<TokenStatus> token_status_from(std::string_view text) {
     return value_of(kTokenStatuses, text);
 }
-std::optional<VisitStatus> visit_status_from(const std::string& text) {
+std::optional<VisitStatus> visit_status_from(std::string_view text) {
     return value_of(kVisitStatuses, text);
 }
 

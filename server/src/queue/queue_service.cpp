@@ -49,13 +49,9 @@ std::string QueueService::queue_json(const AuthUser& user, const std::string& de
     // apart.
     const std::string today = facility_today(connection, user.facility_id);
     TokenRepository tokens(connection);
-    std::string out = "{\"earlier_unfinished\":";
-    out.reserve(4096);
-    out += std::to_string(tokens.earlier_unfinished(user.facility_id, department_id, today));
-    out += ",\"queue\":";
-    tokens.write_live_queue(out, user.facility_id, department_id, today);
-    out.push_back('}');
-    return out;
+    return "{\"earlier_unfinished\":" +
+           std::to_string(tokens.earlier_unfinished(user.facility_id, department_id, today)) +
+           ",\"queue\":" + tokens.live_queue_json(user.facility_id, department_id, today) + "}";
 }
 
 std::string QueueService::topic_for(const AuthUser& user, const std::string& department_id) {

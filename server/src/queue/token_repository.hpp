@@ -16,10 +16,11 @@ class TokenRepository final {
   public:
     explicit TokenRepository(db::Connection& connection) : m_db(connection) {}
 
-    // Appends the live tokens of one day (the facility's) as a JSON array, waiting priority
-    // tokens first, then by place (token number, or later once missed).
-    void write_live_queue(std::string& out, const std::string& facility_id,
-                          const std::string& department_id, const std::string& day);
+    // The live tokens of one day (the facility's) as the JSON array of their rows, written
+    // straight from the rows: waiting priority tokens first, then by place (token number, or
+    // later once missed).
+    std::string live_queue_json(const std::string& facility_id, const std::string& department_id,
+                                const std::string& day);
     // Visits of earlier days still waiting or in progress: never part of the day's queue.
     std::int64_t earlier_unfinished(const std::string& facility_id,
                                     const std::string& department_id, const std::string& day);
