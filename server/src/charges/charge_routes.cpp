@@ -7,8 +7,8 @@
 
 namespace velkor::charges {
 
-Module make_charges_module(AppContext& app) {
-    auto service = std::make_shared<ChargeService>(app.db);
+Module make_charges_module(db::Database& database) {
+    auto service = std::make_shared<ChargeService>(database);
     Module module{.name = "charges", .prefixes = {{"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Get,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/route_table.hpp"
 
 namespace velkor::charges {
 
 // The in-patient charge catalogue: GET/POST /api/v1/ipd-charge-catalog, PATCH .../{id}.
-Module make_charges_module(AppContext& app);
+Module make_charges_module(db::Database& database);
 
 }  // namespace velkor::charges

@@ -19,7 +19,7 @@ const std::set<std::string> kChargeTypes{"PROCEDURE", "CONSULTATION", "NURSING",
 
 std::vector<ChargeItem> ChargeService::list(const std::string& facility_id,
                                             std::optional<bool> is_active) {
-    return ChargeRepository(m_db.connection()).list(facility_id, is_active);
+    return ChargeRepository(m_database.connection()).list(facility_id, is_active);
 }
 
 ChargeItem ChargeService::create(const AuthUser& user, const Json& body) {
@@ -45,7 +45,7 @@ ChargeItem ChargeService::save(const AuthUser& user, const std::optional<std::st
     item.default_price_paise = paise_field(body, "default_price", 0, 10000000, 0);
     item.is_active = bool_field(body, "is_active", true);
 
-    auto& connection = m_db.connection();
+    auto& connection = m_database.connection();
     ChargeRepository items(connection);
     db::Transaction tx(connection);
     if (id && !items.find(user.facility_id, *id)) throw NotFound("Charge item not found");

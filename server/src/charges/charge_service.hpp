@@ -15,7 +15,7 @@ namespace velkor::charges {
 // are refused; codes are unique within the facility (409); every write is audited.
 class ChargeService final {
   public:
-    explicit ChargeService(db::Database& db) : m_db(db) {}
+    explicit ChargeService(db::Database& database) : m_database(database) {}
 
     std::vector<ChargeItem> list(const std::string& facility_id, std::optional<bool> is_active);
     ChargeItem create(const AuthUser& user, const Json& body);
@@ -24,7 +24,7 @@ class ChargeService final {
   private:
     ChargeItem save(const AuthUser& user, const std::optional<std::string>& id, const Json& body);
 
-    db::Database& m_db;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::charges

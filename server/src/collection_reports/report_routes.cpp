@@ -41,8 +41,8 @@ Json groups_json(const std::vector<Group>& groups, const char* key) {
 
 }  // namespace
 
-Module make_collection_reports_module(AppContext& app) {
-    auto service = std::make_shared<ReportService>(app);
+Module make_collection_reports_module(db::Database& database) {
+    auto service = std::make_shared<ReportService>(database);
     Module module{
         .name = "collection_reports", .prefixes = {{"zuruvav"}, {"zodoza"}}, .routes = {}};
     module.routes = {

@@ -23,7 +23,7 @@ std::string date_or_today(db::Connection& connection, const AuthUser& user,
 }  // namespace
 
 DailyCollection ReportService::daily(const AuthUser& user, const std::optional<std::string>& date) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DailyCollection report;
     report.date = date_or_today(connection, user, date, "date");
     const auto facility = facilities::FacilityRepository(connection).find(user.facility_id);
@@ -38,7 +38,7 @@ DailyCollection ReportService::daily(const AuthUser& user, const std::optional<s
 LabCollection ReportService::lab(const AuthUser& user, const std::optional<std::string>& from,
                                  const std::optional<std::string>& to,
                                  const std::optional<std::string>& payer_type) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string first = date_or_today(connection, user, from, "from");
     const std::string last = date_or_today(connection, user, to, "to");
     if (first > last) throw BadRequest("from must not be after to");

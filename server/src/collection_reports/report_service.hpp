@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
 #include "collection_reports/report_records.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
 
 namespace velkor::collection_reports {
 
 class ReportService final {
   public:
-    explicit ReportService(AppContext& app) : m_app(app) {}
+    explicit ReportService(db::Database& database) : m_database(database) {}
 
     // Receipts of one facility day (today when no date is given).
     DailyCollection daily(const AuthUser& user, const std::optional<std::string>& date);
@@ -23,7 +23,7 @@ class ReportService final {
                       const std::optional<std::string>& payer_type);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::collection_reports

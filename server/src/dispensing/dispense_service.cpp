@@ -24,7 +24,7 @@ std::string units(std::int64_t n) { return std::to_string(n) + (n == 1 ? " unit"
 }  // namespace
 
 SaleResult DispenseService::sell(const AuthUser& user, const SaleRequest& sale) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DispenseRepository records(connection);
     pharmacy::DrugRepository stock(connection);
     const std::string now = clock::now_iso();
@@ -131,11 +131,12 @@ std::vector<Dispense> DispenseService::history(const AuthUser& user,
     if (patient_id && !ids::is_valid_id(*patient_id)) {
         throw BadRequest("patientId is not a valid id");
     }
-    return DispenseRepository(m_app.db.connection()).dispenses(user.facility_id, patient_id, limit);
+    return DispenseRepository(m_database.connection())
+        .dispenses(user.facility_id, patient_id, limit);
 }
 
 ReturnResult DispenseService::accept_return(const AuthUser& user, const ReturnRequest& request) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DispenseRepository records(connection);
     pharmacy::DrugRepository stock(connection);
     ReturnResult result{ids::new_id(), 0};
@@ -201,11 +202,11 @@ ReturnResult DispenseService::accept_return(const AuthUser& user, const ReturnRe
 }
 
 std::string DispenseService::today(const AuthUser& user) {
-    return facility_today(m_app.db.connection(), user.facility_id);
+    return facility_today(m_database.connection(), user.facility_id);
 }
 
 std::vector<RegisterEntry> DispenseService::schedule_register(const AuthUser& user, int limit) {
-    return DispenseRepository(m_app.db.connection()).register_entries(user.facility_id, limit);
+    return DispenseRepository(m_database.connection()).register_entries(user.facility_id, limit);
 }
 
 }  // namespace velkor::dispensing

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "dispensing/dispense_records.hpp"
 #include "shared/auth_user.hpp"
 
@@ -14,7 +14,7 @@ namespace velkor::dispensing {
 // schedule classes come from the server's own records, never from the request.
 class DispenseService final {
   public:
-    explicit DispenseService(AppContext& app) : m_app(app) {}
+    explicit DispenseService(db::Database& database) : m_database(database) {}
 
     SaleResult sell(const AuthUser& user, const SaleRequest& sale);
     // A patient's sales, newest first; all recent sales of the facility without a patient.
@@ -26,7 +26,7 @@ class DispenseService final {
     std::string today(const AuthUser& user);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::dispensing

@@ -115,8 +115,8 @@ Json list_of(const std::vector<T>& records) {
 
 }  // namespace
 
-Module make_dispensing_module(AppContext& app) {
-    auto service = std::make_shared<DispenseService>(app);
+Module make_dispensing_module(db::Database& database) {
+    auto service = std::make_shared<DispenseService>(database);
     Module module{"dispensing", {{"zirirave"}}, {}};
     module.routes = {
         {.method = Method::Post,

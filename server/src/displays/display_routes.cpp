@@ -48,8 +48,8 @@ RouteHandler for_display(const std::shared_ptr<DisplayService>& service, bool st
 
 }  // namespace
 
-Module make_displays_module(AppContext& app) {
-    auto service = std::make_shared<DisplayService>(app);
+Module make_displays_module(db::Database& database, EventBus& events) {
+    auto service = std::make_shared<DisplayService>(database, events);
     const auto admin_route = [service](Method method, std::string path, RouteHandler handler) {
         return Route{.method = method,
                      .path = std::move(path),
@@ -117,16 +117,17 @@ Module make_displays_module(AppContext& app) {
         {.method = Method::Get,
          .path = "/displays/realtime/queue",
          .access = Access::Public,
-         .handler = for_display(service, true,
-                                [service, &app](const httplib::Request& req, httplib::Response& res,
-                                                const DisplayPrincipal& display) {
-                                    const auto dept = query_param(req, "dept");
-                                    if (!dept) {
-                                        throw BadRequest("dept is required");
-                                    }
-                                    app.hub.stream(res, service->stream_owner(display),
-                                                   service->topic_for(display, *dept));
-                                }),
+         .handler =
+             for_display(service, true,
+                         [service, &events](const httplib::Request& req, httplib::Response& res,
+                                            const DisplayPrincipal& display) {
+                             const auto dept = query_param(req, "dept");
+                             if (!dept) {
+                                 throw BadRequest("dept is required");
+                             }
+                             events.stream(res, service->stream_owner(display),
+                                           service->topic_for(display, *dept));
+                         }),
          .stream = true},
     };
     return module;

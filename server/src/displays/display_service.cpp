@@ -127,11 +127,11 @@ bool display_session_is_live(db::Database& db, const std::string& session_id) {
 }
 
 std::vector<Display> DisplayService::list(const AuthUser& user) {
-    return DisplayRepository(m_app.db.connection()).list(user.facility_id);
+    return DisplayRepository(m_database.connection()).list(user.facility_id);
 }
 
 std::pair<Display, PairingCode> DisplayService::create(const AuthUser& user, const Json& body) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     Display display{.id = ids::new_id(),
                     .facility_id = user.facility_id,
                     .name = text_field(body, "name", 100),
@@ -154,7 +154,7 @@ std::pair<Display, PairingCode> DisplayService::create(const AuthUser& user, con
 }
 
 PairingCode DisplayService::new_pairing_code(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DisplayRepository displays(connection);
     const auto display = displays.find(user.facility_id, id);
     if (!display) {
@@ -170,7 +170,7 @@ PairingCode DisplayService::new_pairing_code(const AuthUser& user, const std::st
 }
 
 Display DisplayService::revoke(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DisplayRepository displays(connection);
     {
         db::Transaction tx(connection);
@@ -188,12 +188,12 @@ Display DisplayService::revoke(const AuthUser& user, const std::string& id) {
         tx.commit();
     }
     // Its open streams end now, not at their next heartbeat.
-    m_app.hub.end_session(session_of(id));
+    m_events.end_session(session_of(id));
     return *displays.find(user.facility_id, id);
 }
 
 std::vector<CallLanguage> DisplayService::languages(const AuthUser& user) {
-    return DisplayRepository(m_app.db.connection()).languages(user.facility_id);
+    return DisplayRepository(m_database.connection()).languages(user.facility_id);
 }
 
 std::vector<CallLanguage> DisplayService::set_languages(const AuthUser& user, const Json& body) {
@@ -227,7 +227,7 @@ std::vector<CallLanguage> DisplayService::set_languages(const AuthUser& user, co
         }
         languages.push_back({lang, text});
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     DisplayRepository(connection).replace_languages(user.facility_id, languages);
     tx.commit();
@@ -236,7 +236,7 @@ std::vector<CallLanguage> DisplayService::set_languages(const AuthUser& user, co
 
 std::pair<std::string, DisplayConfig> DisplayService::pair(const Json& body) {
     const std::string typed = text_field(body, "code", 20);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DisplayRepository displays(connection);
     const auto candidate = displays.find_by_code(code_hash(typed));
     // Unknown, used and expired codes get the same answer.
@@ -252,7 +252,7 @@ std::pair<std::string, DisplayConfig> DisplayService::pair(const Json& body) {
         tx.commit();
     }
     // A display paired again leaves its earlier token (and that token's streams) behind.
-    m_app.hub.end_session(session_of(candidate->id));
+    m_events.end_session(session_of(candidate->id));
     return {token, config(authenticate(token))};
 }
 
@@ -260,7 +260,7 @@ DisplayPrincipal DisplayService::authenticate(const std::string& token) {
     if (token.rfind(kTokenPrefix, 0) != 0) {
         throw Unauthorized("This display is not paired");
     }
-    auto found = DisplayRepository(m_app.db.connection()).principal(auth::token_hash(token));
+    auto found = DisplayRepository(m_database.connection()).principal(auth::token_hash(token));
     if (!found) {
         throw Unauthorized("This display is not paired or was revoked");
     }
@@ -268,7 +268,7 @@ DisplayPrincipal DisplayService::authenticate(const std::string& token) {
 }
 
 DisplayConfig DisplayService::config(const DisplayPrincipal& display) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DisplayRepository displays(connection);
     DisplayConfig config;
     config.display = *displays.find(display.facility_id, display.display_id);
@@ -285,7 +285,7 @@ DisplayConfig DisplayService::config(const DisplayPrincipal& display) {
 std::vector<DisplayQueueRow> DisplayService::queue(const DisplayPrincipal& display,
                                                    const std::string& department_id) {
     require_department(display, department_id);
-    return DisplayRepository(m_app.db.connection()).queue(display.facility_id, department_id);
+    return DisplayRepository(m_database.connection()).queue(display.facility_id, department_id);
 }
 
 AuthUser DisplayService::stream_owner(const DisplayPrincipal& display) {

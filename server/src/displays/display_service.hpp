@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "displays/display_records.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::displays {
@@ -29,7 +30,8 @@ struct DisplayConfig {
 // departments' queues and their streams. The token does not expire: it lasts until revoked.
 class DisplayService final {
   public:
-    explicit DisplayService(AppContext& app) : m_app(app) {}
+    DisplayService(db::Database& database, EventBus& events)
+        : m_database(database), m_events(events) {}
 
     // Administration.
     std::vector<Display> list(const AuthUser& user);
@@ -50,7 +52,8 @@ class DisplayService final {
     static std::string topic_for(const DisplayPrincipal& display, const std::string& department_id);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
+    EventBus& m_events;
 };
 
 // The event streams of displays run under a session id of their own; the hub's heartbeat check

@@ -58,8 +58,8 @@ Json invoice_json(const InvoiceRecord& i) {
             {"refunded_at", optional_json(i.refunded_at)}};
 }
 
-Module make_invoices_module(AppContext& app) {
-    auto service = std::make_shared<InvoiceService>(app);
+Module make_invoices_module(db::Database& database) {
+    auto service = std::make_shared<InvoiceService>(database);
     Module module{
         .name = "invoices", .prefixes = {{.segment = "billing", .page_route = true}}, .routes = {}};
     module.routes = {

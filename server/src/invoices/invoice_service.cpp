@@ -119,7 +119,7 @@ InvoiceRecord raise_invoice(db::Connection& connection, const AuthUser& user, In
 
 InvoiceService::Prefill InvoiceService::prefill(const AuthUser& user, const std::string& visit_id) {
     if (!ids::is_valid_id(visit_id)) throw NotFound("Visit not found");
-    InvoiceRepository invoices(m_app.db.connection());
+    InvoiceRepository invoices(m_database.connection());
     const auto visit = invoices.visit(user.facility_id, visit_id);
     if (!visit) throw NotFound("Visit not found");
     Prefill prefill;
@@ -151,7 +151,7 @@ InvoiceRecord InvoiceService::create(const AuthUser& user, const db::Json& body)
         .discount_paise = paise_field(body, "discountAmount", 0, billing::kMaxAmountRupees, 0),
         .tax_paise = paise_field(body, "taxAmount", 0, billing::kMaxAmountRupees, 0),
         .status = "PENDING"};
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const auto visit = InvoiceRepository(connection).visit(user.facility_id, *visit_id);
     if (!visit) throw BadRequest("Visit not found");
@@ -170,7 +170,7 @@ std::string InvoiceService::list_json(const AuthUser& user, const std::string& s
     if (utf8_length(search) > 100) throw BadRequest("The search text is too long");
     std::string out;
     out.reserve(static_cast<std::size_t>(limit) * 640);
-    InvoiceRepository(m_app.db.connection())
+    InvoiceRepository(m_database.connection())
         .write_list(out, user.facility_id, trimmed(search), status, limit);
     return out;
 }
@@ -182,7 +182,7 @@ InvoiceRecord InvoiceService::pay(const AuthUser& user, const std::string& id,
         std::find(kPayMethods.begin(), kPayMethods.end(), *method) == kPayMethods.end()) {
         throw BadRequest("paymentMethod must be CASH, CARD or UPI");
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     InvoiceRepository invoices(connection);
     const InvoiceRecord invoice = found(invoices, user, id);
@@ -204,7 +204,7 @@ InvoiceRecord InvoiceService::pay(const AuthUser& user, const std::string& id,
 }
 
 InvoiceRecord InvoiceService::refund(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     InvoiceRepository invoices(connection);
     const InvoiceRecord invoice = found(invoices, user, id);
@@ -227,7 +227,7 @@ InvoiceRecord InvoiceService::refund(const AuthUser& user, const std::string& id
 }
 
 InvoiceService::Summary InvoiceService::summary(const AuthUser& user) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string today = facility_today(connection, user.facility_id);
     return {today, InvoiceRepository(connection).summary(user.facility_id, today)};
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "invoices/invoice_repository.hpp"
 #include "shared/auth_user.hpp"
 
@@ -20,7 +20,7 @@ std::int64_t invoice_total(std::int64_t subtotal, std::int64_t discount, std::in
 // Outpatient (and daycare) invoices: prefill from a visit, raise, pay once, refund once.
 class InvoiceService final {
   public:
-    explicit InvoiceService(AppContext& app) : m_app(app) {}
+    explicit InvoiceService(db::Database& database) : m_database(database) {}
 
     struct Prefill {
         std::vector<InvoiceLine> lines;     // what the visit has to bill and no invoice bills yet
@@ -40,7 +40,7 @@ class InvoiceService final {
     Summary summary(const AuthUser& user);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 // Raises an invoice inside the caller's transaction (walk-in sales pay it at once): numbers it

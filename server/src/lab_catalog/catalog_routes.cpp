@@ -40,8 +40,8 @@ Json catalog_test_json(const CatalogTest& test) {
             {"category", test.department}};
 }
 
-Module make_catalog_module(AppContext& app) {
-    auto service = std::make_shared<CatalogService>(app);
+Module make_catalog_module(db::Database& database) {
+    auto service = std::make_shared<CatalogService>(database);
     const std::string test_path = std::string("/zodoza/catalog/") + kId;
     Module module{"lab_catalog", {{"zodoza"}}, {}};
     module.routes = {

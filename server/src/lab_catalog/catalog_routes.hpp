@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/route_table.hpp"
 
 namespace velkor::lab {
 
 // The laboratory's test catalogue and payer prices: /zodoza/catalog.
-Module make_catalog_module(AppContext& app);
+Module make_catalog_module(db::Database& database);
 
 db::Json catalog_test_json(const struct CatalogTest& test);
 

@@ -74,7 +74,7 @@ CatalogTest read_test_form(const db::Json& form) {
 }
 
 std::vector<CatalogTest> CatalogService::list(const AuthUser& user) {
-    return CatalogRepository(m_app.db.connection()).list(user.facility_id);
+    return CatalogRepository(m_database.connection()).list(user.facility_id);
 }
 
 CatalogTest CatalogService::require(db::Connection& connection, const AuthUser& user,
@@ -88,7 +88,7 @@ CatalogTest CatalogService::require(db::Connection& connection, const AuthUser& 
 
 CatalogTest CatalogService::create(const AuthUser& user, const db::Json& form) {
     CatalogTest test = read_test_form(form);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     CatalogRepository catalog(connection);
     db::Transaction tx(connection);
     if (catalog.code_taken(user.facility_id, test.test_code, "")) {
@@ -108,7 +108,7 @@ CatalogTest CatalogService::create(const AuthUser& user, const db::Json& form) {
 CatalogTest CatalogService::update(const AuthUser& user, const std::string& id,
                                    const db::Json& form) {
     CatalogTest test = read_test_form(form);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     CatalogRepository catalog(connection);
     db::Transaction tx(connection);
     const CatalogTest before = require(connection, user, id);
@@ -127,7 +127,7 @@ CatalogTest CatalogService::update(const AuthUser& user, const std::string& id,
 }
 
 std::vector<PayerPrice> CatalogService::prices(const AuthUser& user, const std::string& id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     require(connection, user, id);
     return CatalogRepository(connection).prices(id);
 }
@@ -149,7 +149,7 @@ std::vector<PayerPrice> CatalogService::set_prices(const AuthUser& user, const s
         if (*paise < 0) throw BadRequest("The price of " + payer + " cannot be negative");
         prices.push_back({payer, *paise});
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     require(connection, user, id);
     CatalogRepository catalog(connection);

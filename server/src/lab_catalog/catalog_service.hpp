@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "lab_catalog/catalog_repository.hpp"
 #include "shared/auth_user.hpp"
 
@@ -12,7 +12,7 @@ namespace velkor::lab {
 // The rules of the test catalogue: what a test may hold, who may change it, the payer prices.
 class CatalogService final {
   public:
-    explicit CatalogService(AppContext& app) : m_app(app) {}
+    explicit CatalogService(db::Database& database) : m_database(database) {}
 
     std::vector<CatalogTest> list(const AuthUser& user);
     CatalogTest create(const AuthUser& user, const db::Json& form);
@@ -24,7 +24,7 @@ class CatalogService final {
 
   private:
     CatalogTest require(db::Connection& connection, const AuthUser& user, const std::string& id);
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 // The test form checked and cleaned (exposed for the seed): 400 for anything it cannot keep.

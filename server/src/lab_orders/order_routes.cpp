@@ -22,9 +22,9 @@ Json to_json(const PatientOrderLine& line) {
 
 }  // namespace
 
-Module make_orders_module(AppContext& app) {
-    app.timeline_sources.push_back([](db::Connection& connection, const std::string& facility_id,
-                                      const std::string& patient_id) {
+Module make_orders_module(db::Database& database, std::vector<TimelineSource>& timeline) {
+    timeline.push_back([](db::Connection& connection, const std::string& facility_id,
+                          const std::string& patient_id) {
         std::vector<db::Json> events;
         for (const auto& line :
              OrderRepository(connection).patient_lines(facility_id, patient_id)) {
@@ -38,7 +38,7 @@ Module make_orders_module(AppContext& app) {
         return events;
     });
 
-    auto service = std::make_shared<OrderService>(app);
+    auto service = std::make_shared<OrderService>(database, timeline);
     Module module{"lab_orders", {{"zodoza"}}, {}};
     module.routes = {
         {.method = Method::Post,

@@ -102,7 +102,7 @@ PlacedOrder OrderService::create(const AuthUser& user, const db::Json& body) {
     request.diagnosis = short_text(body, "diagnosis", 500);
     request.clinical_notes = short_text(body, "clinicalNotes", 2000);
 
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     PlacedOrder placed = place_order(connection, user, request);
     tx.commit();
@@ -111,7 +111,7 @@ PlacedOrder OrderService::create(const AuthUser& user, const db::Json& body) {
 
 std::vector<std::string> OrderService::visit_test_ids(const AuthUser& user,
                                                       const std::string& visit_id) {
-    OrderRepository orders(m_app.db.connection());
+    OrderRepository orders(m_database.connection());
     if (!ids::is_valid_id(visit_id) || !orders.visit(user.facility_id, visit_id)) {
         throw NotFound("Visit not found");
     }
@@ -120,7 +120,7 @@ std::vector<std::string> OrderService::visit_test_ids(const AuthUser& user,
 
 std::vector<PatientOrderLine> OrderService::patient_lines(const AuthUser& user,
                                                           const std::string& patient_id) {
-    OrderRepository orders(m_app.db.connection());
+    OrderRepository orders(m_database.connection());
     if (!ids::is_valid_id(patient_id) || !orders.patient_exists(user.facility_id, patient_id)) {
         throw NotFound("Patient not found");
     }
@@ -130,7 +130,7 @@ std::vector<PatientOrderLine> OrderService::patient_lines(const AuthUser& user,
 std::string OrderService::pending_json(const AuthUser& user, const std::optional<Page>& page) {
     std::string out;
     out.reserve(s_pending_size.load(std::memory_order_relaxed));
-    OrderRepository(m_app.db.connection()).write_pending(out, user.facility_id, page);
+    OrderRepository(m_database.connection()).write_pending(out, user.facility_id, page);
     s_pending_size.store(out.size() + out.size() / 8, std::memory_order_relaxed);
     return out;
 }
@@ -153,7 +153,7 @@ OrderService::Accessioned OrderService::accession(const AuthUser& user, const st
                                                   const db::Json& body) {
     const std::string sample_type = required_text(body, "sampleType");
     if (!is_one_of(kSampleTypes, sample_type)) throw BadRequest("Unknown sample type");
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     OrderRepository orders(connection);
     db::Transaction tx(connection);
     const auto order =

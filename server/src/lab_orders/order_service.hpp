@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "lab_orders/order_repository.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/timeline.hpp"
 
 namespace velkor::lab {
 
@@ -40,7 +41,8 @@ bool cancel_order(db::Connection& connection, const AuthUser& user, const std::s
 // Lab orders and accession.
 class OrderService final {
   public:
-    explicit OrderService(AppContext& app) : m_app(app) {}
+    OrderService(db::Database& database, std::vector<TimelineSource>& timeline)
+        : m_database(database), m_timeline(timeline) {}
 
     PlacedOrder create(const AuthUser& user, const db::Json& body);
     std::vector<std::string> visit_test_ids(const AuthUser& user, const std::string& visit_id);
@@ -57,7 +59,8 @@ class OrderService final {
     Accessioned accession(const AuthUser& user, const std::string& order_id, const db::Json& body);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
+    std::vector<TimelineSource>& m_timeline;
     // The last pending list's size, so that the next one's text is allocated once.
     inline static std::atomic<std::size_t> s_pending_size{16 * 1024};
 };

@@ -49,7 +49,7 @@ QcRun read_run(const Json& body) {
 
 }  // namespace
 
-Module make_qc_module(AppContext& app) {
+Module make_qc_module(db::Database& database) {
     Module module{"lab_qc", {{"zodoza"}}, {}};
     module.routes = {
         {.method = Method::Get,
@@ -57,18 +57,19 @@ Module make_qc_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =
-             [&app](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
                  send_data(res,
-                           QcRepository(app.db.connection()).newest(user.facility_id, kListed));
+                           QcRepository(database.connection()).newest(user.facility_id, kListed));
              }},
         {.method = Method::Post,
          .path = "/zodoza/qc",
          .access = Access::Bearer,
          .roles = kLabStaff,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
                  const QcRun run = read_run(parse_object_body(req));
-                 auto& connection = app.db.connection();
+                 auto& connection = database.connection();
                  db::Transaction tx(connection);
                  if (!ids::is_valid_id(run.test_id) ||
                      !CatalogRepository(connection).find(user.facility_id, run.test_id)) {

@@ -52,8 +52,8 @@ Json list_of(const std::vector<SampleRecord>& samples) {
 
 }  // namespace
 
-Module make_results_module(AppContext& app) {
-    auto service = std::make_shared<ResultService>(app);
+Module make_results_module(db::Database& database) {
+    auto service = std::make_shared<ResultService>(database);
     Module module{"lab_results", {{"zodoza"}}, {}};
     module.routes = {
         {.method = Method::Get,

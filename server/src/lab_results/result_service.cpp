@@ -60,7 +60,7 @@ std::string abnormal_flag(const SampleTest& test, const std::optional<double>& n
 }
 
 std::vector<SampleRecord> ResultService::worklist(const AuthUser& user) {
-    return ResultRepository(m_app.db.connection()).open_samples(user.facility_id);
+    return ResultRepository(m_database.connection()).open_samples(user.facility_id);
 }
 
 std::string ResultService::enter_result(const AuthUser& user, const std::string& sample_id,
@@ -82,7 +82,7 @@ std::string ResultService::enter_result(const AuthUser& user, const std::string&
     }
     if (!numeric && !text) throw BadRequest("Enter a numeric or text value before saving.");
 
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     ResultRepository results(connection);
     db::Transaction tx(connection);
     const SampleRecord sample = require_sample(results, user, sample_id);
@@ -118,7 +118,7 @@ std::string ResultService::enter_result(const AuthUser& user, const std::string&
 }
 
 void ResultService::sign_off(const AuthUser& user, const std::string& sample_id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     ResultRepository results(connection);
     db::Transaction tx(connection);
     const SampleRecord sample = require_sample(results, user, sample_id);
@@ -145,7 +145,7 @@ void ResultService::sign_off(const AuthUser& user, const std::string& sample_id)
 }
 
 std::string ResultService::report_pdf(const AuthUser& user, const std::string& sample_id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     ResultRepository results(connection);
     const SampleRecord sample = require_sample(results, user, sample_id);
     if (sample.sample_status != "COMPLETED") {
@@ -164,7 +164,7 @@ std::string ResultService::report_pdf(const AuthUser& user, const std::string& s
 }
 
 LabFigures ResultService::figures(const AuthUser& user) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     ResultRepository results(connection);
     const int offset = offset_minutes(results, user.facility_id);
     // The facility's calendar day as a range of UTC instants.
@@ -177,7 +177,7 @@ LabFigures ResultService::figures(const AuthUser& user) {
 }
 
 std::vector<SampleRecord> ResultService::recent(const AuthUser& user) {
-    return ResultRepository(m_app.db.connection()).recent(user.facility_id, 12);
+    return ResultRepository(m_database.connection()).recent(user.facility_id, 12);
 }
 
 }  // namespace velkor::lab

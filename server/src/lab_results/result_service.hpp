@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "lab_results/result_repository.hpp"
 #include "shared/auth_user.hpp"
 
@@ -19,7 +19,7 @@ std::string abnormal_flag(const SampleTest& test, const std::optional<double>& n
 // Results, sign-off, the report and the laboratory's figures.
 class ResultService final {
   public:
-    explicit ResultService(AppContext& app) : m_app(app) {}
+    explicit ResultService(db::Database& database) : m_database(database) {}
 
     std::vector<SampleRecord> worklist(const AuthUser& user);
     // Saves a result; gives the flag it computed.
@@ -32,7 +32,7 @@ class ResultService final {
     std::vector<SampleRecord> recent(const AuthUser& user);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::lab

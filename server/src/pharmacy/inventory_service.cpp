@@ -77,7 +77,7 @@ void check_new_batch_number(db::Connection& connection, const std::string& facil
 
 std::vector<DrugMatch> InventoryService::catalogue(const AuthUser& user, const std::string& text,
                                                    std::optional<bool> active, int limit) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     return DrugRepository(connection)
         .catalogue(user.facility_id, text, active, facility_today(connection, user.facility_id),
                    limit);
@@ -85,7 +85,7 @@ std::vector<DrugMatch> InventoryService::catalogue(const AuthUser& user, const s
 
 DrugMatch InventoryService::create_drug(const AuthUser& user, const Json& body) {
     const DrugFields fields = drug_fields(body, DrugFields{"", "", "H1", true}, true);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DrugRepository drugs(connection);
     const std::string id = ids::new_id();
     db::Transaction tx(connection);
@@ -102,7 +102,7 @@ DrugMatch InventoryService::create_drug(const AuthUser& user, const Json& body) 
 
 DrugMatch InventoryService::update_drug(const AuthUser& user, const std::string& id,
                                         const Json& body) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     DrugRepository drugs(connection);
     db::Transaction tx(connection);
     const auto current = ids::is_valid_id(id) ? drugs.find(user.facility_id, id) : std::nullopt;
@@ -128,7 +128,7 @@ DrugMatch InventoryService::update_drug(const AuthUser& user, const std::string&
 
 std::string InventoryService::inventory_json(const AuthUser& user,
                                              const std::optional<Page>& page) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     std::string out = "{\"data\":";
     out.reserve(s_inventory_size.load(std::memory_order_relaxed));
     DrugRepository(connection).write_inventory(out, user.facility_id, page);
@@ -140,7 +140,7 @@ std::string InventoryService::inventory_json(const AuthUser& user,
 }
 
 StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string today = facility_today(connection, user.facility_id);
     NewBatch batch;
     batch.drug_catalog_id = id_field(body, "drugCatalogId");
@@ -176,7 +176,7 @@ StockBatch InventoryService::add_stock(const AuthUser& user, const Json& body) {
 }
 
 StockAlerts InventoryService::alerts(const AuthUser& user) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string today = facility_today(connection, user.facility_id);
     DrugRepository drugs(connection);
     StockAlerts alerts;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "pharmacy/drug_records.hpp"
 #include "shared/auth_user.hpp"
 #include "shared/json_io.hpp"
@@ -23,7 +23,7 @@ struct StockAlerts {
 // The drug catalogue and the stock batches of the user's facility.
 class InventoryService final {
   public:
-    explicit InventoryService(AppContext& app) : m_app(app) {}
+    explicit InventoryService(db::Database& database) : m_database(database) {}
 
     std::vector<DrugMatch> catalogue(const AuthUser& user, const std::string& text,
                                      std::optional<bool> active, int limit);
@@ -38,7 +38,7 @@ class InventoryService final {
     StockAlerts alerts(const AuthUser& user);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
     // The last stock list's size, so that the next one's text is allocated once.
     inline static std::atomic<std::size_t> s_inventory_size{64 * 1024};
 };

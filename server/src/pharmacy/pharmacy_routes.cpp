@@ -46,8 +46,8 @@ void to_json(Json& out, const DrugMatch& drug) {
            {"stock", drug.stock}};
 }
 
-Module make_pharmacy_module(AppContext& app) {
-    auto service = std::make_shared<InventoryService>(app);
+Module make_pharmacy_module(db::Database& database) {
+    auto service = std::make_shared<InventoryService>(database);
     Module module{"pharmacy", {{"dirirar"}, {"zirirave"}, {"api"}}, {}};
     module.routes = {
         {.method = Method::Get,
@@ -55,11 +55,12 @@ Module make_pharmacy_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kDrugReaders,
          .handler =
-             [&app](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+             [&database](const httplib::Request& req, httplib::Response& res,
+                         const AuthUser& user) {
                  const std::string text = query_param(req, "q").value_or("");
                  const Page page = parse_page(req, 10, 50);
                  Json drugs = Json::array();
-                 auto& connection = app.db.connection();
+                 auto& connection = database.connection();
                  if (!text.empty()) {
                      const std::string today = facility_today(connection, user.facility_id);
                      drugs = list_of(DrugRepository(connection)
@@ -132,17 +133,17 @@ Module make_pharmacy_module(AppContext& app) {
          .access = Access::Bearer,
          .roles = kPharmacy,
          .handler =
-             [&app, service](const httplib::Request&, httplib::Response& res,
-                             const AuthUser& user) {
+             [&database, service](const httplib::Request&, httplib::Response& res,
+                                  const AuthUser& user) {
                  const StockAlerts alerts = service->alerts(user);
-                 send_json(
-                     res, 200,
-                     {{"data",
-                       {{"expiring", list_of(alerts.expiring)},
-                        {"low_stock", list_of(alerts.low_stock)},
-                        {"expiring_within_30_days", alerts.expiring_within_30_days},
-                        {"out_of_stock_drugs", alerts.out_of_stock_drugs}}},
-                      {"facility_today", facility_today(app.db.connection(), user.facility_id)}});
+                 send_json(res, 200,
+                           {{"data",
+                             {{"expiring", list_of(alerts.expiring)},
+                              {"low_stock", list_of(alerts.low_stock)},
+                              {"expiring_within_30_days", alerts.expiring_within_30_days},
+                              {"out_of_stock_drugs", alerts.out_of_stock_drugs}}},
+                            {"facility_today",
+                             facility_today(database.connection(), user.facility_id)}});
              }},
     };
     return module;

@@ -60,8 +60,8 @@ Json list_of(const std::vector<T>& records) {
 
 }  // namespace
 
-Module make_purchasing_module(AppContext& app) {
-    auto service = std::make_shared<PurchasingService>(app);
+Module make_purchasing_module(db::Database& database) {
+    auto service = std::make_shared<PurchasingService>(database);
     Module module{"purchasing", {{"zirirave"}}, {}};
     module.routes = {
         {.method = Method::Get,

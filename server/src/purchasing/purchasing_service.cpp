@@ -45,13 +45,13 @@ void check_id(const std::string& id, const char* what) {
 }  // namespace
 
 std::vector<Supplier> PurchasingService::suppliers(const AuthUser& user, bool include_inactive) {
-    return PurchasingRepository(m_app.db.connection())
+    return PurchasingRepository(m_database.connection())
         .suppliers(user.facility_id, include_inactive);
 }
 
 Supplier PurchasingService::create_supplier(const AuthUser& user, const Json& body) {
     const SupplierFields fields = supplier_fields(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     PurchasingRepository records(connection);
     const std::string id = ids::new_id();
     db::Transaction tx(connection);
@@ -70,7 +70,7 @@ Supplier PurchasingService::update_supplier(const AuthUser& user, const std::str
                                             const Json& body) {
     check_id(id, "Supplier");
     const SupplierFields fields = supplier_fields(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     PurchasingRepository records(connection);
     db::Transaction tx(connection);
     if (!records.update_supplier(user.facility_id, id, fields)) {
@@ -93,7 +93,7 @@ Supplier PurchasingService::set_supplier_active(const AuthUser& user, const std:
         throw BadRequest("Field 'is_active' must be true or false");
     }
     const bool active = body["is_active"].get<bool>();
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     PurchasingRepository records(connection);
     db::Transaction tx(connection);
     if (!records.set_supplier_active(user.facility_id, id, active)) {
@@ -110,12 +110,12 @@ Supplier PurchasingService::set_supplier_active(const AuthUser& user, const std:
 }
 
 std::vector<PurchaseOrder> PurchasingService::orders(const AuthUser& user) {
-    return PurchasingRepository(m_app.db.connection()).orders(user.facility_id);
+    return PurchasingRepository(m_database.connection()).orders(user.facility_id);
 }
 
 PurchaseOrder PurchasingService::order(const AuthUser& user, const std::string& id) {
     check_id(id, "Purchase order");
-    auto found = PurchasingRepository(m_app.db.connection()).find_order(user.facility_id, id);
+    auto found = PurchasingRepository(m_database.connection()).find_order(user.facility_id, id);
     if (!found) {
         throw NotFound("Purchase order not found");
     }
@@ -132,7 +132,7 @@ PurchaseOrder PurchasingService::create_order(const AuthUser& user, const Json& 
                          pharmacy::whole_number(entry, "quantity", 1, kMaxOrderQuantity),
                          pharmacy::price_paise(entry, "unitPrice")});
     }
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     PurchasingRepository records(connection);
     pharmacy::DrugRepository drugs(connection);
     const std::string id = ids::new_id();
@@ -175,7 +175,7 @@ PurchaseOrder PurchasingService::create_order(const AuthUser& user, const Json& 
 PurchaseOrder PurchasingService::receive(const AuthUser& user, const std::string& id,
                                          const Json& body) {
     check_id(id, "Purchase order");
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     const std::string today = facility_today(connection, user.facility_id);
     std::vector<ReceiptLine> lines;
     for (const auto& entry : pharmacy::object_list(body, "lines", kMaxLines)) {

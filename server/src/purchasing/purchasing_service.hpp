@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "purchasing/purchasing_records.hpp"
 #include "shared/auth_user.hpp"
 #include "shared/json_io.hpp"
@@ -14,7 +14,7 @@ namespace velkor::purchasing {
 // new stock batch; the quantity ordered is never passed, however many counters receive at once.
 class PurchasingService final {
   public:
-    explicit PurchasingService(AppContext& app) : m_app(app) {}
+    explicit PurchasingService(db::Database& database) : m_database(database) {}
 
     std::vector<Supplier> suppliers(const AuthUser& user, bool include_inactive);
     Supplier create_supplier(const AuthUser& user, const Json& body);
@@ -27,7 +27,7 @@ class PurchasingService final {
     PurchaseOrder receive(const AuthUser& user, const std::string& id, const Json& body);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
 };
 
 }  // namespace velkor::purchasing

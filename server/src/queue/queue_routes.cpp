@@ -20,8 +20,8 @@ void send_ok(httplib::Response& res) { send_json(res, 200, {{"success", true}});
 
 }  // namespace
 
-Module make_queue_module(AppContext& app) {
-    auto service = std::make_shared<QueueService>(app);
+Module make_queue_module(db::Database& database, EventBus& events) {
+    auto service = std::make_shared<QueueService>(database, events);
     Module module{"queue", {}, {}};
     module.routes = {
         {.method = Method::Get,
@@ -35,16 +35,16 @@ Module make_queue_module(AppContext& app) {
          .path = "/opd/realtime/queue",
          .access = Access::StreamToken,
          .handler =
-             [service, &app](const httplib::Request& req, httplib::Response& res,
-                             const AuthUser& user) {
+             [service, &events](const httplib::Request& req, httplib::Response& res,
+                                const AuthUser& user) {
                  const auto dept = query_param(req, "dept");
                  if (!dept) {
                      throw BadRequest("dept is required");
                  }
                  // dept=all: every department of the facility (the clinic's whole day).
-                 app.hub.stream(res, user,
-                                *dept == "all" ? opd::VisitService::kAllQueuesTopic
-                                               : service->topic_for(user, *dept));
+                 events.stream(res, user,
+                               *dept == "all" ? opd::VisitService::kAllQueuesTopic
+                                              : service->topic_for(user, *dept));
              }},
         {.method = Method::Patch,
          .path = std::string(kTokenPath) + "/call",

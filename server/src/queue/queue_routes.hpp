@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
+#include "shared/event_bus.hpp"
 #include "shared/route_table.hpp"
 
 namespace velkor::queue {
@@ -8,6 +9,6 @@ namespace velkor::queue {
 // The OPD queue: GET /opd/queue/{departmentId}, the token actions under /opd/tokens, visit
 // status changes (PATCH /opd/visits/{id}/status) and the department's event stream
 // GET /opd/realtime/queue?dept=….
-Module make_queue_module(AppContext& app);
+Module make_queue_module(db::Database& database, EventBus& events);
 
 }  // namespace velkor::queue

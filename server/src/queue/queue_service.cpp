@@ -40,7 +40,7 @@ std::optional<TokenStatus> token_after(VisitStatus to) {
 }  // namespace
 
 std::string QueueService::queue_json(const AuthUser& user, const std::string& department_id) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     // One snapshot: the count and the board agree, and the database is entered once.
     const db::ReadTransaction snapshot(connection);
     topic_for(user, department_id);
@@ -56,7 +56,7 @@ std::string QueueService::queue_json(const AuthUser& user, const std::string& de
 
 std::string QueueService::topic_for(const AuthUser& user, const std::string& department_id) {
     if (!ids::is_valid_id(department_id) ||
-        !departments::DepartmentRepository(m_app.db.connection())
+        !departments::DepartmentRepository(m_database.connection())
              .find(user.facility_id, department_id)) {
         throw NotFound("Department not found");
     }
@@ -64,9 +64,10 @@ std::string QueueService::topic_for(const AuthUser& user, const std::string& dep
 }
 
 TokenState QueueService::token(const AuthUser& user, const std::string& token_id) {
-    auto found = ids::is_valid_id(token_id)
-                     ? TokenRepository(m_app.db.connection()).find_token(user.facility_id, token_id)
-                     : std::nullopt;
+    auto found =
+        ids::is_valid_id(token_id)
+            ? TokenRepository(m_database.connection()).find_token(user.facility_id, token_id)
+            : std::nullopt;
     if (!found) {
         throw NotFound("Token not found");
     }
@@ -75,7 +76,7 @@ TokenState QueueService::token(const AuthUser& user, const std::string& token_id
 
 void QueueService::call(const AuthUser& user, const std::string& token_id) {
     const TokenState state = token(user, token_id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     if (state.token_date != facility_today(connection, user.facility_id)) {
         throw Conflict("This token is from an earlier day and is not in today's queue");
@@ -90,7 +91,7 @@ void QueueService::call(const AuthUser& user, const std::string& token_id) {
 
 void QueueService::missed(const AuthUser& user, const std::string& token_id) {
     const TokenState state = token(user, token_id);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     if (!TokenRepository(connection).requeue(state, clock::now_iso())) {
         throw Conflict("Only a called token can be marked missed");
@@ -102,7 +103,7 @@ void QueueService::missed(const AuthUser& user, const std::string& token_id) {
 void QueueService::set_priority(const AuthUser& user, const std::string& token_id, bool priority) {
     const TokenState state = token(user, token_id);
     if (state.visit_status != VisitStatus::Waiting ||
-        !TokenRepository(m_app.db.connection()).set_priority(state, priority)) {
+        !TokenRepository(m_database.connection()).set_priority(state, priority)) {
         throw Conflict("Only a waiting token can change priority");
     }
     publish(user, state, "updated");
@@ -110,7 +111,7 @@ void QueueService::set_priority(const AuthUser& user, const std::string& token_i
 
 void QueueService::change_visit_status(const AuthUser& user, const std::string& visit_id,
                                        VisitStatus to) {
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     TokenRepository tokens(connection);
     const auto state =
         ids::is_valid_id(visit_id) ? tokens.find_visit(user.facility_id, visit_id) : std::nullopt;
@@ -134,7 +135,7 @@ void QueueService::change_visit_status(const AuthUser& user, const std::string& 
 void QueueService::publish(const AuthUser& user, const TokenState& state,
                            const std::string& action) {
     opd::VisitService::publish_queue(
-        m_app.hub, user.facility_id, state.department_id,
+        m_events, user.facility_id, state.department_id,
         {{"action", action}, {"visit_id", state.visit_id}, {"token_id", state.token_id}});
 }
 

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "queue/queue_records.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/event_bus.hpp"
 
 namespace velkor::queue {
 
@@ -13,7 +14,8 @@ namespace velkor::queue {
 // queue topic so that boards and desks reload.
 class QueueService final {
   public:
-    explicit QueueService(AppContext& app) : m_app(app) {}
+    QueueService(db::Database& database, EventBus& events)
+        : m_database(database), m_events(events) {}
 
     // The department's queue for the facility's today, as the answer's JSON text: `queue` and
     // `earlier_unfinished`, the visits of earlier days left unfinished (shown apart, never
@@ -35,7 +37,8 @@ class QueueService final {
     TokenState token(const AuthUser& user, const std::string& token_id);
     void publish(const AuthUser& user, const TokenState& state, const std::string& action);
 
-    AppContext& m_app;
+    db::Database& m_database;
+    EventBus& m_events;
 };
 
 }  // namespace velkor::queue

@@ -16,8 +16,8 @@ const std::vector<Role> kCounter{Role::Admin, Role::Receptionist, Role::LabTech}
 
 }  // namespace
 
-Module make_walkin_module(AppContext& app) {
-    auto service = std::make_shared<WalkinService>(app);
+Module make_walkin_module(db::Database& database, std::vector<TimelineSource>& timeline) {
+    auto service = std::make_shared<WalkinService>(database, timeline);
     Module module{.name = "walkin", .prefixes = {{"zodoza"}, {"api"}}, .routes = {}};
     module.routes = {
         {.method = Method::Post,

@@ -82,12 +82,12 @@ db::Json WalkinService::register_patient(const AuthUser& user, const db::Json& b
         }
     }
     form["gender"] = registry_gender(body.value("gender", db::Json("M")));
-    return patients::PatientService(m_app.db, m_app.timeline_sources).register_patient(user, form);
+    return patients::PatientService(m_database, m_timeline).register_patient(user, form);
 }
 
 Estimate WalkinService::estimate(const AuthUser& user, const db::Json& body) {
     const auto payer = payer_of(body);
-    return price(m_app.db.connection(), user.facility_id, test_ids_of(body), payer);
+    return price(m_database.connection(), user.facility_id, test_ids_of(body), payer);
 }
 
 Sale WalkinService::order(const AuthUser& user, const db::Json& body) {
@@ -100,7 +100,7 @@ Sale WalkinService::order(const AuthUser& user, const db::Json& body) {
         throw BadRequest("paymentMethod must be CASH, CARD or UPI");
     }
     const auto payer = payer_of(body);
-    auto& connection = m_app.db.connection();
+    auto& connection = m_database.connection();
     db::Transaction tx(connection);
     const Estimate priced = price(connection, user.facility_id, test_ids, payer);
     const auto placed = lab::place_order(

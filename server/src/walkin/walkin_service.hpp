@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.hpp"
+#include "db/database.hpp"
 #include "shared/auth_user.hpp"
+#include "shared/timeline.hpp"
 
 namespace velkor::walkin {
 
@@ -30,7 +31,8 @@ struct Sale {
 // Lab tests sold over the counter: priced for the payer, ordered and paid in one step.
 class WalkinService final {
   public:
-    explicit WalkinService(AppContext& app) : m_app(app) {}
+    WalkinService(db::Database& database, std::vector<TimelineSource>& timeline)
+        : m_database(database), m_timeline(timeline) {}
 
     // A patient registered at the counter through the registry's own rules.
     db::Json register_patient(const AuthUser& user, const db::Json& body);
@@ -38,7 +40,8 @@ class WalkinService final {
     Sale order(const AuthUser& user, const db::Json& body);
 
   private:
-    AppContext& m_app;
+    db::Database& m_database;
+    std::vector<TimelineSource>& m_timeline;
 };
 
 // The quick form's gender (M, F, O) as the registry stores it; refused otherwise.
