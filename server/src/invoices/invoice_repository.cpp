@@ -5,8 +5,8 @@
 
 #include "db/json_text.hpp"
 #include "db/row.hpp"
+#include "invoices/financial_year.hpp"
 #include "invoices/money.hpp"
-#include "ipd_billing/account_repository.hpp"
 #include "shared/ids.hpp"
 
 namespace velkor::invoices {
@@ -58,7 +58,7 @@ std::string like_pattern(const std::string& text) {
 
 std::string InvoiceRepository::next_number(const std::string& facility_id, const std::string& today,
                                            const std::string& prefix) {
-    const std::string year = ipd_billing::financial_year(today);
+    const std::string year = billing::financial_year(today);
     const std::string counter = "invoice:" + prefix + ":" + facility_id + ":" + year;
     m_db.run(
         "INSERT INTO counters (name, value) VALUES (?, 1)"

@@ -8,15 +8,6 @@
 
 namespace velkor::ipd_billing {
 
-std::string financial_year(const std::string& date) {
-    const int year = std::stoi(date.substr(0, 4));
-    const int month = std::stoi(date.substr(5, 2));
-    const int first = month >= 4 ? year : year - 1;
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d", first, (first + 1) % 100);
-    return text;
-}
-
 std::optional<AccountState> AccountRepository::of_admission(const std::string& facility_id,
                                                             const std::string& admission_id) {
     const auto row = m_db.query_one(

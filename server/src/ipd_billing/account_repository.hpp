@@ -9,6 +9,7 @@
 
 #include "db/database.hpp"
 #include "db/record.hpp"
+#include "invoices/financial_year.hpp"
 
 namespace velkor::ipd_billing {
 
@@ -237,7 +238,6 @@ class AccountRepository final {
     db::Connection& m_db;
 };
 
-// The financial year (April to March) of a date, written "2026-27".
-std::string financial_year(const std::string& date);
+using billing::financial_year;
 
 }  // namespace velkor::ipd_billing
