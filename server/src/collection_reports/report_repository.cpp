@@ -1,5 +1,7 @@
 #include "collection_reports/report_repository.hpp"
 
+#include "shared/facility_day.hpp"
+
 namespace velkor::collection_reports {
 
 namespace {
@@ -40,8 +42,7 @@ db::Params lab_params(const LabRange& range) {
 std::vector<CollectionRow> ReportRepository::ipd_receipts(const std::string& facility_id,
                                                           const std::string& day,
                                                           int utc_offset_minutes) {
-    const std::string modifier =
-        (utc_offset_minutes < 0 ? "" : "+") + std::to_string(utc_offset_minutes) + " minutes";
+    const std::string modifier = local_time_modifier(utc_offset_minutes);
     // A cancelled advance was handed back: it is no longer a collection of the day.
     return rows_of(m_db.query(
         "SELECT * FROM ("

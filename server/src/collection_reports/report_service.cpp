@@ -1,7 +1,6 @@
 #include "collection_reports/report_service.hpp"
 
 #include "collection_reports/report_repository.hpp"
-#include "facilities/facility_repository.hpp"
 #include "lab_catalog/lab_terms.hpp"
 #include "shared/clock.hpp"
 #include "shared/facility_day.hpp"
@@ -26,10 +25,9 @@ DailyCollection ReportService::daily(const AuthUser& user, const std::optional<s
     auto& connection = m_database.connection();
     DailyCollection report;
     report.date = date_or_today(connection, user, date, "date");
-    const auto facility = facilities::FacilityRepository(connection).find(user.facility_id);
     ReportRepository receipts(connection);
     report.ipd = receipts.ipd_receipts(user.facility_id, report.date,
-                                       facility ? facility->utc_offset_minutes : 0);
+                                       facility_utc_offset(connection, user.facility_id));
     // Desk invoices count on the day they were paid; a refund is a negative line on its own day.
     report.opd = receipts.desk_receipts(user.facility_id, report.date);
     return report;

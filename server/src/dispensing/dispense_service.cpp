@@ -6,7 +6,6 @@
 #include "audit/audit_log.hpp"
 #include "dispensing/dispense_repository.hpp"
 #include "drug_safety/safety_service.hpp"
-#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "prescriptions/prescription_service.hpp"

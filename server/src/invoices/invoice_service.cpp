@@ -5,7 +5,6 @@
 #include <set>
 
 #include "audit/audit_log.hpp"
-#include "facilities/facility_repository.hpp"
 #include "invoices/money.hpp"
 #include "lab_catalog/lab_terms.hpp"
 #include "lab_orders/order_service.hpp"

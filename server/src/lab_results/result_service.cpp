@@ -9,6 +9,7 @@
 #include "lab_results/report_pdf.hpp"
 #include "shared/body_readers.hpp"
 #include "shared/clock.hpp"
+#include "shared/facility_day.hpp"
 #include "shared/http_error.hpp"
 #include "shared/ids.hpp"
 #include "shared/json_io.hpp"
@@ -31,11 +32,6 @@ SampleRecord require_sample(ResultRepository& results, const AuthUser& user,
         ids::is_valid_id(sample_id) ? results.sample(user.facility_id, sample_id) : std::nullopt;
     if (!sample) throw NotFound("Sample not found");
     return *sample;
-}
-
-int offset_minutes(ResultRepository& results, const std::string& facility_id) {
-    const auto facility = results.facility(facility_id);
-    return facility ? facility->at("utc_offset_minutes").get<int>() : 0;
 }
 
 // An instant stored as ISO 8601 UTC, written as the facility's local "05 Mar 2026, 14:05".
@@ -152,7 +148,7 @@ std::string ResultService::report_pdf(const AuthUser& user, const std::string& s
         throw Conflict("The report is not signed off yet. Sign it off first.");
     }
     const auto facility = results.facility(user.facility_id);
-    const int offset = facility ? facility->at("utc_offset_minutes").get<int>() : 0;
+    const int offset = facility_utc_offset(connection, user.facility_id);
     ReportHeader header;
     if (facility) {
         header.hospital_name = facility->at("name");
@@ -166,7 +162,7 @@ std::string ResultService::report_pdf(const AuthUser& user, const std::string& s
 LabFigures ResultService::figures(const AuthUser& user) {
     auto& connection = m_database.connection();
     ResultRepository results(connection);
-    const int offset = offset_minutes(results, user.facility_id);
+    const int offset = facility_utc_offset(connection, user.facility_id);
     // The facility's calendar day as a range of UTC instants.
     using namespace std::chrono;
     const auto now = system_clock::now();

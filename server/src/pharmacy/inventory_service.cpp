@@ -1,7 +1,6 @@
 #include "pharmacy/inventory_service.hpp"
 
 #include "audit/audit_log.hpp"
-#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "shared/body_readers.hpp"

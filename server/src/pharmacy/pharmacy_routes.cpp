@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/inventory_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
@@ -136,14 +135,14 @@ Module make_pharmacy_module(db::Database& database) {
              [&database, service](const httplib::Request&, httplib::Response& res,
                                   const AuthUser& user) {
                  const StockAlerts alerts = service->alerts(user);
-                 send_json(res, 200,
-                           {{"data",
-                             {{"expiring", list_of(alerts.expiring)},
-                              {"low_stock", list_of(alerts.low_stock)},
-                              {"expiring_within_30_days", alerts.expiring_within_30_days},
-                              {"out_of_stock_drugs", alerts.out_of_stock_drugs}}},
-                            {"facility_today",
-                             facility_today(database.connection(), user.facility_id)}});
+                 send_json(
+                     res, 200,
+                     {{"data",
+                       {{"expiring", list_of(alerts.expiring)},
+                        {"low_stock", list_of(alerts.low_stock)},
+                        {"expiring_within_30_days", alerts.expiring_within_30_days},
+                        {"out_of_stock_drugs", alerts.out_of_stock_drugs}}},
+                      {"facility_today", facility_today(database.connection(), user.facility_id)}});
              }},
     };
     return module;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "audit/audit_log.hpp"
-#include "facilities/facility_repository.hpp"
 #include "pharmacy/drug_repository.hpp"
 #include "pharmacy/inventory_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"

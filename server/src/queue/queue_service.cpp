@@ -1,7 +1,6 @@
 #include "queue/queue_service.hpp"
 
 #include "departments/department_repository.hpp"
-#include "facilities/facility_repository.hpp"
 #include "opd/visit_service.hpp"
 #include "queue/token_repository.hpp"
 #include "shared/clock.hpp"
