@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "db/record.hpp"
 #include "drug_safety/safety_records.hpp"
 
 namespace velkor::dispensing {
@@ -20,6 +22,23 @@ struct DispensedItem {
     std::int64_t unit_price_paise = 0;
     std::int64_t returned = 0;    // units of this line that came back through the dispense log
     std::int64_t returnable = 0;  // units of this line that may still come back
+
+    // `returnable` is judged after reading, against what the batch may still take back.
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("i.id", "", &DispensedItem::id),
+            db::field("i.inventory_id", "inventory_id", &DispensedItem::inventory_id),
+            db::field("i.drug_catalog_id", "drug_catalog_id", &DispensedItem::drug_catalog_id),
+            db::field("i.drug_name", "drug_name", &DispensedItem::drug_name),
+            db::field("i.schedule_class", "schedule_class", &DispensedItem::schedule_class),
+            db::field("i.batch_number", "batch_number", &DispensedItem::batch_number),
+            db::field("i.quantity", "quantity", &DispensedItem::quantity),
+            db::money("i.unit_price_paise", "unit_price", &DispensedItem::unit_price_paise),
+            db::field("(SELECT COALESCE(SUM(r.quantity), 0) FROM drug_return_items r"
+                      " WHERE r.dispense_item_id = i.id)",
+                      "returned_quantity", &DispensedItem::returned),
+            db::field("0", "returnable", &DispensedItem::returnable)};
+    }
 };
 
 // A patient's sale line of one batch with the units of it not yet returned.
@@ -52,6 +71,20 @@ struct RegisterEntry {
     std::string patient_name;
     std::optional<std::string> doctor_name;
     std::int64_t quantity = 0;
+
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("id", "id", &RegisterEntry::id),
+            db::field("dispense_id", "dispense_id", &RegisterEntry::dispense_id),
+            db::field("dispensed_at", "dispensed_at", &RegisterEntry::dispensed_at),
+            db::field("drug_name", "drug_name", &RegisterEntry::drug_name),
+            db::field("schedule_class", "schedule_class", &RegisterEntry::schedule_class),
+            db::field("batch_number", "batch_number", &RegisterEntry::batch_number),
+            db::field("patient_id", "patient_id", &RegisterEntry::patient_id),
+            db::field("patient_name", "patient_name", &RegisterEntry::patient_name),
+            db::field("doctor_name", "doctor_name", &RegisterEntry::doctor_name),
+            db::field("quantity", "quantity", &RegisterEntry::quantity)};
+    }
 };
 
 // What the sale request asks for, before the server prices it.

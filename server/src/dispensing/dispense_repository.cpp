@@ -116,23 +116,11 @@ std::vector<Dispense> DispenseRepository::dispenses(const std::string& facility_
     }
     std::map<std::string, std::int64_t> open_in_batch;
     for (auto& dispense : out) {
-        for (const auto& row : m_db.query(
-                 "SELECT i.id, i.inventory_id, i.drug_catalog_id, i.drug_name, i.schedule_class,"
-                 " i.batch_number, i.quantity, i.unit_price_paise,"
-                 " (SELECT COALESCE(SUM(r.quantity), 0) FROM drug_return_items r"
-                 "  WHERE r.dispense_item_id = i.id) AS returned"
-                 " FROM dispense_items i WHERE i.dispense_id = ? ORDER BY i.line_no",
+        for (auto item : db::select<DispensedItem>(
+                 m_db,
+                 "SELECT " + db::columns<DispensedItem>() +
+                     " FROM dispense_items i WHERE i.dispense_id = ? ORDER BY i.line_no",
                  {dispense.id})) {
-            DispensedItem item{row.at("id").get<std::string>(),
-                               row.at("inventory_id").get<std::string>(),
-                               row.at("drug_catalog_id").get<std::string>(),
-                               row.at("drug_name").get<std::string>(),
-                               row.at("schedule_class").get<std::string>(),
-                               row.at("batch_number").get<std::string>(),
-                               row.at("quantity").get<std::int64_t>(),
-                               row.at("unit_price_paise").get<std::int64_t>(),
-                               row.at("returned").get<std::int64_t>(),
-                               0};
             // What the line may still give back, within what its batch may still take back
             // (counted once per batch: a page of sales shares few batches).
             auto batch = open_in_batch.find(item.inventory_id);
@@ -150,20 +138,12 @@ std::vector<Dispense> DispenseRepository::dispenses(const std::string& facility_
 
 std::vector<RegisterEntry> DispenseRepository::register_entries(const std::string& facility_id,
                                                                 int limit) {
-    std::vector<RegisterEntry> out;
-    for (const auto& row :
-         m_db.query("SELECT id, dispense_id, dispensed_at, drug_name, schedule_class, batch_number,"
-                    " patient_id, patient_name, doctor_name, quantity FROM schedule_register"
-                    " WHERE facility_id = ? ORDER BY dispensed_at DESC, rowid DESC LIMIT ?",
-                    {facility_id, static_cast<std::int64_t>(limit)})) {
-        out.push_back(RegisterEntry{
-            row.at("id").get<std::string>(), row.at("dispense_id").get<std::string>(),
-            row.at("dispensed_at").get<std::string>(), row.at("drug_name").get<std::string>(),
-            row.at("schedule_class").get<std::string>(), row.at("batch_number").get<std::string>(),
-            text_of(row.at("patient_id")), row.at("patient_name").get<std::string>(),
-            text_of(row.at("doctor_name")), row.at("quantity").get<std::int64_t>()});
-    }
-    return out;
+    return db::select<RegisterEntry>(
+        m_db,
+        "SELECT " + db::columns<RegisterEntry>() +
+            " FROM schedule_register"
+            " WHERE facility_id = ? ORDER BY dispensed_at DESC, rowid DESC LIMIT ?",
+        {facility_id, static_cast<std::int64_t>(limit)});
 }
 
 std::int64_t DispenseRepository::outstanding(const std::string& batch_id) {

@@ -68,18 +68,6 @@ ReturnRequest read_return(const Json& body) {
 }
 
 Json to_json(const Dispense& dispense) {
-    Json items = Json::array();
-    for (const auto& item : dispense.items) {
-        items.push_back({{"inventory_id", item.inventory_id},
-                         {"drug_catalog_id", item.drug_catalog_id},
-                         {"drug_name", item.drug_name},
-                         {"schedule_class", item.schedule_class},
-                         {"batch_number", item.batch_number},
-                         {"quantity", item.quantity},
-                         {"returned_quantity", item.returned},
-                         {"returnable", item.returnable},
-                         {"unit_price", pharmacy::rupees(item.unit_price_paise)}});
-    }
     return {{"id", dispense.id},
             {"patient_id", dispense.patient_id ? Json(*dispense.patient_id) : Json(nullptr)},
             {"patient_name", dispense.patient_name},
@@ -88,27 +76,13 @@ Json to_json(const Dispense& dispense) {
             {"total_amount", pharmacy::rupees(dispense.total_paise)},
             {"dispensed_by", dispense.dispensed_by},
             {"created_at", dispense.created_at},
-            {"items", items}};
+            {"items", dispense.items}};
 }
 
-Json to_json(const RegisterEntry& entry) {
-    return {{"id", entry.id},
-            {"dispense_id", entry.dispense_id},
-            {"dispensed_at", entry.dispensed_at},
-            {"drug_name", entry.drug_name},
-            {"schedule_class", entry.schedule_class},
-            {"batch_number", entry.batch_number},
-            {"patient_id", entry.patient_id ? Json(*entry.patient_id) : Json(nullptr)},
-            {"patient_name", entry.patient_name},
-            {"doctor_name", entry.doctor_name ? Json(*entry.doctor_name) : Json(nullptr)},
-            {"quantity", entry.quantity}};
-}
-
-template <typename T>
-Json list_of(const std::vector<T>& records) {
+Json list_of(const std::vector<Dispense>& dispenses) {
     Json list = Json::array();
-    for (const auto& record : records) {
-        list.push_back(to_json(record));
+    for (const auto& dispense : dispenses) {
+        list.push_back(to_json(dispense));
     }
     return list;
 }
@@ -161,7 +135,7 @@ Module make_dispensing_module(db::Database& database) {
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
                  const Page page = parse_page(req, 5000, 20000);
                  send_json(res, 200,
-                           {{"data", list_of(service->schedule_register(user, page.limit))},
+                           {{"data", service->schedule_register(user, page.limit)},
                             {"facility_today", service->today(user)}});
              }},
     };

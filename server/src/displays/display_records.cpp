@@ -29,12 +29,6 @@ std::string first_character(const std::string& text) {
 
 }  // namespace
 
-void to_json(nlohmann::json& out, const DisplayDepartment& department) {
-    out = {{"department_id", department.department_id},
-           {"name", department.name},
-           {"room", department.room}};
-}
-
 void to_json(nlohmann::json& out, const Display& display) {
     out = {{"id", display.id},
            {"facility_id", display.facility_id},
@@ -44,10 +38,6 @@ void to_json(nlohmann::json& out, const Display& display) {
            {"paired_at", text_or_null(display.paired_at)},
            {"revoked_at", text_or_null(display.revoked_at)},
            {"created_at", display.created_at}};
-}
-
-void to_json(nlohmann::json& out, const CallLanguage& language) {
-    out = {{"lang", language.lang}, {"template", language.template_text}};
 }
 
 void to_json(nlohmann::json& out, const DisplayQueueRow& row) {

@@ -4,7 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "db/record.hpp"
 
 namespace velkor::displays {
 
@@ -13,6 +16,13 @@ struct DisplayDepartment {
     std::string department_id;
     std::string name;
     std::string room;
+
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("d.department_id", "department_id", &DisplayDepartment::department_id),
+            db::field("p.name", "name", &DisplayDepartment::name),
+            db::field("d.room", "room", &DisplayDepartment::room)};
+    }
 };
 
 // A waiting-hall display as the administration area lists it. The pairing code and the
@@ -32,6 +42,11 @@ struct Display {
 struct CallLanguage {
     std::string lang;
     std::string template_text;
+
+    static constexpr auto fields() {
+        return std::tuple{db::field("lang", "lang", &CallLanguage::lang),
+                          db::field("template", "template", &CallLanguage::template_text)};
+    }
 };
 
 // The paired display behind a request.
@@ -52,9 +67,9 @@ struct DisplayQueueRow {
     std::optional<std::string> called_at;
 };
 
-void to_json(nlohmann::json& out, const DisplayDepartment& department);
+// A display carries its departments, a queue row its name cut short and its latest call: these
+// two are written by hand.
 void to_json(nlohmann::json& out, const Display& display);
-void to_json(nlohmann::json& out, const CallLanguage& language);
 void to_json(nlohmann::json& out, const DisplayQueueRow& row);
 
 // "Asha K." from a first and last name: the most of a name a hall screen may show.

@@ -15,16 +15,12 @@ std::optional<std::string> text_or_none(const db::Json& value) {
 }  // namespace
 
 std::vector<DisplayDepartment> DisplayRepository::departments_of(const std::string& display_id) {
-    std::vector<DisplayDepartment> out;
-    for (const auto& row : m_db.query("SELECT d.department_id, p.name, d.room"
-                                      " FROM queue_display_departments d"
-                                      " JOIN departments p ON p.id = d.department_id"
-                                      " WHERE d.display_id = ? ORDER BY d.position",
-                                      {display_id})) {
-        out.push_back({row.at("department_id").get<std::string>(),
-                       row.at("name").get<std::string>(), row.at("room").get<std::string>()});
-    }
-    return out;
+    return db::select<DisplayDepartment>(m_db,
+                                         "SELECT " + db::columns<DisplayDepartment>() +
+                                             " FROM queue_display_departments d"
+                                             " JOIN departments p ON p.id = d.department_id"
+                                             " WHERE d.display_id = ? ORDER BY d.position",
+                                         {display_id});
 }
 
 Display DisplayRepository::display_of(const db::Json& row) {
@@ -172,13 +168,11 @@ std::vector<DisplayQueueRow> DisplayRepository::queue(const std::string& facilit
 }
 
 std::vector<CallLanguage> DisplayRepository::languages(const std::string& facility_id) {
-    std::vector<CallLanguage> out;
-    for (const auto& row : m_db.query("SELECT lang, template FROM queue_display_languages"
-                                      " WHERE facility_id = ? ORDER BY position",
-                                      {facility_id})) {
-        out.push_back({row.at("lang").get<std::string>(), row.at("template").get<std::string>()});
-    }
-    return out;
+    return db::select<CallLanguage>(m_db,
+                                    "SELECT " + db::columns<CallLanguage>() +
+                                        " FROM queue_display_languages"
+                                        " WHERE facility_id = ? ORDER BY position",
+                                    {facility_id});
 }
 
 void DisplayRepository::replace_languages(const std::string& facility_id,

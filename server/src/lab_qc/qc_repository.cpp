@@ -2,12 +2,13 @@
 
 namespace velkor::lab {
 
-std::vector<db::Json> QcRepository::newest(const std::string& facility_id, int limit) {
-    return m_db.query(
-        "SELECT q.id, q.created_at, q.test_id, t.test_name, q.control_level, q.expected_value,"
-        " q.actual_value, q.status, q.notes, u.name AS run_by_name FROM lab_qc_runs q"
-        " JOIN lab_tests t ON t.id = q.test_id JOIN staff_users u ON u.id = q.run_by"
-        " WHERE q.facility_id = ? ORDER BY q.created_at DESC, q.rowid DESC LIMIT ?",
+std::vector<QcRun> QcRepository::newest(const std::string& facility_id, int limit) {
+    return db::select<QcRun>(
+        m_db,
+        "SELECT " + db::columns<QcRun>() +
+            " FROM lab_qc_runs q JOIN lab_tests t ON t.id = q.test_id"
+            " JOIN staff_users u ON u.id = q.run_by"
+            " WHERE q.facility_id = ? ORDER BY q.created_at DESC, q.rowid DESC LIMIT ?",
         {facility_id, static_cast<std::int64_t>(limit)});
 }
 
