@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "db/money.hpp"
 #include "dispensing/dispense_service.hpp"
 #include "drug_safety/safety_service.hpp"
 #include "pharmacy/pharmacy_input.hpp"
@@ -73,7 +74,7 @@ Json to_json(const Dispense& dispense) {
             {"patient_name", dispense.patient_name},
             {"mrn", dispense.mrn ? Json(*dispense.mrn) : Json(nullptr)},
             {"doctor_name", dispense.doctor_name ? Json(*dispense.doctor_name) : Json(nullptr)},
-            {"total_amount", pharmacy::rupees(dispense.total_paise)},
+            {"total_amount", db::rupees(dispense.total_paise)},
             {"dispensed_by", dispense.dispensed_by},
             {"created_at", dispense.created_at},
             {"items", dispense.items}};
@@ -102,7 +103,7 @@ Module make_dispensing_module(db::Database& database) {
                  const SaleResult sale = service->sell(user, read_sale(parse_object_body(req)));
                  send_json(res, 201,
                            {{"dispenseId", sale.dispense_id},
-                            {"total_amount", pharmacy::rupees(sale.total_paise)},
+                            {"total_amount", db::rupees(sale.total_paise)},
                             {"register_entries", sale.register_entries}});
              }},
         {.method = Method::Get,
@@ -125,7 +126,7 @@ Module make_dispensing_module(db::Database& database) {
                      service->accept_return(user, read_return(parse_object_body(req)));
                  send_json(res, 201,
                            {{"returnId", result.return_id},
-                            {"total_credit", pharmacy::rupees(result.total_credit_paise)}});
+                            {"total_credit", db::rupees(result.total_credit_paise)}});
              }},
         {.method = Method::Get,
          .path = "/zirirave/schedule-register",

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "db/money.hpp"
 #include "lab_catalog/catalog_service.hpp"
 #include "lab_catalog/lab_terms.hpp"
 #include "shared/body_readers.hpp"
@@ -17,7 +18,7 @@ Json prices_json(const std::vector<PayerPrice>& prices) {
     Json list = Json::array();
     for (const auto& price : prices) {
         list.push_back(
-            {{"payer_type", price.payer_type}, {"price", paise_to_rupees(price.price_paise)}});
+            {{"payer_type", price.payer_type}, {"price", db::rupees(price.price_paise)}});
     }
     return list;
 }
@@ -34,7 +35,7 @@ Json catalog_test_json(const CatalogTest& test) {
             {"reference_range_max", bound_json(test.reference_range_max)},
             {"reference_range_text", test.reference_range_text},
             {"unit", test.unit},
-            {"price", paise_to_rupees(test.price_paise)},
+            {"price", db::rupees(test.price_paise)},
             // The desk's test cards read a name and a category.
             {"name", test.test_name},
             {"category", test.department}};

@@ -44,8 +44,6 @@ inline std::optional<std::int64_t> rupees_to_paise(double rupees) {
     return static_cast<std::int64_t>(std::llround(rupees * 100.0));
 }
 
-inline double paise_to_rupees(std::int64_t paise) { return static_cast<double>(paise) / 100.0; }
-
 // An amount sent as a number or a decimal text ("250", "250.50"); none when unreadable.
 std::optional<std::int64_t> amount_paise(const nlohmann::json& value);
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "db/money.hpp"
 #include "shared/json_io.hpp"
 
 namespace velkor::pharmacy {
@@ -24,9 +23,6 @@ std::string optional_bounded_text(const Json& body, const std::string& key, std:
 std::string id_field(const Json& body, const std::string& key);
 // A list member with at least one and at most `max` entries, each an object.
 const Json& object_list(const Json& body, const std::string& key, std::size_t max);
-
-// Paise as the rupee decimal the screens read (12.5 for 1250).
-using db::rupees;
 
 bool is_scheduled(const std::string& schedule_class);
 

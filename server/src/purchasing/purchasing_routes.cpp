@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "db/money.hpp"
 #include "pharmacy/pharmacy_input.hpp"
 #include "purchasing/purchasing_service.hpp"
 #include "shared/body_readers.hpp"
@@ -32,7 +33,7 @@ Json to_json(const PurchaseOrder& order) {
               {"supplier_id", order.supplier_id},
               {"supplier_name", order.supplier_name},
               {"status", order.status},
-              {"total_amount", pharmacy::rupees(order.total_paise)},
+              {"total_amount", db::rupees(order.total_paise)},
               {"created_at", order.created_at}};
     if (!order.items.empty()) {
         Json items = Json::array();
@@ -42,7 +43,7 @@ Json to_json(const PurchaseOrder& order) {
                              {"drug_name", line.drug_name},
                              {"quantity_ordered", line.quantity_ordered},
                              {"quantity_received", line.quantity_received},
-                             {"unit_price", pharmacy::rupees(line.unit_price_paise)}});
+                             {"unit_price", db::rupees(line.unit_price_paise)}});
         }
         body["items"] = items;
     }
