@@ -85,15 +85,13 @@ void CatalogRepository::update(const std::string& facility_id, const CatalogTest
 }
 
 std::vector<PayerPrice> CatalogRepository::prices(const std::string& test_id) {
-    std::vector<PayerPrice> prices;
-    for (const auto& row :
-         m_db.query("SELECT payer_type, price_paise FROM lab_test_prices WHERE test_id = ?"
-                    " ORDER BY CASE payer_type WHEN 'GENERAL' THEN 1 WHEN 'CORPORATE' THEN 2"
-                    " WHEN 'INSURANCE' THEN 3 ELSE 4 END",
-                    {test_id})) {
-        prices.push_back({row.at("payer_type"), row.at("price_paise").get<std::int64_t>()});
-    }
-    return prices;
+    return db::select<PayerPrice>(
+        m_db,
+        "SELECT " + db::columns<PayerPrice>() +
+            " FROM lab_test_prices WHERE test_id = ?"
+            " ORDER BY CASE payer_type WHEN 'GENERAL' THEN 1 WHEN 'CORPORATE' THEN 2"
+            " WHEN 'INSURANCE' THEN 3 ELSE 4 END",
+        {test_id});
 }
 
 void CatalogRepository::replace_prices(const std::string& test_id,

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/database.hpp"
+#include "db/record.hpp"
 
 namespace velkor::lab {
 
@@ -22,9 +24,15 @@ struct CatalogTest {
     std::int64_t price_paise = 0;
 };
 
+// A test's price for one payer type, kept in paise and answered in rupees.
 struct PayerPrice {
     std::string payer_type;
     std::int64_t price_paise = 0;
+
+    static constexpr auto fields() {
+        return std::tuple{db::field("payer_type", "payer_type", &PayerPrice::payer_type),
+                          db::money("price_paise", "price", &PayerPrice::price_paise)};
+    }
 };
 
 // SQL of the test catalogue and its payer prices.

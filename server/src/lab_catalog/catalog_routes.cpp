@@ -14,15 +14,6 @@ namespace {
 
 Json bound_json(const std::optional<double>& bound) { return bound ? Json(*bound) : Json(nullptr); }
 
-Json prices_json(const std::vector<PayerPrice>& prices) {
-    Json list = Json::array();
-    for (const auto& price : prices) {
-        list.push_back(
-            {{"payer_type", price.payer_type}, {"price", db::rupees(price.price_paise)}});
-    }
-    return list;
-}
-
 }  // namespace
 
 Json catalog_test_json(const CatalogTest& test) {
@@ -81,7 +72,7 @@ Module make_catalog_module(db::Database& database) {
          .roles = {},
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, prices_json(service->prices(user, req.matches[1])));
+                 send_data(res, service->prices(user, req.matches[1]));
              }},
         {.method = Method::Put,
          .path = test_path + "/prices",
@@ -89,8 +80,8 @@ Module make_catalog_module(db::Database& database) {
          .roles = kAdminOnly,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, prices_json(service->set_prices(user, req.matches[1],
-                                                                parse_object_body(req))));
+                 send_data(res,
+                           Json(service->set_prices(user, req.matches[1], parse_object_body(req))));
              }},
     };
     return module;

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "db/record.hpp"
 
 namespace velkor::purchasing {
 
@@ -21,6 +24,7 @@ struct Supplier {
     bool is_active = true;
 };
 
+// A line of a purchase order, answered with the order's detail.
 struct OrderLine {
     std::string id;
     std::string drug_catalog_id;
@@ -28,6 +32,16 @@ struct OrderLine {
     std::int64_t quantity_ordered = 0;
     std::int64_t quantity_received = 0;
     std::int64_t unit_price_paise = 0;
+
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("i.id", "po_item_id", &OrderLine::id),
+            db::field("i.drug_catalog_id", "drug_catalog_id", &OrderLine::drug_catalog_id),
+            db::field("d.name", "drug_name", &OrderLine::drug_name),
+            db::field("i.quantity_ordered", "quantity_ordered", &OrderLine::quantity_ordered),
+            db::field("i.quantity_received", "quantity_received", &OrderLine::quantity_received),
+            db::money("i.unit_price_paise", "unit_price", &OrderLine::unit_price_paise)};
+    }
 };
 
 struct PurchaseOrder {

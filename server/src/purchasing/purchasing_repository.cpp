@@ -102,19 +102,12 @@ std::optional<PurchaseOrder> PurchasingRepository::find_order(const std::string&
         return std::nullopt;
     }
     PurchaseOrder order = order_from(*row);
-    for (const auto& line :
-         m_db.query("SELECT i.id, i.drug_catalog_id, d.name AS drug_name, i.quantity_ordered,"
-                    " i.quantity_received, i.unit_price_paise FROM purchase_order_items i"
-                    " JOIN drug_catalog d ON d.id = i.drug_catalog_id WHERE i.po_id = ?"
-                    " ORDER BY i.line_no",
-                    {id})) {
-        order.items.push_back(OrderLine{line.at("id").get<std::string>(),
-                                        line.at("drug_catalog_id").get<std::string>(),
-                                        line.at("drug_name").get<std::string>(),
-                                        line.at("quantity_ordered").get<std::int64_t>(),
-                                        line.at("quantity_received").get<std::int64_t>(),
-                                        line.at("unit_price_paise").get<std::int64_t>()});
-    }
+    order.items = db::select<OrderLine>(m_db,
+                                        "SELECT " + db::columns<OrderLine>() +
+                                            " FROM purchase_order_items i"
+                                            " JOIN drug_catalog d ON d.id = i.drug_catalog_id"
+                                            " WHERE i.po_id = ? ORDER BY i.line_no",
+                                        {id});
     return order;
 }
 

@@ -36,16 +36,7 @@ Json to_json(const PurchaseOrder& order) {
               {"total_amount", db::rupees(order.total_paise)},
               {"created_at", order.created_at}};
     if (!order.items.empty()) {
-        Json items = Json::array();
-        for (const auto& line : order.items) {
-            items.push_back({{"po_item_id", line.id},
-                             {"drug_catalog_id", line.drug_catalog_id},
-                             {"drug_name", line.drug_name},
-                             {"quantity_ordered", line.quantity_ordered},
-                             {"quantity_received", line.quantity_received},
-                             {"unit_price", db::rupees(line.unit_price_paise)}});
-        }
-        body["items"] = items;
+        body["items"] = order.items;
     }
     return body;
 }
