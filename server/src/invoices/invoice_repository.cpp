@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "db/json_text.hpp"
 #include "db/row.hpp"
 #include "invoices/financial_year.hpp"
 #include "invoices/money.hpp"
@@ -13,36 +12,10 @@ namespace velkor::invoices {
 
 namespace {
 
-constexpr const char* kSelect =
-    "SELECT i.id, i.facility_id, i.invoice_number, i.kind, i.patient_id, i.visit_id,"
-    " i.lab_order_id, i.payer_type, i.subtotal_paise, i.discount_paise, i.tax_paise,"
-    " i.total_paise, i.status, i.payment_method, i.amount_paid_paise, i.business_date,"
-    " i.paid_at, i.refunded_at, i.created_at, p.first_name, p.last_name, p.mrn"
-    " FROM invoices i JOIN patients p ON p.id = i.patient_id";
-
-InvoiceRecord invoice_of(const db::Json& row) {
-    return InvoiceRecord{.id = row.at("id"),
-                         .facility_id = row.at("facility_id"),
-                         .invoice_number = row.at("invoice_number"),
-                         .kind = row.at("kind"),
-                         .patient_id = row.at("patient_id"),
-                         .visit_id = db::text_column(row, "visit_id"),
-                         .lab_order_id = db::text_column(row, "lab_order_id"),
-                         .payer_type = db::text_column(row, "payer_type"),
-                         .subtotal_paise = db::int_column(row, "subtotal_paise"),
-                         .discount_paise = db::int_column(row, "discount_paise"),
-                         .tax_paise = db::int_column(row, "tax_paise"),
-                         .total_paise = db::int_column(row, "total_paise"),
-                         .status = row.at("status"),
-                         .payment_method = db::text_column(row, "payment_method"),
-                         .amount_paid_paise = db::int_column(row, "amount_paid_paise"),
-                         .business_date = row.at("business_date"),
-                         .paid_at = db::text_column(row, "paid_at"),
-                         .refunded_at = db::text_column(row, "refunded_at"),
-                         .created_at = row.at("created_at"),
-                         .first_name = db::text_column(row, "first_name").value_or(""),
-                         .last_name = db::text_column(row, "last_name").value_or(""),
-                         .mrn = db::text_column(row, "mrn").value_or("")};
+const std::string& invoices_select() {
+    static const std::string sql = "SELECT " + db::columns<InvoiceRecord>() +
+                                   " FROM invoices i JOIN patients p ON p.id = i.patient_id";
+    return sql;
 }
 
 std::string like_pattern(const std::string& text) {
@@ -115,10 +88,8 @@ void InvoiceRepository::insert(const InvoiceRecord& i, const std::vector<Invoice
 
 std::optional<InvoiceRecord> InvoiceRepository::find(const std::string& facility_id,
                                                      const std::string& id) {
-    const auto row = m_db.query_one(std::string(kSelect) + " WHERE i.facility_id = ? AND i.id = ?",
-                                    {facility_id, id});
-    if (!row) return std::nullopt;
-    return invoice_of(*row);
+    return db::select_one<InvoiceRecord>(
+        m_db, invoices_select() + " WHERE i.facility_id = ? AND i.id = ?", {facility_id, id});
 }
 
 std::vector<InvoiceLine> InvoiceRepository::lines(const std::string& invoice_id) {
@@ -137,42 +108,7 @@ std::vector<InvoiceLine> InvoiceRepository::lines(const std::string& invoice_id)
 void InvoiceRepository::write_list(std::string& out, const std::string& facility_id,
                                    const std::string& search,
                                    const std::optional<std::string>& status, int limit) {
-    // The columns in the order nlohmann-json sorts the members of `invoice_json`, so that the
-    // answer is the one a JSON object per invoice gave; amounts are written as rupee texts.
-    static constexpr const char* kKeys[] = {"amount_paid",
-                                            "amount_refunded",
-                                            "business_date",
-                                            "created_at",
-                                            "discount_amount",
-                                            "first_name",
-                                            "id",
-                                            "invoice_number",
-                                            "kind",
-                                            "lab_order_id",
-                                            "last_name",
-                                            "mrn",
-                                            "paid_at",
-                                            "patient_id",
-                                            "payer_type",
-                                            "payment_method",
-                                            "refunded_at",
-                                            "status",
-                                            "subtotal_amount",
-                                            "tax_amount",
-                                            "total_amount",
-                                            "visit_id"};
-    static constexpr bool kAmount[std::size(kKeys)] = {
-        true,  true,  false, false, true,  false, false, false, false, false, false,
-        false, false, false, false, false, false, false, true,  true,  true,  false};
-    std::string sql =
-        "SELECT i.amount_paid_paise,"
-        // What was handed back: the whole payment, once the invoice is refunded.
-        " CASE WHEN i.status = 'REFUNDED' THEN i.amount_paid_paise ELSE 0 END,"
-        " i.business_date, i.created_at, i.discount_paise, COALESCE(p.first_name, ''), i.id,"
-        " i.invoice_number, i.kind, i.lab_order_id, COALESCE(p.last_name, ''),"
-        " COALESCE(p.mrn, ''), i.paid_at, i.patient_id, i.payer_type, i.payment_method,"
-        " i.refunded_at, i.status, i.subtotal_paise, i.tax_paise, i.total_paise, i.visit_id"
-        " FROM invoices i JOIN patients p ON p.id = i.patient_id WHERE i.facility_id = ?";
+    std::string sql = invoices_select() + " WHERE i.facility_id = ?";
     db::Params params{facility_id};
     if (!search.empty()) {
         const std::string pattern = like_pattern(search);
@@ -187,26 +123,7 @@ void InvoiceRepository::write_list(std::string& out, const std::string& facility
     }
     sql += " ORDER BY i.created_at DESC, i.invoice_number DESC LIMIT ?";
     params.emplace_back(static_cast<std::int64_t>(limit));
-    db::JsonText json(out);
-    out.push_back('[');
-    bool first_row = true;
-    m_db.each_row(sql, params, [&](const db::RowView& row) {
-        json.raw(first_row ? "{" : ",{");
-        first_row = false;
-        for (int column = 0; column < static_cast<int>(std::size(kKeys)); ++column) {
-            json.key(kKeys[column], column == 0);
-            if (kAmount[column]) {
-                out.push_back('"');
-                out.append(billing::rupees_text(row.integer(column)));
-                out.push_back('"');
-            } else {
-                json.column(row, column);
-            }
-        }
-        json.raw("}");
-        return true;
-    });
-    out.push_back(']');
+    out.append(db::select_json<InvoiceRecord>(m_db, sql, params));
 }
 
 bool InvoiceRepository::mark_paid(const std::string& id, const std::string& method,
@@ -267,15 +184,12 @@ std::optional<VisitToBill> InvoiceRepository::visit(const std::string& facility_
 
 std::vector<InvoiceRecord> InvoiceRepository::open_invoices_of_visit(const std::string& facility_id,
                                                                      const std::string& visit_id) {
-    std::vector<InvoiceRecord> out;
-    for (const auto& row :
-         m_db.query(std::string(kSelect) +
-                        " WHERE i.facility_id = ? AND i.visit_id = ?"
-                        " AND i.status IN ('PENDING', 'PAID') ORDER BY i.created_at, i.rowid",
-                    {facility_id, visit_id})) {
-        out.push_back(invoice_of(row));
-    }
-    return out;
+    return db::select<InvoiceRecord>(m_db,
+                                     invoices_select() +
+                                         " WHERE i.facility_id = ? AND i.visit_id = ?"
+                                         " AND i.status IN ('PENDING', 'PAID')"
+                                         " ORDER BY i.created_at, i.rowid",
+                                     {facility_id, visit_id});
 }
 
 std::vector<InvoiceLine> InvoiceRepository::visit_lab_lines(const std::string& visit_id) {

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/database.hpp"
+#include "db/record.hpp"
 
 namespace velkor::invoices {
 
@@ -33,12 +35,44 @@ struct InvoiceRecord {
     std::string status;
     std::optional<std::string> payment_method;
     std::int64_t amount_paid_paise = 0;
+    std::int64_t refunded_paise = 0;  // what was handed back: the whole payment, once refunded
     std::string business_date;
     std::optional<std::string> paid_at;
     std::optional<std::string> refunded_at;
     std::string created_at;
     // The patient, for lists and receipts.
-    std::string first_name, last_name, mrn;
+    std::string first_name;
+    std::string last_name;
+    std::string mrn;
+
+    static constexpr auto fields() {
+        using I = InvoiceRecord;
+        return std::tuple{
+            db::field("i.id", "id", &I::id),
+            db::field("i.facility_id", "", &I::facility_id),
+            db::field("i.invoice_number", "invoice_number", &I::invoice_number),
+            db::field("i.kind", "kind", &I::kind),
+            db::field("i.patient_id", "patient_id", &I::patient_id),
+            db::field("i.visit_id", "visit_id", &I::visit_id),
+            db::field("i.lab_order_id", "lab_order_id", &I::lab_order_id),
+            db::field("i.payer_type", "payer_type", &I::payer_type),
+            db::money_text("i.subtotal_paise", "subtotal_amount", &I::subtotal_paise),
+            db::money_text("i.discount_paise", "discount_amount", &I::discount_paise),
+            db::money_text("i.tax_paise", "tax_amount", &I::tax_paise),
+            db::money_text("i.total_paise", "total_amount", &I::total_paise),
+            db::field("i.status", "status", &I::status),
+            db::field("i.payment_method", "payment_method", &I::payment_method),
+            db::money_text("i.amount_paid_paise", "amount_paid", &I::amount_paid_paise),
+            db::money_text("CASE WHEN i.status = 'REFUNDED' THEN i.amount_paid_paise ELSE 0 END",
+                           "amount_refunded", &I::refunded_paise),
+            db::field("i.business_date", "business_date", &I::business_date),
+            db::field("i.paid_at", "paid_at", &I::paid_at),
+            db::field("i.refunded_at", "refunded_at", &I::refunded_at),
+            db::field("i.created_at", "created_at", &I::created_at),
+            db::field("COALESCE(p.first_name, '')", "first_name", &I::first_name),
+            db::field("COALESCE(p.last_name, '')", "last_name", &I::last_name),
+            db::field("COALESCE(p.mrn, '')", "mrn", &I::mrn)};
+    }
 };
 
 struct SummaryRow {

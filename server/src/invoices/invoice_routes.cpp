@@ -32,32 +32,6 @@ Json line_json(const InvoiceLine& line) {
 
 }  // namespace
 
-Json invoice_json(const InvoiceRecord& i) {
-    return {{"id", i.id},
-            {"invoice_number", i.invoice_number},
-            {"kind", i.kind},
-            {"created_at", i.created_at},
-            {"business_date", i.business_date},
-            {"patient_id", i.patient_id},
-            {"visit_id", optional_json(i.visit_id)},
-            {"lab_order_id", optional_json(i.lab_order_id)},
-            {"payer_type", optional_json(i.payer_type)},
-            {"first_name", i.first_name},
-            {"last_name", i.last_name},
-            {"mrn", i.mrn},
-            {"subtotal_amount", rupees_text(i.subtotal_paise)},
-            {"discount_amount", rupees_text(i.discount_paise)},
-            {"tax_amount", rupees_text(i.tax_paise)},
-            {"total_amount", rupees_text(i.total_paise)},
-            {"status", i.status},
-            {"payment_method", optional_json(i.payment_method)},
-            {"amount_paid", rupees_text(i.amount_paid_paise)},
-            // What was handed back: the whole payment, once the invoice is refunded.
-            {"amount_refunded", rupees_text(i.status == "REFUNDED" ? i.amount_paid_paise : 0)},
-            {"paid_at", optional_json(i.paid_at)},
-            {"refunded_at", optional_json(i.refunded_at)}};
-}
-
 Module make_invoices_module(db::Database& database) {
     auto service = std::make_shared<InvoiceService>(database);
     Module module{
@@ -116,7 +90,7 @@ Module make_invoices_module(db::Database& database) {
          .roles = kRaisers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, invoice_json(service->create(user, parse_object_body(req))), 201);
+                 send_data(res, service->create(user, parse_object_body(req)), 201);
              }},
         {.method = Method::Patch,
          .path = std::string(kInvoicePath) + "/pay",
@@ -124,8 +98,7 @@ Module make_invoices_module(db::Database& database) {
          .roles = kCashiers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(
-                     res, invoice_json(service->pay(user, req.matches[1], parse_object_body(req))));
+                 send_data(res, service->pay(user, req.matches[1], parse_object_body(req)));
              }},
         {.method = Method::Post,
          .path = std::string(kInvoicePath) + "/refund",
@@ -133,7 +106,7 @@ Module make_invoices_module(db::Database& database) {
          .roles = kCashiers,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, invoice_json(service->refund(user, req.matches[1])));
+                 send_data(res, service->refund(user, req.matches[1]));
              }},
     };
     return module;

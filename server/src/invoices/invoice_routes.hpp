@@ -10,7 +10,4 @@ namespace velkor::invoices {
 // Outpatient invoices: /billing/invoices...
 Module make_invoices_module(db::Database& database);
 
-// An invoice as lists and receipts carry it (amounts as rupee decimal texts).
-Json invoice_json(const InvoiceRecord& invoice);
-
 }  // namespace velkor::invoices
