@@ -4,13 +4,9 @@ namespace velkor::lab {
 
 namespace {
 
-constexpr const char* kColumns =
-    "id, test_code, test_name, department, sample_type, reference_range_min, reference_range_max,"
-    " reference_range_text, unit, price_paise";
-
-std::optional<double> number_or_none(const db::Json& value) {
-    if (value.is_number()) return value.get<double>();
-    return std::nullopt;
+const std::string& tests() {
+    static const std::string sql = "SELECT " + db::columns<CatalogTest>() + " FROM lab_tests";
+    return sql;
 }
 
 db::Value bound(const std::optional<double>& value) {
@@ -19,37 +15,18 @@ db::Value bound(const std::optional<double>& value) {
 
 }  // namespace
 
-CatalogTest catalog_test_of(const db::Json& row) {
-    return {row.at("id"),
-            row.at("test_code"),
-            row.at("test_name"),
-            row.at("department"),
-            row.at("sample_type"),
-            number_or_none(row.at("reference_range_min")),
-            number_or_none(row.at("reference_range_max")),
-            row.at("reference_range_text"),
-            row.at("unit"),
-            row.at("price_paise").get<std::int64_t>()};
-}
-
 std::vector<CatalogTest> CatalogRepository::list(const std::string& facility_id) {
-    std::vector<CatalogTest> tests;
-    for (const auto& row : m_db.query(std::string("SELECT ") + kColumns +
-                                          " FROM lab_tests WHERE facility_id = ?"
-                                          " ORDER BY department, test_name, test_code",
-                                      {facility_id})) {
-        tests.push_back(catalog_test_of(row));
-    }
-    return tests;
+    return db::select<CatalogTest>(m_db,
+                                   tests() +
+                                       " WHERE facility_id = ?"
+                                       " ORDER BY department, test_name, test_code",
+                                   {facility_id});
 }
 
 std::optional<CatalogTest> CatalogRepository::find(const std::string& facility_id,
                                                    const std::string& id) {
-    const auto row = m_db.query_one(
-        std::string("SELECT ") + kColumns + " FROM lab_tests WHERE facility_id = ? AND id = ?",
-        {facility_id, id});
-    if (!row) return std::nullopt;
-    return catalog_test_of(*row);
+    return db::select_one<CatalogTest>(m_db, tests() + " WHERE facility_id = ? AND id = ?",
+                                       {facility_id, id});
 }
 
 bool CatalogRepository::code_taken(const std::string& facility_id, const std::string& code,

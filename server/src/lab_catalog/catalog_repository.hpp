@@ -22,6 +22,26 @@ struct CatalogTest {
     std::string reference_range_text;
     std::string unit;
     std::int64_t price_paise = 0;
+
+    static constexpr auto fields() {
+        using T = CatalogTest;
+        return std::tuple{
+            db::field("id", "id", &T::id),
+            db::field("test_code", "test_code", &T::test_code),
+            db::field("test_name", "test_name", &T::test_name),
+            db::field("department", "department", &T::department),
+            db::field("sample_type", "sample_type", &T::sample_type),
+            db::field("reference_range_min", "reference_range_min", &T::reference_range_min),
+            db::field("reference_range_max", "reference_range_max", &T::reference_range_max),
+            db::field("reference_range_text", "reference_range_text", &T::reference_range_text),
+            db::field("unit", "unit", &T::unit),
+            db::money("price_paise", "price", &T::price_paise)};
+    }
+    // The desk's test cards read a name and a category.
+    static void derived_json(nlohmann::json& out, const CatalogTest& test) {
+        out["name"] = test.test_name;
+        out["category"] = test.department;
+    }
 };
 
 // A test's price for one payer type, kept in paise and answered in rupees.
@@ -52,7 +72,5 @@ class CatalogRepository final {
   private:
     db::Connection& m_db;
 };
-
-CatalogTest catalog_test_of(const db::Json& row);
 
 }  // namespace velkor::lab

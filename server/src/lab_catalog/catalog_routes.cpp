@@ -10,27 +10,7 @@
 
 namespace velkor::lab {
 
-namespace {
-
-Json bound_json(const std::optional<double>& bound) { return bound ? Json(*bound) : Json(nullptr); }
-
-}  // namespace
-
-Json catalog_test_json(const CatalogTest& test) {
-    return {{"id", test.id},
-            {"test_code", test.test_code},
-            {"test_name", test.test_name},
-            {"department", test.department},
-            {"sample_type", test.sample_type},
-            {"reference_range_min", bound_json(test.reference_range_min)},
-            {"reference_range_max", bound_json(test.reference_range_max)},
-            {"reference_range_text", test.reference_range_text},
-            {"unit", test.unit},
-            {"price", db::rupees(test.price_paise)},
-            // The desk's test cards read a name and a category.
-            {"name", test.test_name},
-            {"category", test.department}};
-}
+namespace {}  // namespace
 
 Module make_catalog_module(db::Database& database) {
     auto service = std::make_shared<CatalogService>(database);
@@ -44,8 +24,7 @@ Module make_catalog_module(db::Database& database) {
          .handler =
              [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
                  Json list = Json::array();
-                 for (const auto& test : service->list(user))
-                     list.push_back(catalog_test_json(test));
+                 for (const auto& test : service->list(user)) list.push_back(Json(test));
                  send_data(res, list);
              }},
         {.method = Method::Post,
@@ -54,8 +33,7 @@ Module make_catalog_module(db::Database& database) {
          .roles = kAdminOnly,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, catalog_test_json(service->create(user, parse_object_body(req))),
-                           201);
+                 send_data(res, Json(service->create(user, parse_object_body(req))), 201);
              }},
         {.method = Method::Put,
          .path = test_path,
@@ -63,8 +41,8 @@ Module make_catalog_module(db::Database& database) {
          .roles = kAdminOnly,
          .handler =
              [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
-                 send_data(res, catalog_test_json(
-                                    service->update(user, req.matches[1], parse_object_body(req))));
+                 send_data(res,
+                           Json(service->update(user, req.matches[1], parse_object_body(req))));
              }},
         {.method = Method::Get,
          .path = test_path + "/prices",

@@ -8,6 +8,4 @@ namespace velkor::lab {
 // The laboratory's test catalogue and payer prices: /zodoza/catalog.
 Module make_catalog_module(db::Database& database);
 
-db::Json catalog_test_json(const struct CatalogTest& test);
-
 }  // namespace velkor::lab
