@@ -13,37 +13,12 @@ constexpr const char* kOrderLive =
     "NOT EXISTS (SELECT 1 FROM lab_orders x WHERE x.id = s.order_id AND x.cancelled_at IS NOT "
     "NULL)";
 
-constexpr const char* kSampleSelect =
-    "SELECT s.id AS sample_id, s.order_id, s.barcode, o.patient_id, p.first_name, p.last_name,"
-    " p.mrn, p.gender, COALESCE(p.dob, '') AS dob, s.sample_type, s.sample_status,"
-    " s.collected_at, o.diagnosis, COALESCE(s.signed_off_at, '') AS signed_off_at,"
-    " o.cancelled_at IS NOT NULL AS order_cancelled,"
-    " COALESCE(u.name, '') AS signer FROM lab_samples s JOIN lab_orders o ON o.id = s.order_id"
-    " JOIN patients p ON p.id = o.patient_id LEFT JOIN staff_users u ON u.id = s.signed_off_by ";
-
-std::optional<double> number_or_none(const db::Json& value) {
-    if (value.is_number()) return value.get<double>();
-    return std::nullopt;
-}
-
-SampleRecord sample_of(const db::Json& row) {
-    return {row.at("sample_id"),
-            row.at("order_id"),
-            row.at("barcode"),
-            row.at("patient_id"),
-            row.at("first_name"),
-            row.at("last_name"),
-            row.at("mrn"),
-            row.at("gender"),
-            row.at("dob"),
-            row.at("sample_type"),
-            row.at("sample_status"),
-            row.at("collected_at"),
-            row.at("diagnosis"),
-            row.at("signed_off_at"),
-            row.at("signer"),
-            {},
-            db::int_column(row, "order_cancelled") != 0};
+const std::string& samples_select() {
+    static const std::string sql = "SELECT " + db::columns<SampleRecord>() +
+                                   " FROM lab_samples s JOIN lab_orders o ON o.id = s.order_id"
+                                   " JOIN patients p ON p.id = o.patient_id LEFT JOIN staff_users "
+                                   "u ON u.id = s.signed_off_by ";
+    return sql;
 }
 
 }  // namespace
@@ -55,44 +30,33 @@ std::vector<SampleRecord> ResultRepository::with_tests(std::vector<SampleRecord>
     // One query for all the samples' tests; the ids go in as a JSON array, never into the SQL.
     db::Json ids = db::Json::array();
     for (const auto& sample : samples) ids.push_back(sample.sample_id);
-    for (const auto& row : m_db.query(
-             "SELECT t.id, t.sample_id, t.test_id, c.test_code, c.test_name, t.status,"
-             " c.reference_range_min, c.reference_range_max, c.reference_range_text, c.unit,"
-             " t.result_numeric, COALESCE(t.result_value, '') AS result_value, t.abnormal_flag"
-             " FROM lab_order_tests t JOIN lab_tests c ON c.id = t.test_id"
-             " WHERE t.sample_id IN (SELECT value FROM json_each(?)) ORDER BY c.test_name",
+    for (auto& test : db::select<SampleTest>(
+             m_db,
+             "SELECT " + db::columns<SampleTest>() +
+                 " FROM lab_order_tests t JOIN lab_tests c ON c.id = t.test_id"
+                 " WHERE t.sample_id IN (SELECT value FROM json_each(?)) ORDER BY c.test_name",
              {ids.dump()})) {
-        const auto found = at.find(row.at("sample_id").get<std::string>());
+        const auto found = at.find(test.sample_id);
         if (found == at.end()) continue;
-        samples[found->second].tests.push_back(
-            {row.at("id"), row.at("test_id"), row.at("test_code"), row.at("test_name"),
-             row.at("status"), number_or_none(row.at("reference_range_min")),
-             number_or_none(row.at("reference_range_max")), row.at("reference_range_text"),
-             row.at("unit"), number_or_none(row.at("result_numeric")), row.at("result_value"),
-             row.at("abnormal_flag")});
+        samples[found->second].tests.push_back(std::move(test));
     }
     return samples;
 }
 
 std::vector<SampleRecord> ResultRepository::open_samples(const std::string& facility_id) {
-    std::vector<SampleRecord> samples;
-    for (const auto& row : m_db.query(std::string(kSampleSelect) +
-                                          "WHERE s.facility_id = ? AND s.sample_status ="
-                                          " 'COLLECTED' AND " +
-                                          kOrderLive + " ORDER BY s.collected_at, s.barcode",
-                                      {facility_id})) {
-        samples.push_back(sample_of(row));
-    }
-    return with_tests(std::move(samples));
+    return with_tests(db::select<SampleRecord>(
+        m_db,
+        samples_select() + "WHERE s.facility_id = ? AND s.sample_status = 'COLLECTED' AND " +
+            kOrderLive + " ORDER BY s.collected_at, s.barcode",
+        {facility_id}));
 }
 
 std::optional<SampleRecord> ResultRepository::sample(const std::string& facility_id,
                                                      const std::string& sample_id) {
-    const auto row =
-        m_db.query_one(std::string(kSampleSelect) + "WHERE s.facility_id = ? AND s.id = ?",
-                       {facility_id, sample_id});
-    if (!row) return std::nullopt;
-    return with_tests({sample_of(*row)}).front();
+    auto found = db::select_one<SampleRecord>(
+        m_db, samples_select() + "WHERE s.facility_id = ? AND s.id = ?", {facility_id, sample_id});
+    if (!found) return std::nullopt;
+    return with_tests({std::move(*found)}).front();
 }
 
 void ResultRepository::save_result(const std::string& order_test_id,
@@ -147,14 +111,11 @@ LabFigures ResultRepository::figures(const std::string& facility_id,
 }
 
 std::vector<SampleRecord> ResultRepository::recent(const std::string& facility_id, int limit) {
-    std::vector<SampleRecord> samples;
-    for (const auto& row : m_db.query(std::string(kSampleSelect) +
-                                          "WHERE s.facility_id = ? ORDER BY s.collected_at DESC,"
-                                          " s.barcode DESC LIMIT ?",
-                                      {facility_id, static_cast<std::int64_t>(limit)})) {
-        samples.push_back(sample_of(row));
-    }
-    return with_tests(std::move(samples));
+    return with_tests(db::select<SampleRecord>(
+        m_db,
+        samples_select() + "WHERE s.facility_id = ? ORDER BY s.collected_at DESC,"
+                           " s.barcode DESC LIMIT ?",
+        {facility_id, static_cast<std::int64_t>(limit)}));
 }
 
 std::optional<db::Json> ResultRepository::facility(const std::string& facility_id) {

@@ -2,14 +2,18 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "db/database.hpp"
+#include "db/record.hpp"
 
 namespace velkor::lab {
 
+// A test of a sample, with its result once entered.
 struct SampleTest {
     std::string order_test_id;
+    std::string sample_id;
     std::string test_id;
     std::string test_code;
     std::string test_name;
@@ -21,6 +25,24 @@ struct SampleTest {
     std::optional<double> result_numeric;
     std::string result_value;
     std::string abnormal_flag;
+
+    static constexpr auto fields() {
+        using T = SampleTest;
+        return std::tuple{
+            db::field("t.id", "", &T::order_test_id),
+            db::field("t.sample_id", "", &T::sample_id),
+            db::field("t.test_id", "test_id", &T::test_id),
+            db::field("c.test_code", "test_code", &T::test_code),
+            db::field("c.test_name", "test_name", &T::test_name),
+            db::field("t.status", "status", &T::status),
+            db::field("c.reference_range_min", "reference_range_min", &T::reference_range_min),
+            db::field("c.reference_range_max", "reference_range_max", &T::reference_range_max),
+            db::field("c.reference_range_text", "reference_range_text", &T::reference_range_text),
+            db::field("c.unit", "unit", &T::unit),
+            db::field("t.result_numeric", "result_numeric", &T::result_numeric),
+            db::field("COALESCE(t.result_value, '')", "result_value", &T::result_value),
+            db::field("t.abnormal_flag", "abnormal_flag", &T::abnormal_flag)};
+    }
 };
 
 struct SampleRecord {
@@ -41,6 +63,30 @@ struct SampleRecord {
     std::string signed_off_by_name;
     std::vector<SampleTest> tests;
     bool order_cancelled = false;  // the sale was refunded: nothing more is reported on it
+
+    static constexpr auto fields() {
+        using S = SampleRecord;
+        return std::tuple{db::field("s.id", "sample_id", &S::sample_id),
+                          db::field("s.order_id", "order_id", &S::order_id),
+                          db::field("s.barcode", "barcode", &S::barcode),
+                          db::field("o.patient_id", "patient_id", &S::patient_id),
+                          db::field("p.first_name", "first_name", &S::first_name),
+                          db::field("p.last_name", "last_name", &S::last_name),
+                          db::field("p.mrn", "mrn", &S::mrn),
+                          db::field("p.gender", "", &S::gender),
+                          db::field("COALESCE(p.dob, '')", "", &S::dob),
+                          db::field("s.sample_type", "sample_type", &S::sample_type),
+                          db::field("s.sample_status", "sample_status", &S::sample_status),
+                          db::field("s.collected_at", "collected_at", &S::collected_at),
+                          db::field("o.diagnosis", "diagnosis", &S::diagnosis),
+                          db::field("COALESCE(s.signed_off_at, '')", "", &S::signed_off_at),
+                          db::field("COALESCE(u.name, '')", "", &S::signed_off_by_name),
+                          db::field("o.cancelled_at IS NOT NULL", "", &S::order_cancelled)};
+    }
+    // Its tests are answered with it.
+    static void derived_json(nlohmann::json& out, const SampleRecord& sample) {
+        out["tests"] = sample.tests;
+    }
 };
 
 struct LabFigures {

@@ -11,42 +11,9 @@ namespace velkor::lab {
 
 namespace {
 
-Json number_or_null(const std::optional<double>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
-
-Json to_json(const SampleRecord& sample) {
-    Json tests = Json::array();
-    for (const auto& test : sample.tests) {
-        tests.push_back({{"test_id", test.test_id},
-                         {"test_code", test.test_code},
-                         {"test_name", test.test_name},
-                         {"status", test.status},
-                         {"reference_range_text", test.reference_range_text},
-                         {"reference_range_min", number_or_null(test.reference_range_min)},
-                         {"reference_range_max", number_or_null(test.reference_range_max)},
-                         {"unit", test.unit},
-                         {"result_numeric", number_or_null(test.result_numeric)},
-                         {"result_value", test.result_value},
-                         {"abnormal_flag", test.abnormal_flag}});
-    }
-    return {{"sample_id", sample.sample_id},
-            {"order_id", sample.order_id},
-            {"barcode", sample.barcode},
-            {"patient_id", sample.patient_id},
-            {"first_name", sample.first_name},
-            {"last_name", sample.last_name},
-            {"mrn", sample.mrn},
-            {"sample_type", sample.sample_type},
-            {"sample_status", sample.sample_status},
-            {"collected_at", sample.collected_at},
-            {"diagnosis", sample.diagnosis},
-            {"tests", tests}};
-}
-
 Json list_of(const std::vector<SampleRecord>& samples) {
     Json list = Json::array();
-    for (const auto& sample : samples) list.push_back(to_json(sample));
+    for (const auto& sample : samples) list.push_back(sample);
     return list;
 }
 
