@@ -29,17 +29,6 @@ std::string first_character(const std::string& text) {
 
 }  // namespace
 
-void to_json(nlohmann::json& out, const Display& display) {
-    out = {{"id", display.id},
-           {"facility_id", display.facility_id},
-           {"name", display.name},
-           {"departments", display.departments},
-           {"pairing_expires_at", text_or_null(display.pairing_expires_at)},
-           {"paired_at", text_or_null(display.paired_at)},
-           {"revoked_at", text_or_null(display.revoked_at)},
-           {"created_at", display.created_at}};
-}
-
 void to_json(nlohmann::json& out, const DisplayQueueRow& row) {
     out = {{"token_number", row.token_number},
            {"token_status", row.token_status},

@@ -36,6 +36,21 @@ struct Display {
     std::optional<std::string> paired_at;
     std::optional<std::string> revoked_at;
     std::string created_at;
+
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("id", "id", &Display::id),
+            db::field("facility_id", "facility_id", &Display::facility_id),
+            db::field("name", "name", &Display::name),
+            db::field("pairing_expires_at", "pairing_expires_at", &Display::pairing_expires_at),
+            db::field("paired_at", "paired_at", &Display::paired_at),
+            db::field("revoked_at", "revoked_at", &Display::revoked_at),
+            db::field("created_at", "created_at", &Display::created_at)};
+    }
+    // Its departments are answered with it.
+    static void derived_json(nlohmann::json& out, const Display& display) {
+        out["departments"] = display.departments;
+    }
 };
 
 // A call-out language: a BCP 47 tag and its sentence, with {token} and {room} in it.
@@ -67,9 +82,7 @@ struct DisplayQueueRow {
     std::optional<std::string> called_at;
 };
 
-// A display carries its departments, a queue row its name cut short and its latest call: these
-// two are written by hand.
-void to_json(nlohmann::json& out, const Display& display);
+// A queue row carries its name cut short and its latest call only when called: written by hand.
 void to_json(nlohmann::json& out, const DisplayQueueRow& row);
 
 // "Asha K." from a first and last name: the most of a name a hall screen may show.

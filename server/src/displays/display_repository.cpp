@@ -4,9 +4,10 @@ namespace velkor::displays {
 
 namespace {
 
-constexpr const char* kDisplayColumns =
-    "SELECT id, facility_id, name, pairing_expires_at, paired_at, revoked_at, created_at"
-    " FROM queue_displays";
+const std::string& displays_select() {
+    static const std::string sql = "SELECT " + db::columns<Display>() + " FROM queue_displays";
+    return sql;
+}
 
 std::optional<std::string> text_or_none(const db::Json& value) {
     return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
@@ -23,36 +24,26 @@ std::vector<DisplayDepartment> DisplayRepository::departments_of(const std::stri
                                          {display_id});
 }
 
-Display DisplayRepository::display_of(const db::Json& row) {
-    Display display{
-        .id = row.at("id").get<std::string>(),
-        .facility_id = row.at("facility_id").get<std::string>(),
-        .name = row.at("name").get<std::string>(),
-        .departments = {},
-        .pairing_expires_at = text_or_none(row.at("pairing_expires_at")),
-        .paired_at = text_or_none(row.at("paired_at")),
-        .revoked_at = text_or_none(row.at("revoked_at")),
-        .created_at = row.at("created_at").get<std::string>(),
-    };
+Display DisplayRepository::with_departments(Display display) {
     display.departments = departments_of(display.id);
     return display;
 }
 
 std::vector<Display> DisplayRepository::list(const std::string& facility_id) {
     std::vector<Display> out;
-    for (const auto& row :
-         m_db.query(std::string(kDisplayColumns) + " WHERE facility_id = ? ORDER BY created_at, id",
-                    {facility_id})) {
-        out.push_back(display_of(row));
+    for (auto& display : db::select<Display>(
+             m_db, displays_select() + " WHERE facility_id = ? ORDER BY created_at, id",
+             {facility_id})) {
+        out.push_back(with_departments(std::move(display)));
     }
     return out;
 }
 
 std::optional<Display> DisplayRepository::find(const std::string& facility_id,
                                                const std::string& id) {
-    const auto row = m_db.query_one(
-        std::string(kDisplayColumns) + " WHERE facility_id = ? AND id = ?", {facility_id, id});
-    return row ? std::optional(display_of(*row)) : std::nullopt;
+    auto found = db::select_one<Display>(
+        m_db, displays_select() + " WHERE facility_id = ? AND id = ?", {facility_id, id});
+    return found ? std::optional(with_departments(std::move(*found))) : std::nullopt;
 }
 
 void DisplayRepository::insert(const Display& display, const std::string& created_by) {

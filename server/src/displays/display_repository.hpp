@@ -45,7 +45,7 @@ class DisplayRepository final {
 
   private:
     std::vector<DisplayDepartment> departments_of(const std::string& display_id);
-    Display display_of(const db::Json& row);
+    Display with_departments(Display display);
 
     db::Connection& m_db;
 };

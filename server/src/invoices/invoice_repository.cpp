@@ -146,25 +146,22 @@ bool InvoiceRepository::mark_refunded(const std::string& id, const std::string& 
 
 std::vector<SummaryRow> InvoiceRepository::summary(const std::string& facility_id,
                                                    const std::string& day) {
-    std::vector<SummaryRow> out;
-    for (const auto& row :
-         m_db.query("SELECT * FROM ("
-                    " SELECT 'PAID' AS status, payment_method, COUNT(*) AS total_invoices,"
-                    "  SUM(amount_paid_paise) AS total_paise FROM invoices"
-                    "  WHERE facility_id = ? AND paid_date = ? GROUP BY payment_method"
-                    " UNION ALL SELECT 'REFUNDED', payment_method, COUNT(*),"
-                    "  -SUM(amount_paid_paise) FROM invoices"
-                    "  WHERE facility_id = ? AND refunded_date = ? GROUP BY payment_method"
-                    " UNION ALL SELECT status, payment_method, COUNT(*), SUM(total_paise)"
-                    "  FROM invoices WHERE facility_id = ? AND business_date = ?"
-                    "  AND status IN ('PENDING', 'CANCELLED') GROUP BY status, payment_method"
-                    ") ORDER BY CASE status WHEN 'PAID' THEN 0 WHEN 'REFUNDED' THEN 1"
-                    " ELSE 2 END, status, payment_method",
-                    {facility_id, day, facility_id, day, facility_id, day})) {
-        out.push_back({row.at("status"), db::text_column(row, "payment_method"),
-                       db::int_column(row, "total_invoices"), db::int_column(row, "total_paise")});
-    }
-    return out;
+    return db::select<SummaryRow>(
+        m_db,
+        "SELECT " + db::columns<SummaryRow>() +
+            " FROM ("
+            " SELECT 'PAID' AS status, payment_method, COUNT(*) AS total_invoices,"
+            "  SUM(amount_paid_paise) AS total_paise FROM invoices"
+            "  WHERE facility_id = ? AND paid_date = ? GROUP BY payment_method"
+            " UNION ALL SELECT 'REFUNDED', payment_method, COUNT(*),"
+            "  -SUM(amount_paid_paise) FROM invoices"
+            "  WHERE facility_id = ? AND refunded_date = ? GROUP BY payment_method"
+            " UNION ALL SELECT status, payment_method, COUNT(*), SUM(total_paise)"
+            "  FROM invoices WHERE facility_id = ? AND business_date = ?"
+            "  AND status IN ('PENDING', 'CANCELLED') GROUP BY status, payment_method"
+            ") ORDER BY CASE status WHEN 'PAID' THEN 0 WHEN 'REFUNDED' THEN 1"
+            " ELSE 2 END, status, payment_method",
+        {facility_id, day, facility_id, day, facility_id, day});
 }
 
 std::optional<VisitToBill> InvoiceRepository::visit(const std::string& facility_id,

@@ -75,11 +75,20 @@ struct InvoiceRecord {
     }
 };
 
+// A line of the day's Z-report: invoices of one status and payment method, and their money.
 struct SummaryRow {
     std::string status;
     std::optional<std::string> payment_method;
     std::int64_t total_invoices = 0;
     std::int64_t total_paise = 0;
+
+    static constexpr auto fields() {
+        return std::tuple{
+            db::field("status", "status", &SummaryRow::status),
+            db::field("payment_method", "payment_method", &SummaryRow::payment_method),
+            db::field("total_invoices", "total_invoices", &SummaryRow::total_invoices),
+            db::money_text("COALESCE(total_paise, 0)", "total_revenue", &SummaryRow::total_paise)};
+    }
 };
 
 // The visit an invoice bills, as the desk needs it.

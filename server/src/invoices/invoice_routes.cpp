@@ -57,14 +57,7 @@ Module make_invoices_module(db::Database& database) {
          .handler =
              [service](const httplib::Request&, httplib::Response& res, const AuthUser& user) {
                  const auto summary = service->summary(user);
-                 Json rows = Json::array();
-                 for (const auto& row : summary.rows) {
-                     rows.push_back({{"status", row.status},
-                                     {"payment_method", optional_json(row.payment_method)},
-                                     {"total_invoices", row.total_invoices},
-                                     {"total_revenue", rupees_text(row.total_paise)}});
-                 }
-                 send_json(res, 200, {{"date", summary.date}, {"summary", rows}});
+                 send_json(res, 200, {{"date", summary.date}, {"summary", summary.rows}});
              }},
         {.method = Method::Get,
          .path = "/billing/invoices/prefill/([A-Za-z0-9_-]+)",
