@@ -1,14 +1,14 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { freshPage } from '@/core/testing/setup'
 import { useUiStore } from './ui-store'
-import { resetThemeForTests, useTheme } from './useTheme'
+import { useTheme } from './useTheme'
 
 type Listener = (event: { matches: boolean }) => void
 const media = { dark: false, coarse: false, coarseListeners: [] as Listener[] }
 
 beforeEach(() => {
   freshPage()
-  resetThemeForTests()
+  document.documentElement.classList.remove('dark')
   media.dark = false
   media.coarse = false
   media.coarseListeners = []
