@@ -74,9 +74,13 @@ describe('a module folder can be removed', () => {
     typeCheckWithout(['reception'])
   })
 
+  it('type-checks without the billing module, whose tabs the laboratory and census show', () => {
+    typeCheckWithout(['billing'])
+  })
+
   it('type-checks without every module that no other module uses', () => {
     const removed = unusedModules()
-    expect(removed).toEqual(expect.arrayContaining(['reception', 'pharmacy']))
+    expect(removed).toEqual(expect.arrayContaining(['reception', 'pharmacy', 'billing']))
     typeCheckWithout(removed)
   })
 })

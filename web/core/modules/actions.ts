@@ -2,7 +2,7 @@ import { getRouter } from '@/core/router/instance'
 import { useTabsStore } from '@/core/tabs/app-tabs'
 import { menuIdOf, type ModuleDescriptor, type NavAction } from './define'
 import { navigateTo } from './navigator'
-import { findModule } from './registry'
+import { targetOf } from './registry'
 
 // What the descriptors' menu entries, shortcuts and palette entries do, and whether they can.
 
@@ -17,7 +17,7 @@ export function routeExists(path: string): boolean {
 
 /** True when the module is installed and offers the target. */
 export function targetExists(module: string, target: string): boolean {
-  return findModule(module)?.targets?.[target] !== undefined
+  return targetOf(module, target) !== undefined
 }
 
 /** The navigator module an `open` action names: its own `module`, else its owner. */

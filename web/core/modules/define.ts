@@ -77,6 +77,18 @@ export interface PaletteEntryDef {
   roles?: Role[]
 }
 
+/**
+ * A piece a module lends to another module's screen, in a slot the host screen names and looks up
+ * with `slotPiece(name)` ('ipd.census.billing'); without the lending module the slot is empty and
+ * the host leaves the piece out.
+ */
+export interface SlotPiece {
+  /** What the host draws in its centre, given the host's record (e.g. `admissionId`). */
+  component: Loader
+  /** What the host draws in its right panel for the same record. */
+  rightPanel?: Loader
+}
+
 export interface ModuleDescriptor {
   /** The navigator's module key: navigateTo('opd', 'queue'). */
   id: string
@@ -102,6 +114,13 @@ export interface ModuleDescriptor {
   adminFrame?: Loader
   /** Navigator targets by name: navigateTo(id, name, options). */
   targets?: Record<string, NavTarget>
+  /**
+   * Tabs lent to other modules' tab lists, by host module: `{ lab: { walkin: {...} } }` makes
+   * navigateTo('lab', 'walkin') open this module's screen in the laboratory. Gone with this module.
+   */
+  lendsTargets?: Record<string, Record<string, NavTarget>>
+  /** Pieces lent to other modules' screens, by slot name (see SlotPiece). */
+  slots?: Record<string, SlotPiece>
   /** Roles that may open this module's routes; absent means every signed-in user. */
   roles?: Role[]
   /** The module's title-bar menu. */
@@ -127,4 +146,15 @@ export function pageOf(module: ModuleDescriptor): string {
 /** True when a role list admits the role (no list: everyone). */
 export function roleAllowed(roles: readonly Role[] | undefined, role: Role | null): boolean {
   return !roles || (role !== null && roles.includes(role))
+}
+
+/** A module's navigator target among these descriptors: its own, else one another lends it. */
+export function targetIn(
+  list: readonly ModuleDescriptor[],
+  module: string,
+  target: string,
+): NavTarget | undefined {
+  const host = list.find((m) => m.id === module)
+  if (!host) return undefined
+  return host.targets?.[target] ?? list.map((m) => m.lendsTargets?.[module]?.[target]).find(Boolean)
 }

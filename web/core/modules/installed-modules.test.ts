@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest'
 import { createMemoryHistory, createRouter } from 'vue-router'
 import { addModuleRoutes, coreRoutes } from '@/core/router/routes'
 import { parseKeys } from '@/core/shortcuts/shortcuts'
-import { menuIdOf, pageOf, type ModuleDescriptor, type NavAction } from './define'
+import { menuIdOf, pageOf, targetIn, type ModuleDescriptor, type NavAction } from './define'
 import { loadModules } from './registry'
 
 // Walks every installed module: each menu entry, shortcut, palette entry and navigator call must
@@ -29,7 +29,9 @@ function problem(action: NavAction, owner: ModuleDescriptor): string | null {
   }
   const module = byId.get(action.module ?? owner.id)
   if (!module) return null // shown disabled until that module is installed
-  return module.targets?.[action.open] ? null : `no target ${module.id}/${action.open}`
+  return targetIn(installed, module.id, action.open)
+    ? null
+    : `no target ${module.id}/${action.open}`
 }
 
 function actionsOf(m: ModuleDescriptor): [string, NavAction][] {
@@ -108,7 +110,7 @@ describe('installed modules', () => {
     const problems = calls.filter(({ fn, module, target }) => {
       const m = byId.get(module)
       if (!m) return fn !== 'navLink'
-      return !m.targets?.[target]
+      return !targetIn(installed, module, target)
     })
     expect(problems).toEqual([])
   })

@@ -3,7 +3,7 @@ import { handleNavigationError } from '@/core/router'
 import { getRouter } from '@/core/router/instance'
 import { useModuleTabs } from '@/core/tabs/module-tabs'
 import { pageOf, type Loader, type NavOptions } from './define'
-import { findModule } from './registry'
+import { findModule, targetOf } from './registry'
 
 async function load(loader: Loader): Promise<Component> {
   const loaded = await loader()
@@ -34,7 +34,7 @@ export async function navigateTo(
   await nextTick()
   if (router.currentRoute.value.path !== path) return // turned away (signed out, no access)
 
-  const entry = descriptor.targets?.[target]
+  const entry = targetOf(module, target)
   if (!entry) return
   let loaded: [Component, Component | null | undefined, Component | null | undefined]
   try {
@@ -78,5 +78,5 @@ export function navLink(module: string, target: string): NavLink {
 }
 
 export function linkAvailable(link: NavLink): boolean {
-  return findModule(link.module)?.targets?.[link.target] !== undefined
+  return targetOf(link.module, link.target) !== undefined
 }

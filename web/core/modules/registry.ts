@@ -1,5 +1,5 @@
 import { loadOnce } from '@/core/startup/load-once'
-import type { ModuleDescriptor } from './define'
+import { targetIn, type ModuleDescriptor, type NavTarget, type SlotPiece } from './define'
 
 // The installed modules' descriptors. Sign-in and setup need none of them, so they are not part
 // of the start-up code: they are fetched once the first screen is drawn, and the router waits for
@@ -22,6 +22,18 @@ export function modules(): readonly ModuleDescriptor[] {
 
 export function findModule(id: string): ModuleDescriptor | undefined {
   return modules().find((m) => m.id === id)
+}
+
+/** A module's navigator target: its own, else one another installed module lends it. */
+export function targetOf(module: string, target: string): NavTarget | undefined {
+  return targetIn(modules(), module, target)
+}
+
+/** The piece an installed module lends to the slot, if any. */
+export function slotPiece(name: string): SlotPiece | undefined {
+  return modules()
+    .map((m) => m.slots?.[name])
+    .find(Boolean)
 }
 
 /** Replaces the installed modules (tests). */

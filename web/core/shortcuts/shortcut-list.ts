@@ -1,6 +1,7 @@
 import type { Role } from '@/core/auth/types'
 import {
   roleAllowed,
+  targetIn,
   type ModuleDescriptor,
   type NavAction,
   type ShortcutDef,
@@ -34,8 +35,7 @@ function labelOf(def: ShortcutDef, owner: ModuleDescriptor, all: readonly Module
   const action = def.action
   if ('appTab' in action) return action.appTab.label
   if ('open' in action) {
-    const module = all.find((m) => m.id === (action.module ?? owner.id))
-    const label = module?.targets?.[action.open]?.label
+    const label = targetIn(all, action.module ?? owner.id, action.open)?.label
     if (typeof label === 'string') return label
   }
   for (const module of [owner, ...all]) {

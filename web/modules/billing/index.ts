@@ -1,9 +1,9 @@
 import { defineModule } from '@/core/modules/define'
 
 // Billing: the /billing workspace with outpatient invoices and the in-patient accounts as tabs.
-// Its screens shown in other modules' tab lists (walk-in billing and the collection report in the
-// laboratory, the daily collection report in the in-patient module) and the in-patient account's
-// pieces are given to other modules by public.ts alone.
+// It lends screens to other modules' tab lists (walk-in billing and the collection report to the
+// laboratory, the daily collection report to the in-patient module) and the in-patient account to
+// the census's Billing tab; without billing those entries are disabled and the tab is absent.
 export default defineModule({
   id: 'billing',
   page: '/billing',
@@ -33,6 +33,40 @@ export default defineModule({
       component: () => import('./ipd/IpdBillingView.vue'),
       leftPanel: null,
       rightPanel: null,
+    },
+  },
+  lendsTargets: {
+    lab: {
+      walkin: {
+        tabId: 'zodoza.walkin',
+        label: 'Walk-in Billing',
+        component: () => import('./walkin/WalkinBillingView.vue'),
+        icon: 'vl-flask',
+      },
+      collection: {
+        tabId: 'zodoza.collection',
+        label: 'Collection Report',
+        component: () => import('./reports/CollectionReportView.vue'),
+        icon: 'vl-flask',
+      },
+    },
+    ipd: {
+      /** The day's collection, in-patient and OPD. */
+      'reports.daily': {
+        tabId: 'ipd.reports.daily',
+        label: 'Daily Collection',
+        component: () => import('./reports/DailyCollectionReport.vue'),
+        leftPanel: null,
+        rightPanel: null,
+      },
+    },
+  },
+  slots: {
+    // The census's Billing tab: the admission's ledger in the centre, the summary (with every
+    // account action) in the right panel, each given `admissionId`; both share one account store.
+    'ipd.census.billing': {
+      component: () => import('./ipd/IpdAccountLedger.vue'),
+      rightPanel: () => import('./ipd/IpdAccountSummary.vue'),
     },
   },
 })

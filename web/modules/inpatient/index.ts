@@ -1,5 +1,4 @@
 import { defineModule } from '@/core/modules/define'
-import { DailyCollectionScreen } from '@/modules/billing/public'
 
 // In-patient care ("ZuruVAV"): the /ipd workspace with the live bed map and admitted patients,
 // admission, the admission register and each patient's census with its ward rounds.
@@ -77,14 +76,7 @@ export default defineModule({
       rightPanel: null,
       icon: 'vl-bed',
     },
-    /** The day's collection (in-patient and OPD); the report itself is the billing module's. */
-    'reports.daily': {
-      tabId: 'ipd.reports.daily',
-      label: 'Daily Collection',
-      component: DailyCollectionScreen,
-      leftPanel: null,
-      rightPanel: null,
-    },
+    // The day's collection (target reports.daily) is lent by the billing module's descriptor.
     /** In-patient quality indicators, computed by the server from the facility's records. */
     nabh: {
       tabId: 'ipd.nabh',
@@ -101,6 +93,7 @@ export default defineModule({
         typeof options.label === 'string' && options.label
           ? options.label
           : `Census - ${String(options.id)}`,
+      // its Billing tab is the slot 'ipd.census.billing' (the billing module's account pieces)
       component: () => import('./census/PatientCensus.vue'),
       leftPanel: () => import('./census/CensusLeftPanel.vue'),
       rightPanel: () => import('./census/CensusRightPanel.vue'),

@@ -1,5 +1,4 @@
 import { defineModule } from '@/core/modules/define'
-import { CollectionReportScreen, WalkinBillingScreen } from '@/modules/billing/public'
 
 // The laboratory ("ZodOza"): the /lab workspace with accession, the result worklist, report
 // sign-off and the QC log as tabs, and the test catalogue (also the administration area's
@@ -37,20 +36,8 @@ export default defineModule({
     },
   ],
   targets: {
-    // Walk-in billing and the collection report are billing screens (web/modules/billing) shown
-    // in the laboratory's tab list.
-    walkin: {
-      tabId: 'zodoza.walkin',
-      label: 'Walk-in Billing',
-      component: WalkinBillingScreen,
-      icon: 'vl-flask',
-    },
-    collection: {
-      tabId: 'zodoza.collection',
-      label: 'Collection Report',
-      component: CollectionReportScreen,
-      icon: 'vl-flask',
-    },
+    // Walk-in billing and the collection report (targets walkin and collection) are lent by the
+    // billing module's descriptor; without billing their menu entries are disabled.
     accession: {
       tabId: 'zodoza.accession',
       label: 'Accession',
