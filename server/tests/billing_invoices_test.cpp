@@ -173,6 +173,26 @@ TEST_F(InvoicesTest, TheListGivesEachInvoiceAsItsOwnAnswersGiveIt) {
     EXPECT_EQ(listed[refund_id]["amount_refunded"], "100.00");
 }
 
+TEST_F(InvoicesTest, OneInvoiceIsReadWholeWithItsLinesForItsReceipt) {
+    const Json created = create(invoice_body(
+        Json::array({line("Consultation", 1, 500), line("Dressing \u0928\u092F\u093E", 3, 99.99)}),
+        10));
+    const std::string path = "/billing/invoices/" + created["id"].get<std::string>();
+    const auto res = get(path, m_reception);
+    ASSERT_EQ(res->status, 200) << res->body;
+    Json whole = body_of(res)["data"];
+    const Json items = whole["items"];
+    ASSERT_EQ(items.size(), 2u) << whole.dump();
+    EXPECT_EQ(items[1], line("Dressing \u0928\u092F\u093E", 3, 99.99));
+    whole.erase("items");
+    EXPECT_EQ(whole, created);  // the rest as the invoice's own answers give it
+
+    EXPECT_EQ(get(path, m_nurse)->status, 403);
+    EXPECT_EQ(get("/billing/invoices/no-such-invoice", m_reception)->status, 404);
+    // The day's summary keeps its own path.
+    EXPECT_EQ(get("/billing/invoices/summary", m_reception)->status, 200);
+}
+
 TEST_F(InvoicesTest, TheZReportCountsTheMoneyTakenTodayAsTheDailyCollectionDoes) {
     m_before = day_summary();
     // Raised yesterday, paid today; paid yesterday, refunded today.

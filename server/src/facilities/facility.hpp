@@ -17,11 +17,10 @@ struct Facility {
     int utc_offset_minutes = 330;
 
     static constexpr auto fields() {
-        return std::tuple{db::field("id", "id", &Facility::id),
-                          db::field("name", "name", &Facility::name),
-                          db::field("city", "city", &Facility::city),
-                          db::field("utc_offset_minutes", "utc_offset_minutes",
-                                    &Facility::utc_offset_minutes)};
+        return std::tuple{
+            db::field("id", "id", &Facility::id), db::field("name", "name", &Facility::name),
+            db::field("city", "city", &Facility::city),
+            db::field("utc_offset_minutes", "utc_offset_minutes", &Facility::utc_offset_minutes)};
     }
 };
 

@@ -20,10 +20,6 @@ const std::vector<Role> kCashiers{Role::Admin, Role::Receptionist};
 
 constexpr const char* kInvoicePath = "/billing/invoices/([A-Za-z0-9_-]+)";
 
-Json optional_json(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
-}
-
 Json line_json(const InvoiceLine& line) {
     return {{"description", line.description},
             {"quantity", line.quantity},
@@ -76,6 +72,19 @@ Module make_invoices_module(db::Database& database) {
                                        {"total_amount", rupees_text(invoice.total_paise)}});
                  }
                  send_json(res, 200, {{"items", items}, {"existing_invoices", billed}});
+             }},
+        {.method = Method::Get,
+         .path = kInvoicePath,
+         .access = Access::Bearer,
+         .roles = kCashiers,
+         .handler =
+             [service](const httplib::Request& req, httplib::Response& res, const AuthUser& user) {
+                 const auto whole = service->find(user, req.matches[1]);
+                 Json data = whole.invoice;
+                 Json items = Json::array();
+                 for (const auto& line : whole.lines) items.push_back(line_json(line));
+                 data["items"] = std::move(items);
+                 send_data(res, data);
              }},
         {.method = Method::Post,
          .path = "/billing/invoices",

@@ -225,6 +225,15 @@ InvoiceRecord InvoiceService::refund(const AuthUser& user, const std::string& id
     return refunded;
 }
 
+InvoiceService::WithLines InvoiceService::find(const AuthUser& user, const std::string& id) {
+    auto& connection = m_database.connection();
+    db::Transaction tx(connection);  // the invoice and its lines read as one
+    InvoiceRepository invoices(connection);
+    WithLines whole{.invoice = found(invoices, user, id), .lines = invoices.lines(id)};
+    tx.commit();
+    return whole;
+}
+
 InvoiceService::Summary InvoiceService::summary(const AuthUser& user) {
     auto& connection = m_database.connection();
     const std::string today = facility_today(connection, user.facility_id);

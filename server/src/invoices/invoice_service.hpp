@@ -33,6 +33,12 @@ class InvoiceService final {
                           const std::optional<std::string>& status, int limit);
     InvoiceRecord pay(const AuthUser& user, const std::string& id, const db::Json& body);
     InvoiceRecord refund(const AuthUser& user, const std::string& id);
+    // One invoice of the user's facility with its lines, as its receipt prints it.
+    struct WithLines {
+        InvoiceRecord invoice;
+        std::vector<InvoiceLine> lines;
+    };
+    WithLines find(const AuthUser& user, const std::string& id);
     struct Summary {
         std::string date;
         std::vector<SummaryRow> rows;
