@@ -276,8 +276,9 @@ TEST_F(InvoicesTest, LinesAndInvoicesHaveACeiling) {
     for (const auto& [items, status] : cases) {
         const auto res = post("/billing/invoices", invoice_body(items), m_reception);
         EXPECT_EQ(res->status, status) << items << res->body;
-        if (status == 400)
+        if (status == 400) {
             EXPECT_NE(res->body.find("25,00,000.00"), std::string::npos) << res->body;
+        }
     }
     // Tax cannot lift a total above the ceiling either.
     EXPECT_EQ(post("/billing/invoices", invoice_body(Json::array({line("Fee", 1, 2500000)}), 0, 1),

@@ -282,7 +282,7 @@ TEST_F(IpdBillingTest, ABillPaidInFullHasNothingToGiveBack) {
                       {{"amount", with_advance ? 1000 : 2000}, {"payment_mode", "CASH"}})
                       ->status,
                   201);
-        for (const Json amount : {Json(2000), Json(1), Json(0.01)}) {
+        for (const Json& amount : {Json(2000), Json(1), Json(0.01)}) {
             const auto res =
                 act(admission, "refund",
                     {{"refund_amount", amount}, {"refund_mode", "CASH"}, {"reason", "r"}});

@@ -139,9 +139,9 @@ TEST_F(InpatientTest, AnAdmissionNeedsNoDoctorButNeverTakesAnOperatingTable) {
     EXPECT_TRUE(detail["doc_first"].is_null());
     EXPECT_TRUE(detail["doctor_name"].is_null());
     // The documents and the discharge read the stay without a doctor too.
-    for (const std::string path : {"/zuruvav/admissions/" + admission + "/print",
-                                   "/zuruvav/discharge/" + admission + "/summary",
-                                   std::string("/zuruvav/admissions?status=ACTIVE")}) {
+    for (const std::string& path : {"/zuruvav/admissions/" + admission + "/print",
+                                    "/zuruvav/discharge/" + admission + "/summary",
+                                    std::string("/zuruvav/admissions?status=ACTIVE")}) {
         EXPECT_EQ(get(path, m_doctor)->status, 200) << path;
     }
     const Json register_rows =
@@ -408,7 +408,9 @@ TEST_F(InpatientTest, OrdersCompleteOnceAndWardLabOrdersReachTheLaboratory) {
     const Json orders = body_of(get(base, m_nurse))["orders"];
     for (const auto& order : orders) {
         EXPECT_EQ(order["status"], "COMPLETED") << order.dump();
-        if (order["id"] == lab_id) EXPECT_EQ(order["item_name"], "CRPW test");
+        if (order["id"] == lab_id) {
+            EXPECT_EQ(order["item_name"], "CRPW test");
+        }
     }
 }
 
@@ -419,7 +421,7 @@ TEST_F(InpatientTest, DocumentsEscapeWhatTheyShowAndTheRegisterFilters) {
                    {{"assessment", "<img src=x onerror=alert(2)>"}}, m_doctor)
                   ->status,
               201);
-    for (const std::string path :
+    for (const std::string& path :
          {"/zuruvav/admissions/" + admission + "/print",
           "/zuruvav/admissions/" + admission + "/diagnostic-summary/print",
           std::string("/zuruvav/reports/admission-discharge-register/print?status=ACTIVE")}) {

@@ -213,7 +213,9 @@ TEST_F(RegistrationTest, AnAgeWithoutADateGivesAnEstimatedDateOfBirth) {
                         m_token))["data"];
         EXPECT_EQ(stored["dob"], c.stored_dob) << c.what;
         EXPECT_EQ(stored["dob_estimated"], c.estimated) << c.what;
-        if (c.what == std::string("an age alone")) EXPECT_EQ(stored["age"], 45) << c.what;
+        if (c.what == std::string("an age alone")) {
+            EXPECT_EQ(stored["age"], 45) << c.what;
+        }
     }
 }
 

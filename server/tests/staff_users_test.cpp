@@ -200,7 +200,9 @@ TEST_F(StaffUsersTest, DoctorFeeIsAWholeRangeForADoctorOfTheFacility) {
     const Json doctors =
         body_of(get("/api/v1/staff-users?facility_id=velkor-demo&role=DOCTOR", token));
     for (const auto& d : doctors["data"]) {
-        if (d["id"] == "user-doctor") EXPECT_EQ(d["opd_fee"], 650.5);
+        if (d["id"] == "user-doctor") {
+            EXPECT_EQ(d["opd_fee"], 650.5);
+        }
     }
 }
 

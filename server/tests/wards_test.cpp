@@ -63,7 +63,9 @@ TEST_F(WardsTest, WritesAreForAdministratorsAndAudited) {
     EXPECT_EQ(newest_audit(token)["entity_id"], body_of(bed)["data"]["id"]);
     const Json listed = body_of(get("/api/v1/wards", token));
     for (const auto& w : listed["data"]) {
-        if (w["id"] == ward) EXPECT_EQ(w["total_beds"], 1);
+        if (w["id"] == ward) {
+            EXPECT_EQ(w["total_beds"], 1);
+        }
     }
 }
 
