@@ -37,21 +37,21 @@ bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     return false;
 }
 
-QWebEnginePage* AppPage::createWindow(WebWindowType) {
+QWebEnginePage* AppPage::createWindow(WebWindowType /*type*/) {
     return windowFactory ? windowFactory() : nullptr;
 }
 
-void AppPage::javaScriptAlert(const QUrl&, const QString& msg) {
+void AppPage::javaScriptAlert(const QUrl& /*securityOrigin*/, const QString& msg) {
     QMessageBox::information(QWebEngineView::forPage(this), productName(), msg);
 }
 
-bool AppPage::javaScriptConfirm(const QUrl&, const QString& msg) {
+bool AppPage::javaScriptConfirm(const QUrl& /*securityOrigin*/, const QString& msg) {
     return QMessageBox::question(QWebEngineView::forPage(this), productName(), msg,
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool AppPage::javaScriptPrompt(const QUrl&, const QString& msg, const QString& defaultValue,
-                               QString* result) {
+bool AppPage::javaScriptPrompt(const QUrl& /*securityOrigin*/, const QString& msg,
+                               const QString& defaultValue, QString* result) {
     bool ok = false;
     const QString text = QInputDialog::getText(QWebEngineView::forPage(this), productName(), msg,
                                                QLineEdit::Normal, defaultValue, &ok);

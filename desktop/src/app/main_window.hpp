@@ -23,7 +23,7 @@ class MainWindow final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    Qt::Edges edgesAt(QPoint localPos) const;
+    [[nodiscard]] Qt::Edges edgesAt(QPoint p) const;
     void updateCursor(Qt::Edges edges);
     void resizeManually(QPoint globalPos);
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app_page.hpp"
 #include "child_window.hpp"
@@ -31,7 +32,7 @@ WindowOpener::WindowOpener(AppPage& mainPage, QWidget& mainWindow,
 
 ChildWindow* WindowOpener::open() {
     m_windows.removeAll(nullptr);
-    if (static_cast<std::size_t>(m_windows.size()) >= m_cap) {
+    if (std::cmp_greater_equal(m_windows.size(), m_cap)) {
         std::fprintf(stderr, "window refused: too many windows open\n");
         return nullptr;
     }
@@ -82,7 +83,7 @@ bool WindowOpener::eventFilter(QObject* watched, QEvent* event) {
 void registerDocumentWindowCommands(CommandRegistry& registry, WindowOpener& opener) {
     registry.addSync("document_window_open", {{"html", ArgType::String}},
                      [&opener](const Json& a) -> CommandResult {
-                         const std::string& html = a.at("html").get_ref<const std::string&>();
+                         const auto& html = a.at("html").get_ref<const std::string&>();
                          if (html.size() > kMaxDocumentBytes) {
                              return CommandError{"document_window_open: the document is too large"};
                          }

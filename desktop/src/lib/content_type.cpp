@@ -33,9 +33,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kByExten
     {".pdf", "application/pdf"},
 }};
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
 
 std::string lower(std::string_view s) {
     std::string out(s);

@@ -86,14 +86,16 @@ AssetResponse RequestResolver::resolve(std::string_view rawPath) const {
     std::optional<std::string> body;
     if (const auto key = requestKey(rawPath)) {
         for (const std::string& candidate : {*key, *key + ".html", *key + "/index.html"}) {
-            if ((body = read(candidate))) {
+            body = read(candidate);
+            if (body) {
                 response.key = candidate;
                 break;
             }
         }
     }
-    if (!body && (body = read("/index.html"))) {
-        response.key = "/index.html";
+    if (!body) {
+        body = read("/index.html");
+        if (body) response.key = "/index.html";
     }
     if (!body) {
         if (m_log) {

@@ -177,7 +177,7 @@ SecuredPage SecurityPolicy::secure(std::string_view html, PolicyDelivery deliver
 
     if (delivery == PolicyDelivery::Meta) {
         const std::string meta =
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"" + page.policy + "\">";
+            R"(<meta http-equiv="Content-Security-Policy" content=")" + page.policy + "\">";
         const std::string lowered = lower(page.html);
         // After <head>; without one, after <html> or the doctype, where the parser opens an
         // implied head (a leading <meta> before the doctype would switch to quirks mode).

@@ -39,7 +39,6 @@ bool windowMayNavigate(const WindowRules& rules, WindowKind kind, const Target& 
                        bool isRedirect) {
     switch (kind) {
         case WindowKind::Document:
-            return false;
         case WindowKind::BlobPdf:
             return false;
         case WindowKind::ServerPdf:

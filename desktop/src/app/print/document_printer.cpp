@@ -123,7 +123,7 @@ void QtDocumentPrinter::setChoice(DocumentKind kind, const Choice& choice) {
     m_settings.save(kSettingsFile);
 }
 
-PrintContext QtDocumentPrinter::context(const Json& facility) const {
+PrintContext QtDocumentPrinter::context(const Json& facility) {
     std::string zoneName = facility.is_object() ? facility.value("timeZone", "") : "";
     QTimeZone zone(QByteArray::fromStdString(zoneName));
     if (!zone.isValid()) {

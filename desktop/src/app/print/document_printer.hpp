@@ -34,7 +34,7 @@ class QtDocumentPrinter final : public DocumentPrinter {
 
   private:
     CommandResult send(const DocumentLayout& layout, const std::string& printer);
-    PrintContext context(const Json& facility) const;
+    [[nodiscard]] static PrintContext context(const Json& facility);
 
     SettingsStore& m_settings;
     std::set<std::string> m_files;

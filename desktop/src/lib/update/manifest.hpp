@@ -33,6 +33,6 @@ ManifestCheck evaluateManifest(std::string_view text, std::string_view platform,
 nlohmann::json offerToJson(const UpdateOffer& offer);
 
 // Whether the text is an RFC 3339 date-time (e.g. 2026-03-01T09:30:00Z, 2026-03-01T15:00:00+05:30).
-bool isRfc3339DateTime(std::string_view text);
+bool isRfc3339DateTime(std::string_view s);
 
 }  // namespace velkor

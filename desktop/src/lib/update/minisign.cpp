@@ -35,7 +35,7 @@ std::string textOf(const std::vector<unsigned char>& bytes) { return {bytes.begi
 
 std::optional<MinisignKey> parseMinisignKey(std::string_view keyFileText) {
     const auto ls = lines(keyFileText);
-    if (ls.size() < 2 || ls[0].substr(0, kUntrusted.size()) != kUntrusted) {
+    if (ls.size() < 2 || !ls[0].starts_with(kUntrusted)) {
         return std::nullopt;
     }
     const auto raw = base64Decode(ls[1]);
@@ -59,8 +59,7 @@ std::optional<MinisignKey> parseConfiguredKey(std::string_view base64Text) {
 SignatureStatus verifyMinisign(std::span<const unsigned char> data, std::string_view signatureText,
                                const MinisignKey& key) {
     const auto ls = lines(signatureText);
-    if (ls.size() < 4 || ls[0].substr(0, kUntrusted.size()) != kUntrusted ||
-        ls[2].substr(0, kTrusted.size()) != kTrusted) {
+    if (ls.size() < 4 || !ls[0].starts_with(kUntrusted) || !ls[2].starts_with(kTrusted)) {
         return SignatureStatus::Malformed;
     }
     const auto sig = base64Decode(ls[1]);
@@ -110,7 +109,7 @@ SignatureStatus verifyMinisignBase64(std::span<const unsigned char> data,
 
 std::optional<std::string> trustedComment(std::string_view signatureText) {
     const auto ls = lines(signatureText);
-    if (ls.size() < 3 || ls[2].substr(0, kTrusted.size()) != kTrusted) {
+    if (ls.size() < 3 || !ls[2].starts_with(kTrusted)) {
         return std::nullopt;
     }
     return std::string(ls[2].substr(kTrusted.size()));

@@ -49,7 +49,7 @@ bool isLoopback(const std::string& host) {
         return true;
     }
     // 127.0.0.0/8 written as a dotted quad.
-    if (host.rfind("127.", 0) != 0) {
+    if (!host.starts_with("127.")) {
         return false;
     }
     int dots = 0;
@@ -66,7 +66,7 @@ bool isLoopback(const std::string& host) {
 }  // namespace
 
 std::string_view platformKey() {
-#if defined(_WIN32)
+#ifdef _WIN32
     constexpr std::string_view os = "windows";
 #elif defined(__APPLE__)
     constexpr std::string_view os = "darwin";
