@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Both set up a fresh machine first.
 # Every build step skips its work when its inputs have not changed, so on a built tree `make run`
 # goes straight to the window.
-.PHONY: all bootstrap build web host run test lint format bench screenshots print-pictures clean
+.PHONY: all bootstrap build web host sanitize run test lint format bench screenshots print-pictures clean
 
 all: build
 
@@ -31,10 +31,20 @@ host: web build/.configured
 
 build: host
 
+# The C++ tests (host core and development server) once more under the address and
+# undefined-behaviour sanitizers, in their own tree (build-sanitize): only the test executables
+# and what they run, never the Qt shell. Its preset names the targets.
+build-sanitize/.configured: CMakePresets.json | bootstrap
+	cmake --preset ci-sanitize
+	@touch $@
+
+sanitize: build-sanitize/.configured
+	cmake --build --preset ci-sanitize
+
 run: build
 	@scripts/run.sh
 
-test: build
+test: build sanitize
 	scripts/test.sh
 
 lint: bootstrap
@@ -54,4 +64,4 @@ print-pictures: build
 	scripts/print-pictures.sh
 
 clean:
-	rm -rf build web/dist
+	rm -rf build build-sanitize web/dist

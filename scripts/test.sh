@@ -18,7 +18,7 @@ rm -rf "$results" && mkdir -p "$results"
 results=$(cd "$results" && pwd)
 
 moved=()
-default_suites="cpp web-unit web-e2e host-e2e commands"
+default_suites="cpp cpp-sanitize web-unit web-e2e host-e2e commands"
 if [[ -n ${VELKOR_TEST_TIME:-} ]]; then
   target=$(date -d "$VELKOR_TEST_TIME" +%s) || { echo "VELKOR_TEST_TIME: not a date: $VELKOR_TEST_TIME" >&2; exit 2; }
   offset=$((target - $(date +%s)))
@@ -47,6 +47,12 @@ run_suite() {
 
 # C++: host core unit tests and the development server's API tests (one ctest case per test).
 run_suite cpp "${moved[@]}" ctest --test-dir build --output-on-failure --output-junit "$results/cpp.xml" -j"$(nproc)"
+
+# The same C++ tests built with the address and undefined-behaviour sanitizers (`make sanitize`):
+# a finding ends its test with the report. Not under the moved clock: the sanitizers' runtime
+# must be the first library loaded.
+run_suite cpp-sanitize ctest --preset ci-sanitize --output-junit "$results/cpp-sanitize.xml" \
+  -j"$(nproc)"
 
 # Client unit and component tests.
 run_suite web-unit "${moved[@]}" npx vitest run --reporter=default --reporter=junit --outputFile.junit="$results/web-unit.xml"
