@@ -44,7 +44,8 @@ sanitize: build-sanitize/.configured
 run: build
 	@scripts/run.sh
 
-test: build sanitize
+# scripts/test.sh builds the sanitizer tree itself, beside the suites that run before its own.
+test: build
 	scripts/test.sh
 
 lint: bootstrap

@@ -45,14 +45,17 @@ run_suite() {
   echo "=== suite: $name took $((SECONDS - start)) s"
 }
 
+# The sanitizer suite's build (`make sanitize`, its own tree) starts now at the lowest priority:
+# it is CPU-bound, the browser and host suites spend much of their time waiting on pages, so it
+# takes what they leave. Its log is shown if it fails, and then the suite fails.
+if [[ $suites == *" cpp-sanitize "* ]]; then
+  sanitize_started=$SECONDS
+  nice -n 19 make --no-print-directory sanitize >"$results/cpp-sanitize-build.log" 2>&1 &
+  sanitize_build=$!
+fi
+
 # C++: host core unit tests and the development server's API tests (one ctest case per test).
 run_suite cpp "${moved[@]}" ctest --test-dir build --output-on-failure --output-junit "$results/cpp.xml" -j"$(nproc)"
-
-# The same C++ tests built with the address and undefined-behaviour sanitizers (`make sanitize`):
-# a finding ends its test with the report. Not under the moved clock: the sanitizers' runtime
-# must be the first library loaded.
-run_suite cpp-sanitize ctest --preset ci-sanitize --output-junit "$results/cpp-sanitize.xml" \
-  -j"$(nproc)"
 
 # Client unit and component tests.
 run_suite web-unit "${moved[@]}" npx vitest run --reporter=default --reporter=junit --outputFile.junit="$results/web-unit.xml"
@@ -65,6 +68,21 @@ run_suite web-e2e env PLAYWRIGHT_JUNIT_OUTPUT_NAME="$results/web-e2e.xml" \
 run_suite host-e2e xvfb-run -a -s "-screen 0 1920x1080x24" \
   npx vitest run --config desktop/tests/e2e/vitest.config.ts --reporter=default --reporter=junit \
   --outputFile.junit="$results/host-e2e.xml"
+
+# The same C++ tests built with the address and undefined-behaviour sanitizers: a finding ends its
+# test with the report. Not under the moved clock: the sanitizers' runtime must be the first
+# library loaded. Before the command suite, which builds in this tree itself.
+sanitize_suite() {
+  local status=0
+  wait "$sanitize_build" || status=$?
+  echo "=== sanitizer build finished $((SECONDS - sanitize_started)) s after it started (exit $status)"
+  if ((status != 0)); then
+    cat "$results/cpp-sanitize-build.log"
+    return "$status"
+  fi
+  ctest --preset ci-sanitize --output-junit "$results/cpp-sanitize.xml" -j"$(nproc)"
+}
+run_suite cpp-sanitize sanitize_suite
 
 # The build and run commands themselves (a no-change build, a failed client build, `make run`
 # with and without a display).
