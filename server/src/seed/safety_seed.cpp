@@ -11,14 +11,6 @@ namespace velkor::seed {
 
 namespace {
 
-std::optional<std::string> drug_named(db::Connection& connection, const std::string& facility_id,
-                                      const std::string& name) {
-    const auto row = connection.query_one(
-        "SELECT id FROM drug_catalog WHERE facility_id = ? AND name = ?", {facility_id, name});
-    if (!row) return std::nullopt;
-    return row->at("id").get<std::string>();
-}
-
 struct Line {
     const char* drug;
     const char* dosage;
