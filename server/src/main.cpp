@@ -30,14 +30,15 @@ int main(int argc, char** argv) {
     try {
         server.start();
     } catch (const std::exception& error) {
-        std::cerr << "velkor-devserver: " << error.what() << std::endl;
+        std::cerr << "velkor-devserver: " << error.what() << '\n';
         return 1;
     }
-    std::cout << "velkor-devserver listening on " << server.url() << std::endl;
+    // Whoever starts the server waits for this line: it leaves at once.
+    std::cout << "velkor-devserver listening on " << server.url() << '\n' << std::flush;
 
     int received = 0;
     sigwait(&signals, &received);
-    std::cout << "velkor-devserver stopping" << std::endl;
+    std::cout << "velkor-devserver stopping\n" << std::flush;
     server.stop();
     return 0;
 }

@@ -44,8 +44,8 @@ RegisterFilter register_filter(const httplib::Request& req) {
 Module make_admissions_module(db::Database& database, EventBus& events,
                               std::vector<TimelineSource>& timeline) {
     // The patient's timeline (reception's profile) lists each stay with where it was.
-    timeline.push_back([](db::Connection& connection, const std::string& facility_id,
-                          const std::string& patient_id) {
+    timeline.emplace_back([](db::Connection& connection, const std::string& facility_id,
+                             const std::string& patient_id) {
         std::vector<db::Json> events;
         for (const auto& a : AdmissionRepository(connection).of_patient(facility_id, patient_id)) {
             events.push_back({{"id", a.id},

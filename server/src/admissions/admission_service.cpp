@@ -28,7 +28,7 @@ std::string required_id(const db::Json& body, const std::string& key, const std:
 
 std::optional<std::string> one_of(const db::Json& body, const std::string& key,
                                   std::initializer_list<const char*> allowed) {
-    const auto value = optional_field(body, key, 32);
+    auto value = optional_field(body, key, 32);
     if (!value) return std::nullopt;
     for (const char* candidate : allowed) {
         if (*value == candidate) return value;

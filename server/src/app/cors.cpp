@@ -11,7 +11,7 @@ bool is_loopback_origin(const std::string& origin) {
         if (origin == base) {
             return true;
         }
-        if (origin.size() > base.size() + 1 && origin.compare(0, base.size(), base) == 0 &&
+        if (origin.size() > base.size() + 1 && origin.starts_with(base) &&
             origin[base.size()] == ':' &&
             std::all_of(origin.begin() + static_cast<long>(base.size()) + 1, origin.end(),
                         [](char c) { return c >= '0' && c <= '9'; }) &&

@@ -42,10 +42,10 @@
 
 namespace velkor {
 
-std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthService> auth) {
+std::vector<Module> build_modules(AppContext& app, const std::shared_ptr<auth::AuthService>& auth) {
     std::vector<Module> modules;
     modules.push_back(health::make_health_module(app.db));
-    modules.push_back(auth::make_auth_module(std::move(auth)));
+    modules.push_back(auth::make_auth_module(auth));
     modules.push_back(departments::make_departments_module(app.db));
     modules.push_back(staff::make_staff_module(app.db));
     modules.push_back(events::make_events_module(app.hub));

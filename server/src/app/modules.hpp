@@ -13,6 +13,6 @@ class AuthService;
 }
 
 // Every module of the server. A new module adds its routes file and one line here.
-std::vector<Module> build_modules(AppContext& app, std::shared_ptr<auth::AuthService> auth);
+std::vector<Module> build_modules(AppContext& app, const std::shared_ptr<auth::AuthService>& auth);
 
 }  // namespace velkor

@@ -77,7 +77,7 @@ bool StaticFiles::serve(const std::string& path, httplib::Response& res) const {
     }
     res.status = 200;
     res.set_header("Cache-Control", "no-cache");
-    res.set_content(std::move(body), content_type(file));
+    res.set_content(body, content_type(file));
     return true;
 }
 

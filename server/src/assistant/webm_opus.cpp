@@ -159,7 +159,10 @@ std::vector<std::int16_t> decode_webm_opus(std::string_view webm, std::size_t ma
     OpusTrackDecoder decoder(max_samples);
     webm::WebmParser parser;
     const webm::Status status = parser.Feed(&decoder, &reader);
-    if (decoder.error()) throw *decoder.error();
+    // HttpError carries its JSON details: copying it fails only when memory runs out.
+    if (decoder.error()) {
+        throw *decoder.error();  // NOLINT(bugprone-exception-copy-constructor-throws)
+    }
     // A recording whose last cluster was cut short keeps what was decoded before the cut.
     if (!decoder.found_track()) {
         throw BadRequest("The recording must be Opus audio in a WebM file");

@@ -15,7 +15,7 @@ struct Entry {
     std::string entity_type;  // the kind of record, e.g. "patient"
     std::string entity_id;    // which record; empty when there is none
     db::Json details = nullptr;
-    std::string subject{};  // the record in words a reader knows (see person, item); may be empty
+    std::string subject;  // the record in words a reader knows (see person, item); may be empty
 };
 
 // Subjects: "Asha Rao <asha@example.in>" for an account, "Consultation (CONS-01)" for an item

@@ -12,7 +12,7 @@ namespace {
 
 std::optional<std::string> bearer(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
-    if (header.rfind("Bearer ", 0) != 0 || header.size() <= 7) {
+    if (!header.starts_with("Bearer ") || header.size() <= 7) {
         return std::nullopt;
     }
     return header.substr(7);

@@ -28,7 +28,7 @@ constexpr double kMaxStayHours = 72;
 
 // A trimmed text member, none when absent or blank; 400 beyond `max_chars`.
 std::optional<std::string> short_text(const Json& body, const char* key, std::size_t max_chars) {
-    const std::string value = trimmed(optional_text(body, key).value_or(""));
+    std::string value = trimmed(optional_text(body, key).value_or(""));
     if (value.empty()) return std::nullopt;
     if (utf8_length(value) > max_chars) {
         throw BadRequest(std::string(key) + " is longer than " + std::to_string(max_chars) +

@@ -363,7 +363,7 @@ ReadTransaction::~ReadTransaction() {
     if (m_began && sqlite3_get_autocommit(m_connection.handle()) == 0) {
         try {
             m_connection.run("COMMIT");  // nothing was written: ends the read
-        } catch (const DbError&) {
+        } catch (...) {                  // whatever COMMIT failed with: a destructor never throws
             try {
                 m_connection.exec("ROLLBACK");
             } catch (const DbError&) {

@@ -119,7 +119,7 @@ void JsonText::string(std::string_view text) {
 
 void JsonText::integer(std::int64_t value) {
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    auto* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     m_out.append(digits, end);
 }
 

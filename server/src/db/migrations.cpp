@@ -38,7 +38,7 @@ int migrate(Connection& connection, const std::vector<Migration>& migrations) {
     }
     int current = applied.empty() ? 0 : *applied.rbegin();
     for (const auto& migration : migrations) {
-        if (applied.count(migration.version) != 0) {
+        if (applied.contains(migration.version)) {
             continue;
         }
         // A migration that rebuilds a table (SQLite cannot change a column's constraints in place)

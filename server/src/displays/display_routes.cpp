@@ -31,7 +31,7 @@ std::string display_token(const httplib::Request& req, bool stream) {
         return query_param(req, "token").value_or("");
     }
     const std::string header = req.get_header_value("Authorization");
-    return header.rfind("Bearer ", 0) == 0 ? header.substr(7) : std::string();
+    return header.starts_with("Bearer ") ? header.substr(7) : std::string();
 }
 
 using DisplayHandler =
@@ -117,17 +117,17 @@ Module make_displays_module(db::Database& database, EventBus& events) {
         {.method = Method::Get,
          .path = "/displays/realtime/queue",
          .access = Access::Public,
-         .handler =
-             for_display(service, true,
-                         [service, &events](const httplib::Request& req, httplib::Response& res,
-                                            const DisplayPrincipal& display) {
-                             const auto dept = query_param(req, "dept");
-                             if (!dept) {
-                                 throw BadRequest("dept is required");
-                             }
-                             events.stream(res, service->stream_owner(display),
-                                           service->topic_for(display, *dept));
-                         }),
+         .handler = for_display(
+             service, true,
+             [service, &events](const httplib::Request& req, httplib::Response& res,
+                                const DisplayPrincipal& display) {
+                 const auto dept = query_param(req, "dept");
+                 if (!dept) {
+                     throw BadRequest("dept is required");
+                 }
+                 events.stream(res, velkor::displays::DisplayService::stream_owner(display),
+                               velkor::displays::DisplayService::topic_for(display, *dept));
+             }),
          .stream = true},
     };
     return module;

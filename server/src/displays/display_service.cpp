@@ -119,7 +119,7 @@ std::string session_of(const std::string& display_id) {
 }
 
 bool is_display_session(const std::string& session_id) {
-    return session_id.rfind(kSessionPrefix, 0) == 0;
+    return session_id.starts_with(kSessionPrefix);
 }
 
 bool display_session_is_live(db::Database& db, const std::string& session_id) {
@@ -257,7 +257,7 @@ std::pair<std::string, DisplayConfig> DisplayService::pair(const Json& body) {
 }
 
 DisplayPrincipal DisplayService::authenticate(const std::string& token) {
-    if (token.rfind(kTokenPrefix, 0) != 0) {
+    if (!token.starts_with(kTokenPrefix)) {
         throw Unauthorized("This display is not paired");
     }
     auto found = DisplayRepository(m_database.connection()).principal(auth::token_hash(token));

@@ -18,7 +18,7 @@ struct CheckRequest {
     Context context = Context::Prescribing;
     // A prescription being written again or dispensed: its own lines and sales are not "already
     // taking".
-    std::string exclude_prescription{};
+    std::string exclude_prescription;
 };
 
 // A write refused for a contraindicated alert without an override: 409 with the alerts under

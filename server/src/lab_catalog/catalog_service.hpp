@@ -23,7 +23,8 @@ class CatalogService final {
                                        const db::Json& body);
 
   private:
-    CatalogTest require(db::Connection& connection, const AuthUser& user, const std::string& id);
+    static CatalogTest require(db::Connection& connection, const AuthUser& user,
+                               const std::string& id);
     db::Database& m_database;
 };
 

@@ -23,8 +23,8 @@ Json to_json(const PatientOrderLine& line) {
 }  // namespace
 
 Module make_orders_module(db::Database& database, std::vector<TimelineSource>& timeline) {
-    timeline.push_back([](db::Connection& connection, const std::string& facility_id,
-                          const std::string& patient_id) {
+    timeline.emplace_back([](db::Connection& connection, const std::string& facility_id,
+                             const std::string& patient_id) {
         std::vector<db::Json> events;
         for (const auto& line :
              OrderRepository(connection).patient_lines(facility_id, patient_id)) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -111,8 +112,10 @@ class BufferedStream final : public httplib::Stream {
           m_write_timeout(write_timeout),
           m_watch_hangup(watch_hangup) {}
 
-    bool is_readable() const override { return m_pos < m_in.size(); }
-    bool is_writable() const override { return !(m_watch_hangup && hung_up()) && wait_writable(); }
+    [[nodiscard]] bool is_readable() const override { return m_pos < m_in.size(); }
+    [[nodiscard]] bool is_writable() const override {
+        return !(m_watch_hangup && hung_up()) && wait_writable();
+    }
 
     ssize_t read(char* ptr, size_t size) override {
         const std::size_t count = std::min(size, m_in.size() - m_pos);
@@ -146,7 +149,7 @@ class BufferedStream final : public httplib::Stream {
     void get_local_ip_and_port(std::string& ip, int& port) const override {
         ip = peer_text(m_fd, true, port);
     }
-    socket_t socket() const override { return m_fd; }
+    [[nodiscard]] socket_t socket() const override { return m_fd; }
 
   private:
     [[nodiscard]] bool hung_up() const {
@@ -154,7 +157,7 @@ class BufferedStream final : public httplib::Stream {
         return ::poll(&entry, 1, 0) > 0 &&
                (entry.revents & (POLLRDHUP | POLLERR | POLLHUP | POLLNVAL)) != 0;
     }
-    bool wait_writable() const {
+    [[nodiscard]] bool wait_writable() const {
         pollfd entry{m_fd, POLLOUT, 0};
         int rc;
         do {
@@ -182,13 +185,9 @@ void write_refusal(int fd, int status, const std::string& message, const std::st
 
 // The most connections the system queues for accept (net.core.somaxconn).
 int system_backlog() {
-    int most = SOMAXCONN;
-    if (FILE* file = std::fopen("/proc/sys/net/core/somaxconn", "r")) {
-        if (std::fscanf(file, "%d", &most) != 1 || most <= 0) {
-            most = SOMAXCONN;
-        }
-        std::fclose(file);
-    }
+    int most = 0;
+    std::ifstream file("/proc/sys/net/core/somaxconn");
+    if (!(file >> most) || most <= 0) most = SOMAXCONN;
     return most;
 }
 
@@ -307,7 +306,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     return true;
 }
 
-void GuardedServer::wake() {
+void GuardedServer::wake() const {
     const std::uint64_t one = 1;
     (void)::write(m_wake_fd, &one, sizeof one);
 }

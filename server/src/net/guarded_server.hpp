@@ -92,7 +92,7 @@ class GuardedServer final : public httplib::Server {
     std::optional<std::pair<std::size_t, Lane>> next_api_request(Connection& connection);
     void resume(ConnectionPtr connection);
     void close_connection(int fd);
-    void wake();
+    void wake() const;
 
     ServerLimits m_limits;
     StreamMatcher m_is_stream;

@@ -38,8 +38,8 @@ VisitFilter read_filter(const httplib::Request& req) {
 
 Module make_opd_module(db::Database& database, EventBus& events,
                        std::vector<TimelineSource>& timeline) {
-    timeline.push_back([](db::Connection& connection, const std::string& facility_id,
-                          const std::string& patient_id) {
+    timeline.emplace_back([](db::Connection& connection, const std::string& facility_id,
+                             const std::string& patient_id) {
         return VisitRepository(connection).timeline_events(facility_id, patient_id);
     });
 

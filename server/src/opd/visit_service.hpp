@@ -23,7 +23,7 @@ class VisitService final {
 
     CreatedVisit create(const AuthUser& user, const db::Json& body);
     db::Json get(const AuthUser& user, const std::string& id);
-    db::Json list(const AuthUser& user, const VisitFilter& filter);
+    db::Json list(const AuthUser& user, const VisitFilter& given);
 
     static std::string queue_topic(const std::string& department_id) {
         return "opd.queue." + department_id;

@@ -131,7 +131,7 @@ std::string InventoryService::inventory_json(const AuthUser& user,
     std::string out = "{\"data\":";
     out.reserve(s_inventory_size.load(std::memory_order_relaxed));
     DrugRepository(connection).write_inventory(out, user.facility_id, page);
-    out += ",\"facility_today\":\"";
+    out += R"(,"facility_today":")";
     out += facility_today(connection, user.facility_id);
     out += "\"}";
     s_inventory_size.store(out.size() + out.size() / 8, std::memory_order_relaxed);

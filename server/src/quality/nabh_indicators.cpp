@@ -140,7 +140,8 @@ Indicators compute(const std::string& today, std::int64_t in_patient_beds,
         m.assessed_admissions = static_cast<int>(assessments.size());
         if (!assessments.empty()) m.assessment_median_minutes = median(std::move(assessments));
 
-        int consent = 0, checklist = 0;
+        int consent = 0;
+        int checklist = 0;
         for (const auto& c : cases) {
             const sys_days day = day_of(c.completed_day);
             if (day < first || day > last) continue;

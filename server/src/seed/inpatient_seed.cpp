@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "admissions/admission_repository.hpp"
@@ -127,7 +128,7 @@ void seed_inpatient_demo(db::Connection& connection, const std::string& facility
                           .facility_id = facility_id,
                           .session_id = {},
                           .expires_at = 0};
-    for (int w = 0; w < static_cast<int>(std::size(kWards)); ++w) {
+    for (int w = 0; std::cmp_less(w, std::size(kWards)); ++w) {
         const auto& ward = kWards[w];
         add_ward(connection, facility_id, ward.id, ward.name, ward.ward_type, ward.floor, now);
         for (int n = 1; n <= ward.beds; ++n) {
@@ -170,8 +171,8 @@ void seed_inpatient_demo(db::Connection& connection, const std::string& facility
             connection.query_one("SELECT patient_id FROM admissions WHERE id = ?", {id})
                 ->at("patient_id");
         for (int day = stay->days_ago; day >= 0; --day) {
-            const auto morning =
-                now_point - std::chrono::hours(24 * day) + std::chrono::minutes(20 * (int)i);
+            const auto morning = now_point - std::chrono::hours(24 * day) +
+                                 std::chrono::minutes(20 * static_cast<int>(i));
             const auto at = [&](int hours) {
                 return clock::iso_utc(morning - std::chrono::hours(hours));
             };

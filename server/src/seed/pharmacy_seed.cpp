@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "shared/clock.hpp"
@@ -218,7 +219,7 @@ void seed_demo_pharmacy(db::Connection& connection, const std::string& facility_
     };
     int minutes = 0;
     for (const auto& s : kSales) {
-        if (s.patient >= static_cast<int>(patients.size())) {
+        if (std::cmp_greater_equal(s.patient, patients.size())) {
             continue;
         }
         const auto batch = connection.query_one(

@@ -78,7 +78,7 @@ void seed_safety_demo(db::Connection& connection, const std::string& facility_id
         return visits[i].at("patient_id").get<std::string>();
     };
     const auto allergy = [&](const std::string& patient_id, const char* allergen, const char* type,
-                             std::optional<std::string> class_code, const char* reaction,
+                             const std::optional<std::string>& class_code, const char* reaction,
                              const char* severity, const char* by) {
         connection.run(
             "INSERT INTO patient_allergies (id, facility_id, patient_id, allergen, allergen_type,"

@@ -21,7 +21,7 @@ std::string display_date_time(const std::string& iso, int offset_minutes);
 // How a person reads a calendar date (YYYY-MM-DD): "05 Mar 2026"; other text unchanged.
 std::string display_date(const std::string& date);
 // A calendar date moved by whole days.
-std::string add_days(const std::string& date, int days);
+std::string add_days(const std::string& date, int count);
 // Years a date given to the server may have: births (150 years back), visits, expiry and report
 // periods all fall within them, and 0000 or 9999 is a typing slip or a placeholder, never a date.
 inline constexpr int kFirstYear = 1800;

@@ -32,7 +32,7 @@ std::string escape_html(std::string_view text) {
 }
 
 std::string html_page(std::string_view title_text, const std::string& body_markup) {
-    return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
+    return R"(<!doctype html><html lang="en"><head><meta charset="utf-8"><title>)" +
            escape_html(title_text) +
            "</title><style>"
            "body{font-family:'Noto Sans','Noto Sans Devanagari',Arial,sans-serif;color:#111;"

@@ -16,7 +16,7 @@ namespace {
 std::string bearer_token(const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
     constexpr std::string_view prefix = "Bearer ";
-    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) {
+    if (header.size() <= prefix.size() || !header.starts_with(prefix)) {
         return {};
     }
     return header.substr(prefix.size());
@@ -57,7 +57,7 @@ httplib::Server::Handler wrap(const Route& route, const Authenticator& authentic
             send_error(res, error.status(), error.what(), error.details());
         } catch (const std::exception& error) {
             std::cerr << "velkor-devserver: " << req.method << ' ' << req.path
-                      << " failed: " << error.what() << std::endl;
+                      << " failed: " << error.what() << '\n';
             send_error(res, 500, "Internal server error");
         }
     };

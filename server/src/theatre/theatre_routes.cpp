@@ -67,8 +67,8 @@ Json to_json(const Schedule& s) {
 
 using Action = Schedule (TheatreService::*)(const AuthUser&, const std::string&, const Json&);
 
-Route write(std::shared_ptr<TheatreService> service, Method method, const std::string& suffix,
-            Action action) {
+Route write(const std::shared_ptr<TheatreService>& service, Method method,
+            const std::string& suffix, Action action) {
     return {.method = method,
             .path = std::string(kOne) + suffix,
             .access = Access::Bearer,

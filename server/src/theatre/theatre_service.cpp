@@ -56,9 +56,10 @@ Json unchecked_items(const Schedule& s) {
     return open;
 }
 
+// Passes through the caller's own request body (never a temporary).
 const Json& object_body(const Json& body) {
     if (!body.is_object()) throw BadRequest("The body must be a JSON object");
-    return body;
+    return body;  // NOLINT(bugprone-return-const-ref-from-parameter)
 }
 
 }  // namespace

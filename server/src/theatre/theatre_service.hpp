@@ -24,8 +24,8 @@ class TheatreService final {
     Schedule book(const AuthUser& user, const Json& body);
     Schedule change_status(const AuthUser& user, const std::string& id, const Json& body);
     Schedule cancel(const AuthUser& user, const std::string& id, const Json& body);
-    Schedule save_checklist(const AuthUser& user, const std::string& id, const Json& body);
-    Schedule save_post_op(const AuthUser& user, const std::string& id, const Json& body);
+    Schedule save_checklist(const AuthUser& user, const std::string& id, const Json& input);
+    Schedule save_post_op(const AuthUser& user, const std::string& id, const Json& input);
 
   private:
     void changed(const std::string& facility_id);
@@ -34,7 +34,7 @@ class TheatreService final {
 };
 
 // The booking body checked for shape (400 naming the field).
-Booking parse_booking(const Json& body);
+Booking parse_booking(const Json& input);
 // True for a local wall time YYYY-MM-DDTHH:MM, optionally with :SS.
 bool is_wall_time(const std::string& text);
 

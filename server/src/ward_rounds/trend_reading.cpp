@@ -33,7 +33,7 @@ std::optional<double> fahrenheit(const std::string& text) {
     const auto value = number(text);
     if (!value) return std::nullopt;
     if (*value >= 25 && *value <= 45) return std::round((*value * 9 / 5 + 32) * 10) / 10;
-    if (*value >= 77 && *value <= 113) return *value;
+    if (*value >= 77 && *value <= 113) return value;
     return std::nullopt;
 }
 
