@@ -44,7 +44,8 @@ TEST_F(FacilitySetupTest, FacilitiesAreListedAndEditedByAdministrators) {
     const Json list = body_of(get("/api/v1/facilities", token));
     EXPECT_EQ(list["data"].size(), 2u);
     // Every signed-in desk reads its facility's offset: its printed times are the facility's.
-    for (const Json& facility : body_of(get("/api/v1/facilities", token_for()))["data"]) {
+    const Json read_by_desk = body_of(get("/api/v1/facilities", token_for()));
+    for (const Json& facility : read_by_desk["data"]) {
         EXPECT_EQ(facility["utc_offset_minutes"], 330) << facility.dump();
     }
     EXPECT_EQ(newest_audit(token)["action"], "facility.create");
