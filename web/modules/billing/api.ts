@@ -67,8 +67,8 @@ export async function fetchPrefill(visitId: string, signal?: AbortSignal): Promi
   }
 }
 
-export async function createInvoice(request: InvoiceRequest): Promise<void> {
-  await apiJson('/billing/invoices', createBody('POST', request))
+export async function createInvoice(request: InvoiceRequest): Promise<Invoice> {
+  return dataOf<Invoice>(await apiJson('/billing/invoices', createBody('POST', request)))
 }
 
 export async function payInvoice(invoiceId: string, paymentMethod: 'CASH' | 'UPI'): Promise<void> {

@@ -26,6 +26,8 @@ export function useOpdQueue() {
   const departments = ref<Department[]>([])
   const selectedDept = ref('')
   const queuePatients = shallowRef<QueueRow[]>([])
+  /** 'loading' until the department's first answer; 'failed' while its last load failed. */
+  const queueState = ref<'loading' | 'ready' | 'failed'>('loading')
   /** Visits of earlier days left unfinished: kept off today's board, counted apart. */
   const earlierUnfinished = ref(0)
   const loadingDepts = ref(true)
@@ -56,8 +58,11 @@ export function useOpdQueue() {
         (r) => r.token_id,
       )
       earlierUnfinished.value = earlier
+      queueState.value = 'ready'
     } catch (error) {
-      if (!isAbortError(error)) console.warn('[Velkor] Failed to load the OPD queue', error)
+      if (isAbortError(error) || !ticket.current) return
+      console.warn('[Velkor] Failed to load the OPD queue', error)
+      queueState.value = 'failed'
     }
   }
 
@@ -86,10 +91,12 @@ export function useOpdQueue() {
       departments.value = await api.fetchDepartments()
     } catch (error) {
       console.warn('[Velkor] Failed to load departments', error)
+      queueState.value = 'failed'
     } finally {
       loadingDepts.value = false
     }
     if (!selectedDept.value) selectedDept.value = pickDefaultDepartment(departments.value)
+    if (!selectedDept.value && queueState.value === 'loading') queueState.value = 'ready'
     if (options.connect !== false && selectedDept.value) {
       setupRealtime()
       await fetchQueue()
@@ -100,6 +107,7 @@ export function useOpdQueue() {
     selectedDept.value = departmentId
     queuePatients.value = []
     earlierUnfinished.value = 0
+    queueState.value = 'loading'
     setupRealtime()
     await fetchQueue()
   }
@@ -145,6 +153,7 @@ export function useOpdQueue() {
     departments,
     selectedDept,
     queuePatients,
+    queueState,
     earlierUnfinished,
     loadingDepts,
     busyId,

@@ -1,0 +1,57 @@
+// After an action the focus goes where the user goes next (the next field, the result, the row
+// acted on), and what happened is said through one polite live region for screen readers.
+// The target may not exist yet (a row drawn after the list reloads): it is waited for a moment.
+
+const REGION_ID = 'vl-announcer'
+const WAIT_MS = 3000
+
+function region(): HTMLElement {
+  let el = document.getElementById(REGION_ID)
+  if (!el) {
+    el = document.createElement('div')
+    el.id = REGION_ID
+    el.className = 'vl-sr-only'
+    el.setAttribute('role', 'status')
+    el.setAttribute('aria-live', 'polite')
+    document.body.appendChild(el)
+  }
+  return el
+}
+
+/** Says `text` to screen readers (the same text twice is said twice). */
+export function announce(text: string): void {
+  const el = region()
+  el.textContent = ''
+  // A changed text node is what live regions announce; the empty step makes a repeat a change.
+  requestAnimationFrame(() => (el.textContent = text))
+}
+
+type Target = string | (() => HTMLElement | null | undefined)
+
+function find(target: Target): HTMLElement | null {
+  const el = typeof target === 'string' ? document.querySelector<HTMLElement>(target) : target()
+  return el && el.isConnected && !el.hasAttribute('disabled') ? el : null
+}
+
+/**
+ * Focuses `target` (a selector or a finder) as soon as it is there and enabled, within a few
+ * seconds, and announces `text` if given. Resolves with whether the focus was placed. It also
+ * wins over a closing dialog's return of the focus to its opener, which is where the user was,
+ * not where they go next.
+ */
+export function focusNext(target: Target, text?: string): Promise<boolean> {
+  if (text) announce(text)
+  const started = Date.now()
+  return new Promise((resolve) => {
+    const attempt = () => {
+      const el = find(target)
+      if (el) {
+        el.focus()
+        return resolve(document.activeElement === el)
+      }
+      if (Date.now() - started > WAIT_MS) return resolve(false)
+      setTimeout(attempt, 50)
+    }
+    attempt()
+  })
+}
