@@ -1,4 +1,4 @@
-import type { APIRequestContext } from '@playwright/test'
+import type { APIRequestContext, Page } from '@playwright/test'
 import { apiCall } from './billing-helpers'
 import { sessionToken, startVisit } from './clinic-helpers'
 import { expect, signIn, test } from './fixtures'
@@ -11,7 +11,13 @@ import { uniqueLastName } from './reception-helpers'
 test.describe.configure({ timeout: 120_000 })
 
 async function labOrder(request: APIRequestContext, base: string, token: string, last: string) {
-  const visit = await startVisit(request, base, token, { first: 'Keya', last }, 'dept-ent')
+  const visit = await startVisit(
+    request,
+    base,
+    token,
+    { first: 'Keya', last },
+    'dept-general-medicine',
+  )
   const catalog = (
     await apiCall<{ data: { id: string; test_code: string }[] }>(
       request,
@@ -158,4 +164,124 @@ test('dispense: a walk-in sale, and the next sale starts at its customer', async
   await expect(page.getByTestId('dispense-success')).toContainText('Dispense successful!')
   await expect(page.getByLabel('Customer Name *')).toBeFocused()
   reportKeys(testInfo, 'dispense', keys.count)
+})
+
+/** Opens a drop-down with ArrowDown and moves to the option named `name`, then Enter. */
+async function pick(page: Page, keys: ReturnType<typeof keyCounter>, name: string | RegExp) {
+  await keys.press('ArrowDown')
+  await expect(page.getByRole('option', { name }).first()).toBeVisible()
+  const focusedText = () =>
+    page.evaluate(() =>
+      (document.querySelector('[role="option"][data-p-focused="true"]')?.textContent ?? '').trim(),
+    )
+  const wanted = async () => {
+    const text = await focusedText()
+    return typeof name === 'string' ? text.includes(name) : name.test(text)
+  }
+  // Down from the option shown, then up when the list ended without it.
+  for (const key of ['ArrowDown', 'ArrowUp']) {
+    let last = ''
+    for (let i = 0; i < 60 && !(await wanted()); i++) {
+      await keys.press(key)
+      const now = await focusedText()
+      if (now === last) break
+      last = now
+    }
+  }
+  expect(await focusedText()).toMatch(name)
+  await keys.press('Enter')
+  await expect(page.getByRole('option')).toHaveCount(0)
+}
+
+test('admit: a registered patient found, given a bed and a doctor, and the slip next', async ({
+  page,
+  request,
+  server,
+}, testInfo) => {
+  await signIn(page, 'reception')
+  const last = uniqueLastName('Keyward')
+  await apiCall(request, server.url, await sessionToken(page), 'post', '/registration/patients', {
+    first_name: 'Keshav',
+    last_name: last,
+    gender: 'Male',
+  })
+  const keys = keyCounter(page)
+
+  await keys.menu('ZuruVAV', 'Admit Patient')
+  await expect(page.getByRole('heading', { name: 'Admit Patient (IPD)' })).toBeVisible()
+  await keys.tabTo('Search Patient')
+  await keys.type(last)
+  const result = page.getByRole('list', { name: 'Matching patients' }).getByRole('button')
+  await expect(result).toHaveCount(1)
+  await keys.press('Tab')
+  await expect(result).toBeFocused()
+  await keys.press('Enter')
+  // The list is gone: the form's next field has the focus.
+  await expect(page.getByRole('combobox', { name: 'Referral Source Type' })).toBeFocused()
+  await keys.tabTo('Select Ward')
+  await pick(page, keys, 'General Ward B')
+  await keys.tabTo('Select Available Bed')
+  await pick(page, keys, /^GB-\d+ \(STANDARD\)/)
+  await keys.tabTo('Attending Doctor')
+  await pick(page, keys, 'Dr. Rahul Mehta')
+  await keys.press('ControlOrMeta+S')
+  await expect(page.getByText(/Patient admitted successfully\. Admission #: IPD-/)).toBeVisible()
+  await expect(page.getByRole('button', { name: 'Print Admission Slip' })).toBeFocused()
+  reportKeys(testInfo, 'admit', keys.count)
+})
+
+test('call, note and prescribe: the next patient called to the desk', async ({
+  page,
+  request,
+  server,
+}, testInfo) => {
+  await signIn(page, 'doctor')
+  const last = uniqueLastName('Keydesk')
+  await startVisit(
+    request,
+    server.url,
+    await sessionToken(page),
+    { first: 'Kiran', last },
+    'dept-ent',
+  )
+  const keys = keyCounter(page)
+
+  await keys.menu('RuzodoRuzo', 'OPD Queue')
+  await keys.tabTo('Department')
+  await pick(page, keys, /^ENT$/)
+  await expect(page.getByRole('article').filter({ hasText: last })).toBeVisible()
+  await keys.tabTo('Call Next Patient')
+  await keys.press('Enter')
+  // The called card offers the desk, focused.
+  const opener = page.getByRole('button', { name: `Open on Desk: Kiran ${last}` })
+  await expect(opener).toBeFocused()
+  await keys.press('Enter')
+  // The desk opens on the visit with the cursor in the note's first field.
+  const complaint = page.getByTestId('soap-chiefComplaint').locator('.ql-editor')
+  await expect(complaint).toBeFocused()
+  await expect(page.locator('#vl-announcer')).toContainText(`Kiran ${last}`)
+  await keys.type('Ear pain for two days')
+  await keys.press('ControlOrMeta+S')
+  await expect(page.getByText('Notes saved successfully')).toBeVisible()
+
+  // The prescription tab, its formulary search, a drug chosen from the list.
+  await keys.tabToElement(page.getByRole('tab', { name: 'SOAP Notes' }), 40, 'Shift+Tab')
+  await keys.press('ArrowRight')
+  await keys.press('Enter')
+  await expect(page.getByRole('tab', { name: 'Prescription' })).toHaveAttribute(
+    'aria-selected',
+    'true',
+  )
+  await keys.tabTo('Search Formulary')
+  await keys.type('Para')
+  const results = page.getByRole('listbox', { name: 'Formulary results' }).getByRole('option')
+  await expect(results.first()).toBeVisible()
+  await keys.press('Tab')
+  await expect(results.first()).toBeFocused()
+  const drug = (await results.first().locator('strong').textContent())!.trim()
+  await keys.press('Enter')
+  await expect(page.getByRole('table', { name: 'Prescription lines' })).toContainText(drug)
+  // Back in the search for the next drug.
+  await expect(page.getByRole('textbox', { name: 'Search Formulary' })).toBeFocused()
+  reportKeys(testInfo, 'call + note + prescribe', keys.count)
 })

@@ -39,6 +39,15 @@ test('the OPD queue says loading and failure instead of "No patients in queue"',
   await expect(page.getByTestId('queue-empty')).toHaveCount(0)
 })
 
+test('the desk\'s queue says a failed load instead of "No patients waiting."', async ({ page }) => {
+  await signIn(page, 'doctor')
+  await page.route('**/opd/queue/*', (route) => route.abort())
+  await openClinicScreen(page, 'DirIrar (Consultation)')
+  const desk = page.getByTestId('desk')
+  await expect(desk.getByRole('alert')).toContainText('The queue could not be loaded.')
+  await expect(desk.getByText('No patients waiting.')).toHaveCount(0)
+})
+
 test('the in-patient figures read as unknown while the bed map loads and after it failed', async ({
   page,
 }) => {
