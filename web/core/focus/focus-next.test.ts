@@ -43,3 +43,30 @@ describe('focusNext', () => {
     expect(region.textContent).toBe('Saved')
   })
 })
+
+describe('focusNext against a closing dialog', () => {
+  it('takes the focus back from a late return to the opener, but not from the user', async () => {
+    vi.useFakeTimers()
+    document.body.innerHTML = '<button id="opener">New</button><button id="next">Cash</button>'
+    const opener = document.getElementById('opener')!
+    await focusNext('#next')
+    opener.focus() // the dialog's late return of the focus
+    expect(document.activeElement?.id).toBe('next')
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Tab' }))
+    opener.focus() // the user's own move
+    expect(document.activeElement?.id).toBe('opener')
+    await vi.advanceTimersByTimeAsync(1000)
+  })
+})
+
+it('leaves the focus to a field or a dialog taking it', async () => {
+  vi.useFakeTimers()
+  document.body.innerHTML =
+    '<input id="search"><div role="dialog"><button id="ok">OK</button></div><button id="next">Cash</button>'
+  await focusNext('#next')
+  document.getElementById('search')!.focus()
+  expect(document.activeElement?.id).toBe('search')
+  document.getElementById('ok')!.focus()
+  expect(document.activeElement?.id).toBe('ok')
+  await vi.advanceTimersByTimeAsync(1000)
+})

@@ -26,6 +26,32 @@ export function announce(text: string): void {
   requestAnimationFrame(() => (el.textContent = text))
 }
 
+const HOLD_MS = 600
+
+/**
+ * A dialog closing gives the focus back to its opener (a button) a little after its last frame;
+ * for a moment the focus placed is put back from such a move, unless the user pressed a key or the
+ * mouse meanwhile. A field or a dialog taking the focus keeps it.
+ */
+function holdFocus(el: HTMLElement): void {
+  let userActed = false
+  const acted = () => (userActed = true)
+  const back = () => {
+    const now = document.activeElement
+    if (userActed || !el.isConnected || !(now instanceof HTMLElement) || now === el) return
+    if (now.closest('[role="dialog"], input, textarea, select, [contenteditable="true"]')) return
+    el.focus()
+  }
+  document.addEventListener('keydown', acted, true)
+  document.addEventListener('pointerdown', acted, true)
+  document.addEventListener('focusin', back)
+  setTimeout(() => {
+    document.removeEventListener('keydown', acted, true)
+    document.removeEventListener('pointerdown', acted, true)
+    document.removeEventListener('focusin', back)
+  }, HOLD_MS)
+}
+
 type Target = string | (() => HTMLElement | null | undefined)
 
 function find(target: Target): HTMLElement | null {
@@ -47,6 +73,7 @@ export function focusNext(target: Target, text?: string): Promise<boolean> {
       const el = find(target)
       if (el) {
         el.focus()
+        holdFocus(el)
         return resolve(document.activeElement === el)
       }
       if (Date.now() - started > WAIT_MS) return resolve(false)
