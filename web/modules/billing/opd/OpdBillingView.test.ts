@@ -92,7 +92,7 @@ describe('OPD billing', () => {
     await flushPromises()
     expect(printed).toEqual([{ receiptJson: JSON.stringify(paid) }])
     expect(view.find('[role="alert"]').text()).toBe(
-      'The receipt of OPD/2026-27/000001 was printed without its lines: Invoice not found.',
+      `The receipt of ${paid.invoice_number} was printed without its lines: Invoice not found.`,
     )
     view.unmount()
   })
