@@ -21,16 +21,4 @@ Page parse_page(const httplib::Request& req, int default_limit, int max_limit);
 // `offset` (then as parse_page, `max_limit` rows at most).
 std::optional<Page> requested_page(const httplib::Request& req, int max_limit);
 
-// The rows of `page` (all of them without one).
-template <typename T>
-std::vector<T> page_of(std::vector<T> rows, const std::optional<Page>& page) {
-    if (!page) {
-        return rows;
-    }
-    const auto first = std::min(rows.size(), static_cast<std::size_t>(page->offset));
-    const auto last = std::min(rows.size(), first + static_cast<std::size_t>(page->limit));
-    return {std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(first)),
-            std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(last))};
-}
-
 }  // namespace velkor
